@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/binding/MethodArg.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class ClassInfo;
+struct MethodInfo;
+class Log;
+
+// A designer-set list of calls, as on a button's on_click:
+//     [ { target: /Menu, call: MenuManager.LoadScene, arg: MiddleEast } ]
+// A call without `arg` to a method that takes a value receives the value the
+// event carries (a dropdown passes its new index).
+struct EventCall {
+    Ref<SceneObject> target;
+    const ClassInfo* component = nullptr;
+    const MethodInfo* method = nullptr;
+    MethodArg arg;
+    bool passes_event_value = false;
+};
+
+class EventList {
+public:
+    void add(EventCall call) { calls_.push_back(std::move(call)); }
+    const std::vector<EventCall>& calls() const noexcept { return calls_; }
+    bool empty() const noexcept { return calls_.empty(); }
+
+    // Calls each entry on the first component of its class on its target.
+    // A failing call is logged and the rest still run.
+    void invoke(const Log& log, const MethodArg& event_value = {}) const;
+
+private:
+    std::vector<EventCall> calls_;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+// Work handed to the main thread by other threads (SDK callbacks); it runs at
+// the start of the next frame, in the order it was posted.
+class MainThreadQueue {
+public:
+    void post(std::function<void()> task);
+    // Runs what was posted before this call; tasks posted meanwhile wait.
+    void run_posted();
+    bool empty() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::function<void()>> tasks_;
+    std::vector<std::function<void()>> running_;
+};
+
+}  // namespace engine

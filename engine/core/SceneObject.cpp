@@ -1,0 +1,56 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/binding/ClassInfo.h"
+#include "engine/binding/MethodArg.h"
+#include "engine/core/Component.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+HandleTable& handle_table_of(const SceneObject& target) { return target.world().handles(); }
+HandleTable::Handle handle_of(const SceneObject& target) { return target.handle_; }
+
+SceneObject::SceneObject(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+World& SceneObject::world() const noexcept { return runtime_.world(); }
+
+void SceneObject::set_tag(std::string tag) { world().set_tag(*this, std::move(tag)); }
+
+void SceneObject::set_active(bool active) { world().set_active(*this, active); }
+
+void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
+    world().set_parent(*this, parent, keep_world_pose);
+}
+
+SceneObject* SceneObject::find_child(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (SceneObject* child : children_) {
+        if (child->destroyed_ || child->name_ != head) continue;
+        if (slash == std::string_view::npos) return child;
+        if (SceneObject* found = child->find_child(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+std::string SceneObject::path() const {
+    if (parent_ == nullptr) return "/" + name_;
+    return parent_->path() + "/" + name_;
+}
+
+Component& SceneObject::add_component(const ClassInfo& info) { return world().add_component(*this, info); }
+
+void SceneObject::send_message(std::string_view method, const MethodArg& arg) {
+    // Index loop: a receiver may add components.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& component = *components_[i];
+        if (const MethodInfo* bound = component.class_info().find_method(method))
+            world().call(component, bound->name.c_str(), [&] { bound->call(component, arg); });
+    }
+}
+
+void SceneObject::send_message(std::string_view method) { send_message(method, MethodArg{}); }
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Handles.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Component;
+class Runtime;
+class World;
+struct MethodArg;
+
+// A named node of the scene: tag, layer, active flag, transform, components
+// and children. Objects are created and destroyed through the World.
+class SceneObject {
+public:
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
+
+    const std::string& name() const noexcept { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const noexcept { return tag_; }
+    void set_tag(std::string tag);
+    int layer() const noexcept { return layer_; }
+    void set_layer(int layer) noexcept { layer_ = layer; }
+
+    bool active_self() const noexcept { return active_self_; }
+    bool active_in_hierarchy() const noexcept { return active_in_hierarchy_; }
+    void set_active(bool active);
+
+    Transform& transform() noexcept { return transform_; }
+    const Transform& transform() const noexcept { return transform_; }
+
+    SceneObject* parent() const noexcept { return parent_; }
+    const std::vector<SceneObject*>& children() const noexcept { return children_; }
+    void set_parent(SceneObject* parent, bool keep_world_pose = true);
+    // Child by relative path "A/B" (any active state), or nullptr.
+    SceneObject* find_child(std::string_view path) const;
+    // "/Canvas/Loading": the path used by content files and the trace.
+    std::string path() const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+    template <class T>
+    T* get_component() const {
+        for (const auto& component : components_)
+            if (auto* match = dynamic_cast<T*>(component.get())) return match;
+        return nullptr;
+    }
+    // Depth first over this object and its children; inactive children only when asked.
+    template <class T>
+    T* get_component_in_children(bool include_inactive = false) const {
+        if (T* own = get_component<T>()) return own;
+        for (SceneObject* child : children_) {
+            if (!include_inactive && !child->active_self()) continue;
+            if (T* found = child->get_component_in_children<T>(include_inactive)) return found;
+        }
+        return nullptr;
+    }
+    template <class T>
+    T& add_component();
+    Component& add_component(const class ClassInfo& info);
+
+    // Calls `method` on every component of this object that binds it; no
+    // receiver is required.
+    void send_message(std::string_view method, const MethodArg& arg);
+    void send_message(std::string_view method);
+
+    bool kept_across_loads() const noexcept { return keep_across_loads_; }
+    bool destroy_pending() const noexcept { return destroy_at_ >= 0.0; }
+    Runtime& runtime() const noexcept { return runtime_; }
+    World& world() const noexcept;
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    friend class SceneManager;
+    friend HandleTable::Handle handle_of(const SceneObject&);
+    SceneObject(Runtime& runtime, std::string name);
+
+    Runtime& runtime_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = true;  // kept current by the World
+    bool live_ = false;                // awake has been delivered to this tree
+    bool keep_across_loads_ = false;
+    bool destroyed_ = false;
+    double destroy_at_ = -1.0;  // game time of a requested destruction
+    std::uint64_t sequence_ = 0;
+    HandleTable::Handle handle_{};
+    Transform transform_{*this};
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

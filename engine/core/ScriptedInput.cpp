@@ -1,0 +1,192 @@
+#include "engine/core/ScriptedInput.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/binding/ClassInfo.h"
+#include "engine/binding/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Pressable.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+namespace {
+
+constexpr double input_tolerance = 1e-9;
+
+std::optional<double> parse_time(std::string_view text) {
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value) || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// Splits "T:rest" at the first colon.
+std::optional<std::pair<double, std::string_view>> split_time(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const auto time = parse_time(text.substr(0, colon));
+    if (!time) return std::nullopt;
+    return std::pair{*time, text.substr(colon + 1)};
+}
+
+std::optional<MethodArg> parse_arg(ArgKind kind, const std::optional<std::string>& text, const World& world) {
+    if (!text) return MethodArg{};
+    const std::string& value = *text;
+    switch (kind) {
+        case ArgKind::none: return std::nullopt;
+        case ArgKind::integer: {
+            std::int32_t number = 0;
+            const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (result.ec != std::errc{} || result.ptr != value.data() + value.size()) return std::nullopt;
+            return MethodArg{number};
+        }
+        case ArgKind::real: {
+            float number = 0;
+            const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (result.ec != std::errc{} || result.ptr != value.data() + value.size()) return std::nullopt;
+            return MethodArg{number};
+        }
+        case ArgKind::boolean:
+            if (value == "true") return MethodArg{true};
+            if (value == "false") return MethodArg{false};
+            return std::nullopt;
+        case ArgKind::text: return MethodArg{value};
+        case ArgKind::object: {
+            SceneObject* target = world.find_by_path(value);
+            if (target == nullptr) return std::nullopt;
+            return MethodArg{target};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ScriptedInput::add_press(std::string_view text) {
+    const auto parts = split_time(text);
+    if (!parts || parts->second.size() < 2 || parts->second.front() != '/')
+        return "expected T:/Path/To/Button, got '" + std::string(text) + "'";
+    press_at(parts->first, std::string(parts->second));
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptedInput::add_call(std::string_view text) {
+    const auto parts = split_time(text);
+    const std::string expected = "expected T:[/Path#]Component.Method[=ARG], got '" + std::string(text) + "'";
+    if (!parts) return expected;
+    std::string_view rest = parts->second;
+    Action action;
+    action.time = parts->first;
+    action.is_press = false;
+    if (!rest.empty() && rest.front() == '/') {
+        const auto hash = rest.find('#');
+        if (hash == std::string_view::npos) return expected;
+        action.path = std::string(rest.substr(0, hash));
+        rest.remove_prefix(hash + 1);
+    }
+    const auto equals = rest.find('=');
+    if (equals != std::string_view::npos) {
+        action.arg = std::string(rest.substr(equals + 1));
+        rest = rest.substr(0, equals);
+    }
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return expected;
+    action.component = std::string(rest.substr(0, dot));
+    action.method = std::string(rest.substr(dot + 1));
+    const ClassInfo* info = runtime_.classes().find(action.component);
+    if (info == nullptr) return "unknown component class '" + action.component + "' in '" + std::string(text) + "'";
+    const MethodInfo* method = info->find_method(action.method);
+    if (method == nullptr)
+        return action.component + " has no bound method '" + action.method + "' in '" + std::string(text) + "'";
+    if (action.arg && method->arg == ArgKind::none)
+        return action.component + "." + action.method + " takes no argument, in '" + std::string(text) + "'";
+    add(std::move(action));
+    return std::nullopt;
+}
+
+void ScriptedInput::press_at(double time, std::string path) {
+    Action action;
+    action.time = time;
+    action.path = std::move(path);
+    add(std::move(action));
+}
+
+void ScriptedInput::add(Action action) {
+    const auto at = std::upper_bound(actions_.begin() + static_cast<std::ptrdiff_t>(next_), actions_.end(), action.time,
+                                     [](double time, const Action& queued) { return time < queued.time; });
+    actions_.insert(at, std::move(action));
+}
+
+void ScriptedInput::run_due() {
+    const double now = runtime_.time().unscaled_time();
+    while (next_ < actions_.size() && actions_[next_].time <= now + input_tolerance) {
+        const Action action = actions_[next_++];
+        perform(action);
+    }
+}
+
+void ScriptedInput::perform(const Action& action) {
+    if (action.is_press)
+        press(action);
+    else
+        call(action);
+}
+
+void ScriptedInput::press(const Action& action) {
+    runtime_.trace().emit("press", {{"path", action.path}});
+    SceneObject* target = runtime_.world().find_by_path(action.path);
+    if (target == nullptr) {
+        runtime_.log().warning("Press of " + action.path + " ignored: no such object");
+        return;
+    }
+    for (const auto& component : target->components()) {
+        auto* pressable = dynamic_cast<Pressable*>(component.get());
+        if (pressable == nullptr) continue;
+        const std::string refusal = pressable->refuses_press();
+        if (!refusal.empty()) {
+            runtime_.log().warning("Press of " + action.path + " ignored: " + refusal);
+            return;
+        }
+        runtime_.world().call(*component, "press", [&] { pressable->press(); });
+        return;
+    }
+    runtime_.log().warning("Press of " + action.path + " ignored: it has no button");
+}
+
+void ScriptedInput::call(const Action& action) {
+    const std::string label = (action.path.empty() ? "" : action.path + "#") + action.component + "." + action.method;
+    runtime_.trace().emit("call", {{"target", label}});
+    const ClassInfo* info = runtime_.classes().find(action.component);
+    const MethodInfo* method = info == nullptr ? nullptr : info->find_method(action.method);
+    if (method == nullptr) {
+        runtime_.log().warning("Call " + label + " ignored: no such method");
+        return;
+    }
+    Component* receiver = nullptr;
+    if (action.path.empty()) {
+        receiver = runtime_.world().find_component_of_class(*info);
+    } else if (SceneObject* target = runtime_.world().find_by_path(action.path)) {
+        for (const auto& component : target->components())
+            if (&component->class_info() == info) {
+                receiver = component.get();
+                break;
+            }
+    }
+    if (receiver == nullptr) {
+        runtime_.log().warning("Call " + label + " ignored: no such component in the scene");
+        return;
+    }
+    const std::optional<MethodArg> arg = parse_arg(method->arg, action.arg, runtime_.world());
+    if (!arg) {
+        runtime_.log().warning("Call " + label + " ignored: argument '" + action.arg.value_or("") + "' is not " +
+                               std::string(to_string(method->arg)));
+        return;
+    }
+    runtime_.world().call(*receiver, method->name.c_str(), [&] { method->call(*receiver, *arg); });
+}
+
+}  // namespace engine

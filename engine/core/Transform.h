@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { self, world };
+
+// Position, rotation and scale of a scene object relative to its parent.
+// The hierarchy itself lives in SceneObject; world values are derived on
+// demand from the parent chain, so there is no cache to invalidate.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& object() const noexcept { return owner_; }
+    Transform* parent() const noexcept;
+
+    const Vec3& local_position() const noexcept { return local_position_; }
+    const Quat& local_rotation() const noexcept { return local_rotation_; }
+    const Vec3& local_scale() const noexcept { return local_scale_; }
+    Vec3 local_euler_angles() const { return local_rotation_.euler(); }
+    void set_local_position(const Vec3& position) noexcept { local_position_ = position; }
+    void set_local_rotation(const Quat& rotation) noexcept { local_rotation_ = rotation; }
+    void set_local_scale(const Vec3& scale) noexcept { local_scale_ = scale; }
+    void set_local_euler_angles(const Vec3& degrees) { local_rotation_ = Quat::from_euler(degrees); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossy_scale() const;
+    Vec3 euler_angles() const { return rotation().euler(); }
+    void set_position(const Vec3& position);
+    void set_rotation(const Quat& rotation);
+    void set_euler_angles(const Vec3& degrees) { set_rotation(Quat::from_euler(degrees)); }
+
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+
+    Vec3 transform_point(const Vec3& local) const;
+    Vec3 inverse_transform_point(const Vec3& world) const;
+    Vec3 transform_direction(const Vec3& local) const { return rotation() * local; }
+
+    void translate(const Vec3& offset, Space space = Space::self);
+    void rotate(const Vec3& euler_degrees, Space space = Space::self);
+    void rotate_around(const Vec3& point, const Vec3& axis, float degrees);
+    void look_at(const Vec3& target, const Vec3& world_up = Vec3{0, 1, 0});
+    void look_at(const Transform& target, const Vec3& world_up = Vec3{0, 1, 0}) { look_at(target.position(), world_up); }
+
+private:
+    SceneObject& owner_;
+    Vec3 local_position_{0, 0, 0};
+    Quat local_rotation_ = Quat::identity();
+    Vec3 local_scale_{1, 1, 1};
+};
+
+}  // namespace engine

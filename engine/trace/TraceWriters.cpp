@@ -1,0 +1,147 @@
+#include "engine/trace/TraceWriters.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+void append_number(std::string& out, double value) {
+    char buffer[32];
+    // Shortest text that reads back as the same double: stable across runs.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void append_number(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void append_value_json(std::string& out, const TraceValue& value) {
+    std::visit(
+        [&out](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, bool>)
+                out += v ? "true" : "false";
+            else if constexpr (std::is_same_v<V, std::string_view>)
+                append_json_string(out, v);
+            else
+                append_number(out, v);
+        },
+        value);
+}
+
+void append_value_text(std::string& out, const TraceValue& value) {
+    std::visit(
+        [&out](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, bool>)
+                out += v ? "true" : "false";
+            else if constexpr (std::is_same_v<V, std::string_view>) {
+                const bool bare = !v.empty() && v.find_first_of(" \"\t\n") == std::string_view::npos;
+                if (bare)
+                    out += v;
+                else
+                    append_json_string(out, v);
+            } else
+                append_number(out, v);
+        },
+        value);
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+                    out += escape;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+void append_json(std::string& out, const TraceEvent& event) {
+    out += "{\"frame\":";
+    append_number(out, event.frame);
+    out += ",\"time\":";
+    append_number(out, event.time);
+    out += ",\"event\":";
+    append_json_string(out, event.name);
+    for (const TraceField& field : event.fields) {
+        out += ',';
+        append_json_string(out, field.key);
+        out += ':';
+        append_value_json(out, field.value);
+    }
+    out += '}';
+}
+
+void JsonlTraceWriter::write(const TraceEvent& event) {
+    line_.clear();
+    append_json(line_, event);
+    line_ += '\n';
+    out_ << line_;
+}
+
+void TextTraceWriter::write(const TraceEvent& event) {
+    char head[48];
+    std::snprintf(head, sizeof head, "[%9.3f #%lld] ", event.time, static_cast<long long>(event.frame));
+    line_.assign(head);
+    line_ += event.name;
+    for (const TraceField& field : event.fields) {
+        line_ += ' ';
+        line_ += field.key;
+        line_ += '=';
+        append_value_text(line_, field.value);
+    }
+    line_ += '\n';
+    out_ << line_;
+}
+
+void RecordingTraceWriter::write(const TraceEvent& event) {
+    line_.clear();
+    append_json(line_, event);
+    lines_.push_back(line_);
+}
+
+std::string RecordingTraceWriter::text() const {
+    std::string all;
+    for (const std::string& line : lines_) {
+        all += line;
+        all += '\n';
+    }
+    return all;
+}
+
+std::vector<std::string> RecordingTraceWriter::events(std::string_view name) const {
+    std::string needle = "\"event\":";
+    append_json_string(needle, name);
+    return matching({needle});
+}
+
+std::vector<std::string> RecordingTraceWriter::matching(std::initializer_list<std::string_view> parts) const {
+    std::vector<std::string> found;
+    for (const std::string& line : lines_) {
+        bool all = true;
+        for (const std::string_view part : parts) all = all && line.find(part) != std::string::npos;
+        if (all) found.push_back(line);
+    }
+    return found;
+}
+
+}  // namespace engine

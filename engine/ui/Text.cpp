@@ -1,0 +1,17 @@
+#include "engine/ui/Text.h"
+
+#include "engine/binding/Binder.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+void Text::bind(Binder<Text>& b) { b.field("text", &Text::text_); }
+
+void Text::set_text(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    const std::string path = object().path();
+    runtime().trace().emit("text", {{"path", path}, {"value", text_}});
+}
+
+}  // namespace engine

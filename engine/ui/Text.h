@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+template <class T>
+class Binder;
+
+// A UI label. A change of its text is something the player sees, so it is
+// recorded in the trace as {"event":"text","path":…,"value":…}.
+class Text : public Component {
+public:
+    static void bind(Binder<Text>& b);
+
+    const std::string& text() const noexcept { return text_; }
+    void set_text(std::string text);
+
+private:
+    std::string text_;
+};
+
+}  // namespace engine

@@ -1,0 +1,438 @@
+#include "engine/prefs/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/trace/Trace.h"
+#include "engine/trace/TraceWriters.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_text(const fs::path& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+fs::path with_suffix(fs::path path, std::string_view suffix) {
+    path += suffix;
+    return path;
+}
+
+::testing::AssertionResult contains(const std::string& text, const std::string& part) {
+    if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << part << "\" is not in " << text;
+}
+
+// Which file a name points at and when it was last written.
+struct FileIdentity {
+    ino_t inode = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return {info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+class PrefsTest : public ::testing::Test {
+protected:
+    PrefsTest() {
+        trace.add_writer(recorder);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("prefs-test-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
+        reset_directory();
+    }
+    ~PrefsTest() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    void reset_directory() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        recorder.clear();
+    }
+
+    fs::path file() const { return dir / "prefs.yaml"; }
+
+    Prefs open(const fs::path& path) {
+        Prefs prefs{path, trace, log};
+        prefs.load();
+        return prefs;
+    }
+
+    std::vector<std::string> logs(const std::string& level) const {
+        return recorder.matching({R"("event":"log")", R"("level":")" + level + '"'});
+    }
+
+    RecordingTraceWriter recorder;
+    Trace trace;
+    Log log{trace};
+    fs::path dir;
+};
+
+TEST_F(PrefsTest, KeysHoldOneTypedValueAndMissingOnesReadAsFallback) {
+    Prefs prefs{{}, trace, log};
+    EXPECT_FALSE(prefs.has_key("HightScore"));
+    EXPECT_EQ(prefs.get_int("HightScore"), 0);
+    EXPECT_EQ(prefs.get_int("HightScore", 42), 42);
+    EXPECT_EQ(prefs.get_string("Scene"), "");
+    EXPECT_EQ(prefs.get_string("Scene", "MainMenu"), "MainMenu");
+
+    prefs.set_int("HightScore", 150);
+    EXPECT_TRUE(prefs.has_key("HightScore"));
+    EXPECT_FALSE(prefs.has_key("hightscore"));
+    EXPECT_EQ(prefs.get_int("HightScore", 7), 150);
+    EXPECT_EQ(prefs.get_string("HightScore", "none"), "none");
+
+    prefs.set_string("HightScore", "150");
+    EXPECT_EQ(prefs.get_int("HightScore", -1), -1);
+    EXPECT_EQ(prefs.get_string("HightScore"), "150");
+
+    prefs.set_int("HightScore", 3);
+    EXPECT_EQ(prefs.get_int("HightScore"), 3);
+    EXPECT_EQ(prefs.get_string("HightScore", "none"), "none");
+
+    // A store without a file has nowhere to write.
+    EXPECT_FALSE(prefs.save());
+    EXPECT_TRUE(recorder.events("prefs.saved").empty());
+    EXPECT_TRUE(recorder.events("log").empty()) << recorder.text();
+}
+
+TEST_F(PrefsTest, EveryWriteIsTracedEvenWhenTheValueIsUnchanged) {
+    Prefs prefs{{}, trace, log};
+    prefs.set_int("HightScore", 0);
+    prefs.set_int("HightScore", 0);
+    prefs.set_int("Low", std::numeric_limits<std::int32_t>::min());
+    prefs.set_string("Scene", "Middle \"East\"\n");
+
+    const std::vector<std::string> events = recorder.events("pref");
+    ASSERT_EQ(events.size(), 4u) << recorder.text();
+    EXPECT_TRUE(contains(events[0], R"({"frame":0,"time":0,"event":"pref","key":"HightScore","value":0})"));
+    EXPECT_EQ(events[1], events[0]);
+    EXPECT_TRUE(contains(events[2], R"("event":"pref","key":"Low","value":-2147483648})"));
+    EXPECT_TRUE(contains(events[3], R"("event":"pref","key":"Scene","value":"Middle \"East\"\n"})"));
+}
+
+TEST_F(PrefsTest, AwkwardTextAndIntLimitsSurviveSaveAndLoad) {
+    const std::vector<std::string> texts = {
+        "007", "", "null", "~", "true", "no", "1e3", "0x1F", "-12", "a: b", "#not a comment", "- item", "key:",
+        "multi\nline\n", "\r\n", "  padded  ", "quote \" and 'single'", "back\\slash", "tab\there",
+        "h\xC3\xA9llo \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC", std::string("nul\0byte", 8), "\x01\x7f", "{flow}",
+        "[seq]", "&anchor", "*alias", "!tag", "%directive", "@at", "---", "...", "? x", "| x", "> x",
+        std::string(1500, 'k')};
+    const std::vector<std::pair<std::string, std::int32_t>> numbers = {
+        {"min", std::numeric_limits<std::int32_t>::min()},
+        {"max", std::numeric_limits<std::int32_t>::max()},
+        {"zero", 0},
+        {"minus one", -1},
+        {"008", 8}};
+    {
+        Prefs prefs = open(file());
+        for (const std::string& text : texts) prefs.set_string(text, text);
+        for (const auto& [key, value] : numbers) prefs.set_int(key, value);
+        ASSERT_TRUE(prefs.save());
+    }
+
+    const Prefs loaded = open(file());
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(loaded.get_string(text, "missing"), text);
+        EXPECT_EQ(loaded.get_int(text, -5), -5);
+    }
+    for (const auto& [key, value] : numbers) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(loaded.get_int(key, 99), value);
+        EXPECT_EQ(loaded.get_string(key, "text"), "text");
+    }
+    EXPECT_TRUE(recorder.events("log").empty()) << recorder.text();
+}
+
+TEST_F(PrefsTest, FileIsSortedYamlWhateverTheOrderOfWrites) {
+    Prefs forward{dir / "forward.yaml", trace, log};
+    forward.set_string("Scene", "MiddleEast");
+    forward.set_int("HightScore", 150);
+    forward.set_int("Coins", 20);
+    ASSERT_TRUE(forward.save());
+    Prefs backward{dir / "backward.yaml", trace, log};
+    backward.set_int("Coins", 20);
+    backward.set_int("HightScore", 150);
+    backward.set_string("Scene", "MiddleEast");
+    ASSERT_TRUE(backward.save());
+
+    EXPECT_EQ(read_text(forward.file()),
+              "# Outrider preferences\n"
+              "ints:\n"
+              "  Coins: 20\n"
+              "  HightScore: 150\n"
+              "strings:\n"
+              "  Scene: MiddleEast\n");
+    EXPECT_EQ(read_text(backward.file()), read_text(forward.file()));
+}
+
+TEST_F(PrefsTest, MissingFileStartsEmptyAndHandEditedSectionsMayBeLeftOut) {
+    {
+        Prefs prefs = open(file());
+        EXPECT_FALSE(prefs.has_key("Scene"));
+        EXPECT_FALSE(prefs.save());
+        EXPECT_FALSE(fs::exists(file()));
+    }
+    write_text(file(), "# edited by hand\nstrings:\n  Scene: 'Desert: Night'\nints:\n");
+    Prefs prefs = open(file());
+    EXPECT_EQ(prefs.get_string("Scene"), "Desert: Night");
+    EXPECT_FALSE(prefs.save());
+    EXPECT_TRUE(recorder.events("log").empty()) << recorder.text();
+}
+
+TEST_F(PrefsTest, SavesOnlyWhenSomethingChanged) {
+    Prefs prefs = open(file());
+    prefs.set_int("HightScore", 150);
+    prefs.set_string("Scene", "MiddleEast");
+    ASSERT_TRUE(prefs.save());
+    ASSERT_EQ(recorder.events("prefs.saved").size(), 1u);
+    const FileIdentity written = identity(file());
+
+    EXPECT_FALSE(prefs.save());
+    prefs.set_int("HightScore", 150);
+    prefs.set_string("Scene", "MiddleEast");
+    EXPECT_FALSE(prefs.save());
+    Prefs reloaded = open(file());
+    reloaded.set_int("HightScore", 150);
+    EXPECT_FALSE(reloaded.save());
+    EXPECT_EQ(identity(file()), written);
+    EXPECT_EQ(recorder.events("prefs.saved").size(), 1u);
+
+    // The same text under another type is a different value.
+    prefs.set_string("HightScore", "150");
+    EXPECT_TRUE(prefs.save());
+    EXPECT_NE(identity(file()), written);
+    EXPECT_EQ(recorder.events("prefs.saved").size(), 2u);
+    EXPECT_EQ(open(file()).get_string("HightScore"), "150");
+}
+
+TEST_F(PrefsTest, UnreadableFileIsRecoveredFromTheBackupAndKeptAside) {
+    {
+        Prefs prefs = open(file());
+        prefs.set_int("HightScore", 150);
+        ASSERT_TRUE(prefs.save());
+        prefs.set_int("HightScore", 200);
+        prefs.set_string("Scene", "Desert");
+        ASSERT_TRUE(prefs.save());
+    }
+    const std::string damaged = "ints:\n  HightScore: [200\n";
+    write_text(file(), damaged);
+    recorder.clear();
+
+    Prefs prefs = open(file());
+    EXPECT_EQ(prefs.get_int("HightScore"), 150);
+    EXPECT_FALSE(prefs.has_key("Scene"));
+    const std::vector<std::string> errors = logs("error");
+    ASSERT_EQ(errors.size(), 1u) << recorder.text();
+    EXPECT_TRUE(contains(errors[0], "cannot read '" + file().string() + "': line 3, column 1: "));
+    const std::vector<std::string> warnings = logs("warning");
+    ASSERT_EQ(warnings.size(), 1u) << recorder.text();
+    EXPECT_TRUE(contains(warnings[0], "recovered 1 entries from the backup '" + file().string() + ".bak'"));
+    EXPECT_EQ(read_text(file()), damaged);
+
+    ASSERT_TRUE(prefs.save());
+    EXPECT_EQ(read_text(with_suffix(file(), ".corrupt")), damaged);
+    EXPECT_TRUE(contains(logs("warning").back(), "as '" + file().string() + ".corrupt'"));
+    EXPECT_EQ(open(file()).get_int("HightScore"), 150);
+    EXPECT_EQ(open(with_suffix(file(), ".bak")).get_int("HightScore"), 150);
+}
+
+TEST_F(PrefsTest, StrictReadingRejectsTheWholeFileAndKeepsItAside) {
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const std::string expected_int = "expected an integer from -2147483648 to 2147483647 for 'a'";
+    const Case cases[] = {
+        {"ints:\n  a: [1\n", "line 3, column 1: "},
+        {"ints:\n  a: 1\nextra:\n  b: 2\n", "line 3, column 1: expected the section 'ints' or 'strings', found 'extra'"},
+        {"ints:\n  a: abc\n", "line 2, column 6: " + expected_int + ", found 'abc'"},
+        {"ints:\n  a: 1.5\n", "line 2, column 6: " + expected_int + ", found '1.5'"},
+        {"ints:\n  a: 2147483648\n", "line 2, column 6: " + expected_int + ", found '2147483648'"},
+        {"ints:\n  a: -2147483649\n", "line 2, column 6: " + expected_int + ", found '-2147483649'"},
+        {"ints:\n  a: [1]\n", "line 2, column 6: " + expected_int},
+        {"strings:\n  a: [x, y]\n", "line 2, column 6: expected a string for 'a'"},
+        {"strings:\n  a: {b: c}\n", "line 2, column 6: expected a string for 'a'"},
+        {"strings:\n  a: ~\n", "line 2, column 6: expected a string for 'a'"},
+        {"ints:\n  a: 1\n  a: 2\n", "line 3, column 3: expected the key 'a' once, found it again"},
+        {"ints:\n  a: 1\nstrings:\n  a: x\n", "line 4, column 3: expected the key 'a' once, found it again"},
+        {"ints:\n  a: 1\nints:\n  b: 2\n", "line 3, column 1: expected the section 'ints' once, found it again"},
+        {"ints: 5\n", "line 1, column 7: expected a map of keys under 'ints'"},
+        {"- ints\n", "line 1, column 1: expected a map with the sections 'ints' and 'strings'"},
+        {"", "expected a map with the sections 'ints' and 'strings', found nothing"},
+        {"ints:\n  a: 1\n---\nints:\n  b: 2\n", "line 4, column 1: expected a single document, found a second one"},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.text);
+        reset_directory();
+        write_text(file(), bad.text);
+
+        Prefs prefs = open(file());
+        EXPECT_FALSE(prefs.has_key("a"));
+        EXPECT_FALSE(prefs.has_key("b"));
+        const std::vector<std::string> errors = logs("error");
+        ASSERT_EQ(errors.size(), 2u) << recorder.text();
+        EXPECT_TRUE(contains(errors[0], "cannot read '" + file().string() + "': " + bad.reason));
+        EXPECT_TRUE(contains(errors[1], "kept as '" + file().string() + ".corrupt'"));
+
+        ASSERT_TRUE(prefs.save());
+        EXPECT_EQ(read_text(with_suffix(file(), ".corrupt")), bad.text);
+        recorder.clear();
+        open(file());
+        EXPECT_TRUE(recorder.events("log").empty()) << recorder.text();
+    }
+}
+
+TEST_F(PrefsTest, FailedSaveLogsThePathAndKeepsTheChangesPending) {
+    struct Case {
+        fs::path file;
+        fs::path obstacle;
+        bool obstacle_is_directory;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir / "taken" / "prefs.yaml", dir / "taken", false, "Not a directory"},
+        {dir / "prefs.yaml", dir / "prefs.yaml.tmp", true, "Is a directory"},
+    };
+    for (const Case& blocked : cases) {
+        SCOPED_TRACE(blocked.obstacle);
+        reset_directory();
+        if (blocked.obstacle_is_directory)
+            fs::create_directories(blocked.obstacle / "inside");
+        else
+            write_text(blocked.obstacle, "in the way");
+
+        Prefs prefs{blocked.file, trace, log};
+        prefs.set_int("HightScore", 150);
+        EXPECT_FALSE(prefs.save());
+        const std::vector<std::string> errors = logs("error");
+        ASSERT_EQ(errors.size(), 1u) << recorder.text();
+        EXPECT_TRUE(contains(errors[0], "cannot save '" + blocked.file.string() + "': "));
+        EXPECT_TRUE(contains(errors[0], blocked.reason));
+        EXPECT_TRUE(recorder.events("prefs.saved").empty());
+        EXPECT_EQ(prefs.get_int("HightScore"), 150);
+
+        fs::remove_all(blocked.obstacle);
+        EXPECT_TRUE(prefs.save());
+        EXPECT_EQ(open(blocked.file).get_int("HightScore"), 150);
+    }
+}
+
+// A store big enough that a save takes a while, with every value tied to its
+// generation so a mix of two saves cannot pass for a whole one.
+constexpr int int_count = 1500;
+constexpr int string_count = 500;
+
+std::string int_key(int index) { return "int " + std::to_string(index); }
+std::string string_key(int index) { return "string " + std::to_string(index); }
+std::string string_value(int generation, int index) {
+    return "generation " + std::to_string(generation) + " entry " + std::to_string(index) + std::string(64, '.');
+}
+
+void fill(Prefs& prefs, int generation) {
+    prefs.set_int("generation", generation);
+    for (int i = 0; i < int_count; ++i) prefs.set_int(int_key(i), generation * 10000 + i);
+    for (int i = 0; i < string_count; ++i) prefs.set_string(string_key(i), string_value(generation, i));
+}
+
+::testing::AssertionResult is_whole_generation(const Prefs& prefs, int generation) {
+    for (int i = 0; i < int_count; ++i)
+        if (prefs.get_int(int_key(i), -1) != generation * 10000 + i)
+            return ::testing::AssertionFailure() << int_key(i) << " is not from generation " << generation;
+    for (int i = 0; i < string_count; ++i)
+        if (prefs.get_string(string_key(i)) != string_value(generation, i))
+            return ::testing::AssertionFailure() << string_key(i) << " is not from generation " << generation;
+    return ::testing::AssertionSuccess();
+}
+
+// Runs in the child: saves ever newer generations until killed, and tells the
+// parent once the first one is on disk.
+[[noreturn]] void save_until_killed(const fs::path& file, int ready) {
+    Trace quiet;
+    const Log log{quiet};
+    Prefs prefs{file, quiet, log};
+    prefs.load();
+    int generation = prefs.get_int("generation", -1);
+    for (int round = 0; round < 1'000'000; ++round) {
+        fill(prefs, ++generation);
+        if (!prefs.save()) ::_exit(2);
+        if (round == 0 && ::write(ready, "s", 1) != 1) ::_exit(3);
+    }
+    ::_exit(0);
+}
+
+TEST_F(PrefsTest, SaveKilledAtAnyMomentLeavesAWholeStore) {
+    {
+        Prefs prefs{file(), trace, log};
+        fill(prefs, 0);
+        ASSERT_TRUE(prefs.save());
+    }
+    int last = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            save_until_killed(file(), ready[1]);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const ssize_t started = ::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        // Varied so the kill lands in different steps of a save.
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + (attempt * 1373) % 9000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(started, 1) << "the child failed with status " << status;
+
+        recorder.clear();
+        const Prefs survivor = open(file());
+        const Prefs backup = open(with_suffix(file(), ".bak"));
+        EXPECT_TRUE(recorder.events("log").empty()) << recorder.text();
+        const int generation = survivor.get_int("generation", -1);
+        EXPECT_GT(generation, last);
+        EXPECT_TRUE(is_whole_generation(survivor, generation));
+        const int backed_up = backup.get_int("generation", -1);
+        EXPECT_LT(backed_up, generation);
+        EXPECT_TRUE(is_whole_generation(backup, backed_up));
+        last = generation;
+    }
+}
+
+}  // namespace
+}  // namespace engine
