@@ -1,10 +1,10 @@
 #include "app/GameClasses.h"
 
 #include "core/ScoreManager.h"
+#include "engine/binding/BuiltinClasses.h"
 #include "engine/binding/ClassRegistry.h"
-#include "engine/ui/Text.h"
 
 void register_game_classes(engine::ClassRegistry& registry) {
-    registry.add<engine::Text>("Text");
+    engine::register_builtin_classes(registry);
     registry.add<ScoreManager>("ScoreManager");
 }
