@@ -1,0 +1,19 @@
+#include "commando/frontend/LoadSplash.h"
+
+#include "commando/frontend/SceneNames.h"
+#include "core/PrefKeys.h"
+#include "engine/binding/Binder.h"
+#include "engine/core/Runtime.h"
+
+void LoadSplash::bind(engine::Binder<LoadSplash>&) {}
+
+void LoadSplash::start() {
+    runtime().time().set_time_scale(1.0f);
+    start_routine(Sequence());
+}
+
+engine::Routine LoadSplash::Sequence() {
+    co_await engine::wait_seconds(0.2f);
+    prefs().set_int(keys::AdsRemoved, 0);
+    runtime().scenes().load_async(scenes::MainMenu);
+}
