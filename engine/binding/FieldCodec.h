@@ -17,6 +17,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Quat.h"
+#include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
@@ -87,6 +88,18 @@ struct FieldCodec<Vec3> {
     static std::string show(const Vec3& v) {
         return "[" + show_number(v.x) + ", " + show_number(v.y) + ", " + show_number(v.z) + "]";
     }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static constexpr const char* type = "a vector [x, y]";
+    static void read(Vec2& out, const YAML::Node& node, ContentContext& context) {
+        if (!node.IsSequence() || node.size() != 2) context.fail(node, type);
+        float parts[2];
+        for (std::size_t i = 0; i < 2; ++i) FieldCodec<float>::read(parts[i], node[i], context);
+        out = Vec2{parts[0], parts[1]};
+    }
+    static std::string show(const Vec2& v) { return "[" + show_number(v.x) + ", " + show_number(v.y) + "]"; }
 };
 
 // Rotations are written as Euler angles in degrees.

@@ -123,13 +123,17 @@ SceneObject& SceneBuilder::construct(const YAML::Node& node, SceneObject* parent
         if (!components.IsSequence()) fail(components, "a list of components");
         for (const YAML::Node& entry : components) {
             // "- Name" or "- Name: { field: value }"
-            YAML::Node class_node = entry;
+            // yaml-cpp's Node::operator= writes through to the document, so
+            // nodes are rebound with reset(), never assigned.
+            YAML::Node class_node;
             YAML::Node fields;
             if (entry.IsMap()) {
                 if (entry.size() != 1) fail(entry, "one component per list entry");
-                class_node = entry.begin()->first;
-                fields = entry.begin()->second;
-            } else if (!entry.IsScalar()) {
+                class_node.reset(entry.begin()->first);
+                fields.reset(entry.begin()->second);
+            } else if (entry.IsScalar()) {
+                class_node.reset(entry);
+            } else {
                 fail(entry, "a component name");
             }
             const ClassInfo* info = runtime_.classes().find(class_node.Scalar());

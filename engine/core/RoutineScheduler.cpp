@@ -12,7 +12,7 @@ namespace {
 
 // Frame times are sums of 1/rate steps; the tolerance keeps a wait of 0.2 s
 // from ending a frame late because 12 steps of 1/60 add up to 0.19999….
-constexpr double wait_tolerance = 1e-9;
+constexpr double wait_tolerance = 1e-6;
 
 }  // namespace
 

@@ -173,26 +173,33 @@ std::string Prefs::get_string(std::string_view key, std::string_view fallback) c
 }
 
 void Prefs::set_int(std::string_view key, std::int32_t value) {
-    trace_.emit("pref", {{"key", key}, {"value", std::int64_t{value}}});
-    store(key, Value{value});
+    if (store(key, Value{value})) trace_.emit("pref", {{"key", key}, {"value", std::int64_t{value}}});
 }
 
 void Prefs::set_string(std::string_view key, std::string_view value) {
-    trace_.emit("pref", {{"key", key}, {"value", value}});
-    store(key, Value{std::string(value)});
+    if (store(key, Value{std::string(value)})) trace_.emit("pref", {{"key", key}, {"value", value}});
 }
 
 bool Prefs::has_key(std::string_view key) const { return entries_.find(key) != entries_.end(); }
 
-void Prefs::store(std::string_view key, Value value) {
+bool Prefs::store(std::string_view key, Value value) {
+    bool reported = false;
+    if (written_.find(key) == written_.end()) {
+        written_.emplace(key);
+        reported = true;
+    }
     const auto found = entries_.find(key);
     if (found == entries_.end()) {
         entries_.emplace(std::string(key), std::move(value));
         changed_ = true;
-    } else if (found->second != value) {
+        return true;
+    }
+    if (found->second != value) {
         found->second = std::move(value);
         changed_ = true;
+        return true;
     }
+    return reported;
 }
 
 bool Prefs::save() {

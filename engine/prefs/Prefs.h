@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,13 +43,17 @@ public:
 private:
     using Value = std::variant<std::int32_t, std::string>;
 
-    void store(std::string_view key, Value value);
+    // Stores `value`; true when the write is worth a trace event: it changed
+    // the store, or it is the first write of that key in this run. The game
+    // rewrites some keys every frame, and the trace shows what changes.
+    bool store(std::string_view key, Value value);
     std::filesystem::path sibling(std::string_view suffix) const;
 
     AtomicFile file_;
     const Trace& trace_;
     const Log& log_;
     std::map<std::string, Value, std::less<>> entries_;
+    std::set<std::string, std::less<>> written_;
     bool changed_ = false;
     bool file_unreadable_ = false;
 };

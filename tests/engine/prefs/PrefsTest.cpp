@@ -126,19 +126,37 @@ TEST_F(PrefsTest, KeysHoldOneTypedValueAndMissingOnesReadAsFallback) {
     EXPECT_TRUE(recorder.events("log").empty()) << recorder.text();
 }
 
-TEST_F(PrefsTest, EveryWriteIsTracedEvenWhenTheValueIsUnchanged) {
+TEST_F(PrefsTest, TracesTheFirstWriteOfAKeyAndEveryChangeButNotRepeats) {
     Prefs prefs{{}, trace, log};
     prefs.set_int("HightScore", 0);
-    prefs.set_int("HightScore", 0);
+    prefs.set_int("HightScore", 0);  // a per-frame rewrite of the same value
+    prefs.set_int("HightScore", 5);
     prefs.set_int("Low", std::numeric_limits<std::int32_t>::min());
     prefs.set_string("Scene", "Middle \"East\"\n");
+    prefs.set_string("Scene", "Middle \"East\"\n");
+    prefs.set_int("Scene", 1);  // a change of type is a change
 
     const std::vector<std::string> events = recorder.events("pref");
-    ASSERT_EQ(events.size(), 4u) << recorder.text();
+    ASSERT_EQ(events.size(), 5u) << recorder.text();
     EXPECT_TRUE(contains(events[0], R"({"frame":0,"time":0,"event":"pref","key":"HightScore","value":0})"));
-    EXPECT_EQ(events[1], events[0]);
+    EXPECT_TRUE(contains(events[1], R"("event":"pref","key":"HightScore","value":5})"));
     EXPECT_TRUE(contains(events[2], R"("event":"pref","key":"Low","value":-2147483648})"));
     EXPECT_TRUE(contains(events[3], R"("event":"pref","key":"Scene","value":"Middle \"East\"\n"})"));
+    EXPECT_TRUE(contains(events[4], R"("event":"pref","key":"Scene","value":1})"));
+}
+
+TEST_F(PrefsTest, AFirstWriteIsTracedEvenWhenTheLoadedStoreHeldTheValue) {
+    {
+        Prefs first{file(), trace, log};
+        first.set_int("AdsRemoved", 0);
+        ASSERT_TRUE(first.save());
+    }
+    recorder.clear();
+    Prefs again{file(), trace, log};
+    again.load();
+    again.set_int("AdsRemoved", 0);
+    EXPECT_EQ(recorder.events("pref").size(), 1u) << recorder.text();
+    EXPECT_FALSE(again.save()) << "an unchanged store is not rewritten";
 }
 
 TEST_F(PrefsTest, AwkwardTextAndIntLimitsSurviveSaveAndLoad) {

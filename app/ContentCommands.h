@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+// `outrider check`: builds every scene of the build list and every template
+// without running them, and reports each content error. Returns the exit code.
+int check_content(const std::filesystem::path& content_dir, std::ostream& out, std::ostream& err);
+
+// `outrider inspect SCENE`: the scene's objects, components and field values.
+int inspect_scene(const std::filesystem::path& content_dir, const std::string& scene, std::ostream& out,
+                  std::ostream& err);
