@@ -18,7 +18,7 @@ public:
     void set_size(const Vec2& size);
 
 private:
-    Vec2 size_{100.0f, 100.0f};
+    Vec2 size_;
 };
 
 }  // namespace engine

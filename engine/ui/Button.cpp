@@ -1,0 +1,32 @@
+#include "engine/ui/Button.h"
+
+#include "engine/binding/Binder.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+void Button::bind(Binder<Button>& b) {
+    b.field("interactable", &Button::interactable_);
+    b.field("on_click", &Button::on_click_);
+    b.method("set_interactable", &Button::set_interactable);
+}
+
+void Button::set_interactable(bool interactable) {
+    if (interactable == interactable_) return;
+    interactable_ = interactable;
+    const Trace& trace = runtime().trace();
+    if (!trace.listening()) return;
+    const std::string path = object().path();
+    trace.emit("interactable", {{"path", path}, {"value", interactable_}});
+}
+
+std::string Button::refuses_press() const {
+    if (!object().active_in_hierarchy()) return "it is inactive";
+    if (!enabled()) return "it is disabled";
+    if (!interactable_) return "it is not interactable";
+    return {};
+}
+
+void Button::press() { on_click_.invoke(log()); }
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#include "engine/ui/Dropdown.h"
+
+#include <algorithm>
+
+#include "engine/binding/Binder.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+void Dropdown::bind(Binder<Dropdown>& b) {
+    b.field("options", &Dropdown::options_);
+    b.field("value", &Dropdown::value_);
+    b.field("on_value_changed", &Dropdown::on_value_changed_);
+    b.method("set_value", &Dropdown::set_value);
+}
+
+int Dropdown::clamped(int value) const noexcept {
+    if (options_.empty()) return 0;
+    return std::clamp(value, 0, static_cast<int>(options_.size()) - 1);
+}
+
+int Dropdown::value() const noexcept { return clamped(value_); }
+
+std::string_view Dropdown::label() const noexcept {
+    return options_.empty() ? std::string_view() : std::string_view(options_[static_cast<std::size_t>(value())]);
+}
+
+void Dropdown::set_value(int value) {
+    if (assign(value)) on_value_changed_.invoke(log(), MethodArg(static_cast<std::int32_t>(this->value())));
+}
+
+void Dropdown::set_value_without_notify(int value) { assign(value); }
+
+void Dropdown::set_options(std::vector<std::string> options) {
+    const std::string before(label());
+    options_ = std::move(options);
+    value_ = value();
+    if (label() != before) record();
+}
+
+bool Dropdown::assign(int value) {
+    const int before = this->value();
+    value_ = clamped(value);
+    if (value_ == before) return false;
+    record();
+    return true;
+}
+
+void Dropdown::record() const {
+    const Trace& trace = runtime().trace();
+    if (!trace.listening()) return;
+    const std::string path = object().path();
+    trace.emit("dropdown", {{"path", path}, {"value", std::int64_t{value()}}, {"label", label()}});
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/ui/Slider.h"
+
+#include <algorithm>
+
+#include "engine/binding/Binder.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+void Slider::bind(Binder<Slider>& b) {
+    b.field("value", &Slider::value_);
+    b.field("min_value", &Slider::min_value_);
+    b.field("max_value", &Slider::max_value_);
+    b.field("on_value_changed", &Slider::on_value_changed_);
+    b.method("set_value", &Slider::set_value);
+}
+
+float Slider::value() const noexcept {
+    // A reversed range from the content reads as its bounds swapped, not as
+    // undefined clamping.
+    return std::clamp(value_, std::min(min_value_, max_value_), std::max(min_value_, max_value_));
+}
+
+void Slider::set_value(float value) {
+    if (assign(value)) on_value_changed_.invoke(log(), MethodArg(this->value()));
+}
+
+void Slider::set_value_without_notify(float value) { assign(value); }
+
+bool Slider::assign(float value) {
+    const float before = this->value();
+    value_ = value;
+    const float after = this->value();
+    value_ = after;
+    if (after == before) return false;
+    const Trace& trace = runtime().trace();
+    if (trace.listening()) {
+        const std::string path = object().path();
+        trace.emit("slider", {{"path", path}, {"value", static_cast<double>(after)}});
+    }
+    return true;
+}
+
+}  // namespace engine
