@@ -2,6 +2,7 @@
 
 #include "commando/frontend/ButtonSkip.h"
 #include "commando/frontend/LoadSplash.h"
+#include "commando/frontend/PanelSwitching.h"
 #include "commando/frontend/SelfDestroy.h"
 #include "core/ScoreManager.h"
 #include "engine/binding/BuiltinClasses.h"
@@ -13,4 +14,5 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<LoadSplash>("LoadSplash");
     registry.add<ButtonSkip>("ButtonSkip");
     registry.add<SelfDestroy>("SelfDestroy");
+    registry.add<PanelSwitching>("PanelSwitching");
 }

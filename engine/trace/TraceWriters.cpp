@@ -19,6 +19,18 @@ void append_number(std::string& out, std::int64_t value) {
     out.append(buffer, result.ptr);
 }
 
+// Game time to the microsecond: sums of 1/60 s steps print as 0.2, not
+// 0.19999999999999998.
+void append_time(std::string& out, double time) {
+    char buffer[40];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.6f", time);
+    std::string_view text(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+    while (text.size() > 1 && text.back() == '0') text.remove_suffix(1);
+    if (!text.empty() && text.back() == '.') text.remove_suffix(1);
+    if (text == "-0") text = "0";
+    out += text;
+}
+
 void append_value_json(std::string& out, const TraceValue& value) {
     std::visit(
         [&out](const auto& v) {
@@ -79,7 +91,7 @@ void append_json(std::string& out, const TraceEvent& event) {
     out += "{\"frame\":";
     append_number(out, event.frame);
     out += ",\"time\":";
-    append_number(out, event.time);
+    append_time(out, event.time);
     out += ",\"event\":";
     append_json_string(out, event.name);
     for (const TraceField& field : event.fields) {
