@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+template <class T>
+class Binder;
+
+// Where the player hears from; the game switches it off and on with the
+// sound setting. Its loudness for every source is runtime().audio().
+class AudioListener : public Component {
+public:
+    static void bind(Binder<AudioListener>& b);
+
+    // Unlike Component::set_enabled this is recorded, as
+    // {"event":"listener","path":…,"enabled":…}. The state given by the
+    // content is not.
+    void set_enabled(bool enabled);
+};
+
+}  // namespace engine
