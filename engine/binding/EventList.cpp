@@ -9,11 +9,19 @@
 
 namespace engine {
 
+std::string EventCall::label() const {
+    return component == nullptr ? std::string(scene_object_set_active) : component->name() + "." + method->name;
+}
+
 void EventList::invoke(const Log& log, const MethodArg& event_value) const {
     for (const EventCall& call : calls_) {
         SceneObject* target = call.target.get();
         if (target == nullptr) {
-            log.error("Event call " + call.component->name() + "." + call.method->name + ": target is destroyed");
+            log.error("Event call " + call.label() + ": target is destroyed");
+            continue;
+        }
+        if (call.component == nullptr) {
+            target->set_active((call.passes_event_value ? event_value : call.arg).as_bool());
             continue;
         }
         Component* receiver = nullptr;

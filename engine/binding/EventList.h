@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/binding/MethodArg.h"
@@ -13,15 +14,21 @@ struct MethodInfo;
 class Log;
 
 // A designer-set list of calls, as on a button's on_click:
-//     [ { target: /Menu, call: MenuManager.LoadScene, arg: MiddleEast } ]
+//     [ { target: /Menu, call: MenuManager.LoadScene, arg: MiddleEast },
+//       { target: /Canvas/Exit, call: SceneObject.set_active, arg: true } ]
 // A call without `arg` to a method that takes a value receives the value the
-// event carries (a dropdown passes its new index).
+// event carries (a dropdown passes its new index). SceneObject.set_active
+// shows or hides the target itself.
 struct EventCall {
     Ref<SceneObject> target;
-    const ClassInfo* component = nullptr;
+    const ClassInfo* component = nullptr;  // null for SceneObject.set_active
     const MethodInfo* method = nullptr;
     MethodArg arg;
     bool passes_event_value = false;
+
+    static constexpr std::string_view scene_object_set_active = "SceneObject.set_active";
+    // "Class.Method", for messages and `outrider inspect`.
+    std::string label() const;
 };
 
 class EventList {

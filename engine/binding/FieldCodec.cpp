@@ -8,6 +8,8 @@
 namespace engine {
 
 std::string show_number(double value) {
+    // Rotation arithmetic yields -0 where the designer wrote 0.
+    if (value == 0.0) value = 0.0;
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
     return std::string(buffer, result.ptr);
@@ -69,10 +71,18 @@ EventCall read_event_call(const YAML::Node& node, ContentContext& context) {
     EventCall result;
     FieldCodec<Ref<SceneObject>>::read(result.target, target, context);
     const std::string& text = call.Scalar();
+    if (text == EventCall::scene_object_set_active) {
+        if (const YAML::Node arg = node["arg"])
+            result.arg = read_arg(ArgKind::boolean, arg, context);
+        else
+            result.passes_event_value = true;
+        return result;
+    }
     const auto dot = text.find('.');
     if (dot == std::string::npos) context.fail(call, "Class.Method");
     result.component = context.classes().find(text.substr(0, dot));
-    if (result.component == nullptr) context.fail(call, "a registered component class before the dot");
+    if (result.component == nullptr)
+        context.fail(call, "a registered component class before the dot, or SceneObject.set_active");
     result.method = result.component->find_method(text.substr(dot + 1));
     if (result.method == nullptr) context.fail(call, "a method bound by " + result.component->name());
     bool has_component = false;
@@ -93,8 +103,7 @@ std::string FieldCodec<EventList>::show(const EventList& list) {
     for (const EventCall& call : list.calls()) {
         if (!first) text += ", ";
         first = false;
-        text += "{target: " + (call.target ? call.target->path() : std::string("null")) +
-                ", call: " + call.component->name() + "." + call.method->name + "}";
+        text += "{target: " + (call.target ? call.target->path() : std::string("null")) + ", call: " + call.label() + "}";
     }
     return text + "]";
 }

@@ -56,4 +56,15 @@ void Application::set_quality_level(int level) {
     trace_.emit("quality", {{"index", std::int64_t{level}}, {"name", quality_names_[static_cast<std::size_t>(level)]}});
 }
 
+void Application::configure_quality(std::vector<std::string> names, int starting_level) {
+    const int previous = quality_level_;
+    const int wanted = quality_configured_ ? previous : starting_level;
+    quality_configured_ = true;
+    set_quality_names(std::move(names));
+    quality_level_ = std::clamp(wanted, 0, static_cast<int>(quality_names_.size()) - 1);
+    if (quality_level_ == previous) return;
+    trace_.emit("quality", {{"index", std::int64_t{quality_level_}},
+                            {"name", quality_names_[static_cast<std::size_t>(quality_level_)]}});
+}
+
 }  // namespace engine

@@ -28,6 +28,10 @@ public:
     void set_quality_names(std::vector<std::string> names);
     // Out-of-range levels are clamped, as a platform's settings would.
     void set_quality_level(int level);
+    // The game's own list of levels, given by its content. Only the first
+    // configuration sets the starting level: a scene that carries the list
+    // and is loaded again keeps the level the player has chosen since.
+    void configure_quality(std::vector<std::string> names, int starting_level);
 
 private:
     const Trace& trace_;
@@ -35,6 +39,7 @@ private:
     bool quit_requested_ = false;
     std::vector<std::string> quality_names_{"Low", "Medium", "High"};
     int quality_level_ = 2;
+    bool quality_configured_ = false;
 };
 
 }  // namespace engine

@@ -72,6 +72,15 @@ TEST(Button, ScriptedPressRunsOnClickCalls) {
     EXPECT_TRUE(scene.trace.matching({R"("level":"warning")"}).empty());
 }
 
+TEST(Button, OnClickCanShowAndHideObjects) {
+    Controls scene;
+    ASSERT_FALSE(scene.runtime.input().add_press("0.1:/Canvas/Open"));
+    scene.runtime.run(0.5);
+    EXPECT_TRUE(scene.runtime.world().find_by_path("/Canvas/Panel")->active_self());
+    EXPECT_FALSE(scene.runtime.world().find_by_path("/Canvas/Open")->active_self());
+    EXPECT_EQ(scene.trace.matching({R"("event":"active")", R"("path":"/Canvas/Panel")", R"("value":true)"}).size(), 1u);
+}
+
 TEST(Button, RefusedPressIsLoggedAndCallsNothing) {
     struct Case {
         const char* reason;

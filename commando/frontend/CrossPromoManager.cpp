@@ -1,0 +1,52 @@
+#include "commando/frontend/CrossPromoManager.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/PrefKeys.h"
+#include "engine/binding/Binder.h"
+#include "engine/core/Runtime.h"
+
+void CrossPromoManager::bind(engine::Binder<CrossPromoManager>& b) {
+    b.field("_GameDataPause", &CrossPromoManager::_GameDataPause).required();
+    b.field("current", &CrossPromoManager::current);
+    b.method("DownloadGame", &CrossPromoManager::DownloadGame);
+    b.method("NextGame", &CrossPromoManager::NextGame);
+}
+
+void CrossPromoManager::awake() { ShowStored(); }
+
+void CrossPromoManager::NextGame(int) { ShowStored(); }
+
+void CrossPromoManager::ShowStored() {
+    const std::int32_t stored = prefs().get_int(keys::CrossEnable, 0);
+    if (stored < 0 || static_cast<std::size_t>(stored) >= _GameDataPause.size()) {
+        log().info("Nothing");
+        return;
+    }
+    ShowCards(stored);
+}
+
+void CrossPromoManager::ShowCards(std::int32_t index) {
+    for (std::size_t i = 0; i < _GameDataPause.size(); ++i) {
+        engine::SceneObject* card = _GameDataPause[i].get();
+        if (card == nullptr) {
+            log().warning(describe() + ": promotion card " + std::to_string(i) + " is missing");
+            continue;
+        }
+        card->set_active(static_cast<std::int64_t>(i) == index);
+    }
+}
+
+void CrossPromoManager::DownloadGame(const std::string& gamelink) {
+    const std::int64_t last = static_cast<std::int64_t>(_GameDataPause.size()) - 1;
+    const std::int32_t stored = prefs().get_int(keys::CrossEnable, 0);
+    // Anything but a card before the last (the last, or an index that names
+    // no card) starts the strip over.
+    const std::int32_t next = stored >= 0 && stored < last ? stored + 1 : 0;
+    prefs().set_int(keys::CrossEnable, next);
+    ShowCards(next);
+    log().info(std::to_string(next));
+    prefs().save();
+    runtime().app().open_url(gamelink);
+}

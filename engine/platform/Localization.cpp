@@ -1,0 +1,111 @@
+#include "engine/platform/Localization.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include <yaml-cpp/yaml.h>
+
+#include "engine/content/ContentError.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/LocalizedText.h"
+
+namespace engine {
+namespace {
+
+struct Package {
+    std::unique_ptr<Localization> localization;
+};
+
+std::vector<std::string> read_languages(const std::filesystem::path& file) {
+    const YAML::Node root = load_yaml_file(file);
+    const std::string name = file.string();
+    const YAML::Node list = root.IsMap() ? root["languages"] : YAML::Node();
+    if (!root.IsMap() || root.size() != 1 || !list || !list.IsSequence() || list.size() == 0)
+        throw ContentError(place(name, root) + "expected { languages: [names, the default first] }");
+    std::vector<std::string> languages;
+    for (const YAML::Node& entry : list) {
+        const std::string language = entry.IsScalar() ? entry.Scalar() : std::string();
+        // The name is also a file name below localization/.
+        if (language.empty() || language.find_first_of("/\\") != std::string::npos || language.front() == '.')
+            throw ContentError(place(name, entry) + "expected a language name");
+        if (std::find(languages.begin(), languages.end(), language) != languages.end())
+            throw ContentError(place(name, entry) + "language listed twice: " + language);
+        languages.push_back(language);
+    }
+    return languages;
+}
+
+std::map<std::string, std::string, std::less<>> read_table(const std::filesystem::path& file) {
+    const YAML::Node root = load_yaml_file(file);
+    const std::string name = file.string();
+    std::map<std::string, std::string, std::less<>> table;
+    if (root.IsNull()) return table;
+    if (!root.IsMap()) throw ContentError(place(name, root) + "expected a map { term: text }");
+    for (const auto& entry : root) {
+        if (!entry.first.IsScalar() || !entry.second.IsScalar())
+            throw ContentError(place(name, entry.first) + "expected term: text");
+        table[entry.first.Scalar()] = entry.second.Scalar();
+    }
+    return table;
+}
+
+}  // namespace
+
+Localization& Localization::of(Runtime& runtime) {
+    auto& slot = runtime.class_state<Package>().localization;
+    if (!slot) slot = std::make_unique<Localization>(runtime);
+    return *slot;
+}
+
+Localization::Localization(Runtime& runtime) : runtime_(runtime) { load(); }
+
+void Localization::load() {
+    const std::filesystem::path folder = runtime_.content().root() / "localization";
+    if (!std::filesystem::is_directory(folder)) return;
+    languages_ = read_languages(folder / "languages.yaml");
+    for (const std::string& language : languages_) tables_[language] = read_table(folder / (language + ".yaml"));
+    current_ = languages_.front();
+    const std::string stored = runtime_.prefs().get_string(preference_key);
+    if (stored.empty()) return;
+    if (supports(stored))
+        current_ = stored;
+    else
+        runtime_.log().warning("Stored language \"" + stored + "\" is not in the localization tables; using " +
+                               current_);
+}
+
+bool Localization::supports(std::string_view language) const noexcept { return tables_.contains(language); }
+
+bool Localization::set_current_language(std::string_view language) {
+    if (language == current_) return true;
+    if (!supports(language)) {
+        runtime_.log().warning("Language \"" + std::string(language) + "\" is not in the localization tables");
+        return false;
+    }
+    current_ = std::string(language);
+    runtime_.prefs().set_string(preference_key, current_);
+    runtime_.prefs().save();
+    runtime_.trace().emit("language", {{"name", current_}});
+    localize_all();
+    return true;
+}
+
+std::optional<std::string> Localization::translate(std::string_view term) const {
+    if (languages_.empty()) return std::nullopt;
+    for (const std::string* language : {&current_, &languages_.front()}) {
+        const auto table = tables_.find(*language);
+        if (table == tables_.end()) continue;
+        if (const auto text = table->second.find(term); text != table->second.end()) return text->second;
+    }
+    return std::nullopt;
+}
+
+void Localization::localize_all() const {
+    // Texts on inactive objects or disabled ones catch up when enabled.
+    for (LocalizedText* text : runtime_.world().find_objects_of_type<LocalizedText>())
+        if (text->is_active_and_enabled()) text->localize();
+}
+
+}  // namespace engine

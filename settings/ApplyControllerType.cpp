@@ -1,0 +1,18 @@
+#include "settings/ApplyControllerType.h"
+
+#include "core/PrefKeys.h"
+#include "engine/binding/Binder.h"
+#include "engine/core/Runtime.h"
+#include "settings/ControllerType.h"
+
+void ApplyControllerType::bind(engine::Binder<ApplyControllerType>& b) { b.execution_order(1000); }
+
+void ApplyControllerType::start() {
+    engine::SceneObject* player = runtime().find_with_tag("Player");
+    if (player == nullptr) {
+        log().warning(describe() + ": no object tagged \"Player\" to steer");
+        return;
+    }
+    const bool tilt = prefs().get_int(keys::ControllerType, ControllerType::keypad) == ControllerType::accelerometer;
+    player->send_message(tilt ? "EnableAccelerometer" : "DisableAccelerometer");
+}

@@ -1,0 +1,39 @@
+#include "settings/ControllerType.h"
+
+#include "core/PrefKeys.h"
+#include "engine/binding/Binder.h"
+#include "engine/core/MissingReference.h"
+#include "engine/core/Runtime.h"
+
+void ControllerType::bind(engine::Binder<ControllerType>& b) {
+    b.field("_controllerType", &ControllerType::_controllerType).required();
+    b.field("enabledTexture", &ControllerType::enabledTexture).required();
+    b.method("Check", &ControllerType::Check);
+}
+
+void ControllerType::awake() {
+    sprite = object().get_component<engine::Image>();
+    sprite.set_label("sprite");
+    if (!sprite) throw engine::MissingReference(describe() + " needs an Image on its object");
+    defaultTexture = sprite->sprite();
+}
+
+void ControllerType::Check() {
+    // A menu has no player: the choice is still stored and nothing is sent.
+    engine::SceneObject* player = runtime().find_with_tag("Player");
+    if (_controllerType == keypad) {
+        prefs().set_int(keys::ControllerType, keypad);
+        if (player != nullptr) player->send_message("DisableAccelerometer");
+    } else if (_controllerType == accelerometer) {
+        prefs().set_int(keys::ControllerType, accelerometer);
+        if (player != nullptr) player->send_message("EnableAccelerometer");
+    }
+}
+
+void ControllerType::update() {
+    if (!sprite) return;
+    const std::int32_t stored = prefs().get_int(keys::ControllerType, keypad);
+    if (stored != keypad && stored != accelerometer) return;
+    const engine::Sprite* wanted = stored == _controllerType ? enabledTexture : defaultTexture;
+    if (sprite->sprite() != wanted) sprite->set_sprite(wanted);
+}

@@ -1,0 +1,7 @@
+#include "settings/GraphicsHigh.h"
+
+#include "engine/core/Runtime.h"
+
+void GraphicsHigh::bind(engine::Binder<GraphicsHigh>& b) { BindIndicator(b); }
+
+bool GraphicsHigh::IsCurrent() { return runtime().app().quality_level() == Level; }

@@ -1,0 +1,7 @@
+#include "settings/GraphicsLow.h"
+
+#include "engine/core/Runtime.h"
+
+void GraphicsLow::bind(engine::Binder<GraphicsLow>& b) { BindIndicator(b); }
+
+bool GraphicsLow::IsCurrent() { return runtime().app().quality_level() == Level; }

@@ -1,0 +1,7 @@
+#include "settings/GraphicsMedium.h"
+
+#include "engine/core/Runtime.h"
+
+void GraphicsMedium::bind(engine::Binder<GraphicsMedium>& b) { BindIndicator(b); }
+
+bool GraphicsMedium::IsCurrent() { return runtime().app().quality_level() == Level; }

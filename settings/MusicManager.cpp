@@ -1,0 +1,84 @@
+#include "settings/MusicManager.h"
+
+#include <string_view>
+
+#include "core/PrefKeys.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/binding/Binder.h"
+#include "engine/core/Runtime.h"
+
+namespace {
+
+// A missing key or any value but "False" turns the switch on.
+void Normalise(engine::Prefs& prefs, std::string_view key) {
+    prefs.set_string(key, prefs.get_string(key) == keys::False ? keys::False : keys::True);
+    prefs.save();
+}
+
+// The toggle of one switch; any value but "True" or "False" is left alone.
+void Toggle(engine::Prefs& prefs, std::string_view key, engine::SceneObject& on, engine::SceneObject& off) {
+    const std::string value = prefs.get_string(key);
+    if (value == keys::True) {
+        on.set_active(false);
+        off.set_active(true);
+        prefs.set_string(key, keys::False);
+    } else if (value == keys::False) {
+        on.set_active(true);
+        off.set_active(false);
+        prefs.set_string(key, keys::True);
+    } else {
+        return;
+    }
+    prefs.save();
+}
+
+}  // namespace
+
+void MusicManager::bind(engine::Binder<MusicManager>& b) {
+    b.field("SoundOn", &MusicManager::SoundOn).required();
+    b.field("SoundOff", &MusicManager::SoundOff).required();
+    b.field("MusicOn", &MusicManager::MusicOn).required();
+    b.field("MusicOff", &MusicManager::MusicOff).required();
+    b.method("SoundOnOff", &MusicManager::SoundOnOff);
+    b.method("MusicOnOff", &MusicManager::MusicOnOff);
+}
+
+void MusicManager::awake() {
+    source_ = object().get_component<engine::AudioSource>();
+    source_.set_label("the music AudioSource on this object");
+    if (!source_) log().error(describe() + ": no AudioSource on its object to play the music with");
+}
+
+bool MusicManager::CanPlay() const { return source_ && source_->clip() != nullptr && source_->is_active_and_enabled(); }
+
+void MusicManager::start() {
+    if (CanPlay()) source_->play();
+    Normalise(prefs(), keys::MusicOn);
+    Normalise(prefs(), keys::SoundOn);
+}
+
+void MusicManager::update() {
+    const std::string sound = prefs().get_string(keys::SoundOn);
+    if (sound == keys::True || sound == keys::False) {
+        const bool on = sound == keys::True;
+        SoundOn->set_active(on);
+        SoundOff->set_active(!on);
+        for (engine::AudioListener* listener : runtime().world().find_objects_of_type<engine::AudioListener>())
+            listener->set_enabled(on);
+    }
+
+    const std::string music = prefs().get_string(keys::MusicOn);
+    if (music == keys::True) {
+        MusicOn->set_active(true);
+        MusicOff->set_active(false);
+        if (CanPlay() && !source_->is_playing()) source_->play();
+    } else if (music == keys::False) {
+        MusicOn->set_active(false);
+        MusicOff->set_active(true);
+        if (source_ && source_->is_playing()) source_->pause();
+    }
+}
+
+void MusicManager::SoundOnOff() { Toggle(prefs(), keys::SoundOn, *SoundOn, *SoundOff); }
+
+void MusicManager::MusicOnOff() { Toggle(prefs(), keys::MusicOn, *MusicOn, *MusicOff); }

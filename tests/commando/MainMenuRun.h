@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/GameClasses.h"
+#include "commando/frontend/Bonus.h"
+#include "commando/frontend/CrossPromoManager.h"
+#include "commando/frontend/MenuManager.h"
+#include "core/PrefKeys.h"
+#include "engine/binding/ClassRegistry.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Runtime.h"
+#include "engine/trace/TraceWriters.h"
+#include "tests/TestRuntime.h"
+
+namespace menu_test {
+
+template <class T>
+void add_missing(engine::ClassRegistry& registry, const char* name) {
+    if (registry.find(name) == nullptr) registry.add<T>(name);
+}
+
+// The game's classes plus the menu's, each added only while the game's own
+// registration does not have it yet.
+inline const engine::ClassRegistry& menu_classes() {
+    static const engine::ClassRegistry registry = [] {
+        engine::ClassRegistry made;
+        register_game_classes(made);
+        add_missing<MenuManager>(made, "MenuManager");
+        add_missing<Bonus>(made, "Bonus");
+        add_missing<CrossPromoManager>(made, "CrossPromoManager");
+        return made;
+    }();
+    return registry;
+}
+
+// The real game into the main menu, with --ads settings, preferences written before the first frame
+// and every trace event recorded.
+struct MenuRun {
+    // What the run starts with: --ads settings, preferences written before
+    // the first frame, a preferences file, and the first scene (empty: the
+    // splash, which makes the ad facade).
+    struct Setup {
+        Setup& ads(std::string_view setting) {
+            ad_settings.push_back(setting);
+            return *this;
+        }
+        Setup& text(std::string_view key, std::string_view value) {
+            texts.emplace_back(key, value);
+            return *this;
+        }
+        Setup& number(std::string_view key, std::int32_t value) {
+            numbers.emplace_back(key, value);
+            return *this;
+        }
+        Setup& file(std::filesystem::path path) {
+            prefs_file = std::move(path);
+            return *this;
+        }
+        Setup& from(std::string scene) {
+            first_scene = std::move(scene);
+            return *this;
+        }
+
+        std::vector<std::string_view> ad_settings;
+        std::vector<std::pair<std::string_view, std::string_view>> texts;
+        std::vector<std::pair<std::string_view, std::int32_t>> numbers;
+        std::filesystem::path prefs_file;
+        std::optional<std::string> first_scene;
+    };
+
+    explicit MenuRun(const Setup& setup = {})
+        : content(testing_support::game_content()), runtime(menu_classes(), content, options(setup.prefs_file)) {
+        runtime.trace().add_writer(trace);
+        for (const std::string_view setting : setup.ad_settings)
+            if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);
+        runtime.boot(setup.first_scene);
+        for (const auto& [key, value] : setup.texts) runtime.prefs().set_string(key, value);
+        for (const auto& [key, value] : setup.numbers) runtime.prefs().set_int(key, value);
+        // The splash hands over after 0.2 s; the menu has started by 0.25 s.
+        run_until(0.25);
+        if (runtime.scenes().current_name() != "MainMenu") throw std::runtime_error("the main menu did not open");
+    }
+
+    static engine::RuntimeOptions options(const std::filesystem::path& prefs_file) {
+        engine::RuntimeOptions made = testing_support::TestRuntime::default_options();
+        made.prefs_file = prefs_file;
+        return made;
+    }
+
+    // Frames up to and including unscaled time `seconds` since boot.
+    void run_until(double seconds) { runtime.run(seconds); }
+    void press(double at, const std::string& path) { runtime.input().press_at(at, path); }
+
+    engine::SceneObject& object(const std::string& path) {
+        engine::SceneObject* found = runtime.world().find_by_path(path);
+        if (found == nullptr) throw std::runtime_error("no object at " + path);
+        return *found;
+    }
+    template <class T>
+    T& component(const std::string& path) {
+        T* found = object(path).get_component<T>();
+        if (found == nullptr) throw std::runtime_error("no such component at " + path);
+        return *found;
+    }
+    std::int32_t coins() { return runtime.prefs().get_int(keys::HightScore, 0); }
+
+    std::vector<std::string> logs(std::string_view level) const {
+        const std::string part = R"("level":")" + std::string(level) + "\"";
+        return trace.matching({R"("event":"log")", part});
+    }
+
+    engine::ContentLibrary content;
+    engine::Runtime runtime;
+    engine::RecordingTraceWriter trace;
+};
+
+inline double time_of(const std::string& line) {
+    const auto at = line.find("\"time\":");
+    return std::stod(line.substr(at + 7));
+}
+
+// Where `needle` first appears in the trace, or -1.
+inline long position_of(const engine::RecordingTraceWriter& trace, std::string_view needle) {
+    const auto& lines = trace.lines();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(needle) != std::string::npos) return static_cast<long>(i);
+    return -1;
+}
+
+}  // namespace menu_test
