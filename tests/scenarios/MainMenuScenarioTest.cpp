@@ -113,8 +113,10 @@ TEST(MainMenuScenario, TheExitDialogsNoUnmutesOnlyWithSoundAndMusicOn) {
         {{{keys::SoundOn, "True"}, {keys::MusicOn, "True"}}, true},
         {{{keys::SoundOn, "True"}, {keys::MusicOn, "False"}}, false},
         {{{keys::SoundOn, "False"}, {keys::MusicOn, "True"}}, false},
-        {{{keys::SoundOn, "true"}, {keys::MusicOn, "True"}}, false},
-        {{}, false},
+        // The menu's MusicManager rewrites anything but "False" as "True" when
+        // it starts, before the player can reach the dialog.
+        {{{keys::SoundOn, "true"}, {keys::MusicOn, "True"}}, true},
+        {{}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings.empty() ? std::string("no settings stored")
