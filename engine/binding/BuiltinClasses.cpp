@@ -5,6 +5,12 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/binding/ClassRegistry.h"
+#include "engine/platform/LocalizedText.h"
+#include "engine/platform/QualityLevels.h"
+#include "engine/platform/Weapon.h"
+#include "engine/platform/WeaponInventory.h"
+#include "engine/render/FlareLayer.h"
+#include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -27,6 +33,12 @@ void register_builtin_classes(ClassRegistry& registry) {
     registry.add<Animator>("Animator");
     registry.add<AudioSource>("AudioSource");
     registry.add<AudioListener>("AudioListener");
+    registry.add<LocalizedText>("LocalizedText");
+    registry.add<QualityLevels>("QualityLevels");
+    registry.add<Light>("Light");
+    registry.add<FlareLayer>("FlareLayer");
+    registry.add<Weapon>("Weapon");
+    registry.add<WeaponInventory>("WeaponInventory");
 }
 
 }  // namespace engine
