@@ -11,6 +11,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Runtime.h"
 #include "engine/trace/TraceWriters.h"
+#include "tests/SceneLookup.h"
 
 namespace testing_support {
 
@@ -46,16 +47,10 @@ struct TestRuntime {
     void boot(const std::optional<std::string>& scene = std::nullopt) { runtime.boot(scene); }
     void run(double seconds) { runtime.run(runtime.time().unscaled_time() + seconds); }
     void frames(std::int64_t count) { runtime.run(std::nullopt, count); }
-    engine::SceneObject& object(const std::string& path) {
-        engine::SceneObject* found = runtime.world().find_by_path(path);
-        if (found == nullptr) throw std::runtime_error("no object at " + path);
-        return *found;
-    }
+    engine::SceneObject& object(const std::string& path) { return testing_support::object_at(runtime, path); }
     template <class T>
     T& component(const std::string& path) {
-        T* found = object(path).get_component<T>();
-        if (found == nullptr) throw std::runtime_error("no such component at " + path);
-        return *found;
+        return testing_support::component_at<T>(runtime, path);
     }
 
     engine::ContentLibrary content;

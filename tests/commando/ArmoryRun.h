@@ -16,6 +16,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Runtime.h"
 #include "engine/trace/TraceWriters.h"
+#include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
 
 namespace armory_test {
@@ -72,16 +73,10 @@ struct ArmoryRun {
         frames(1);
     }
 
-    engine::SceneObject& object(const std::string& path) {
-        engine::SceneObject* found = runtime.world().find_by_path(path);
-        if (found == nullptr) throw std::runtime_error("no object at " + path);
-        return *found;
-    }
+    engine::SceneObject& object(const std::string& path) { return testing_support::object_at(runtime, path); }
     template <class T>
     T& component(const std::string& path) {
-        T* found = object(path).get_component<T>();
-        if (found == nullptr) throw std::runtime_error("no such component at " + path);
-        return *found;
+        return testing_support::component_at<T>(runtime, path);
     }
     WeaponSwitch& armory() { return component<WeaponSwitch>("/Armory"); }
     bool shown(const std::string& path) { return object(path).active_in_hierarchy(); }

@@ -8,6 +8,7 @@
 #include "commando/frontend/DailyReward.h"
 #include "core/PrefKeys.h"
 #include "engine/content/Assets.h"
+#include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
 
 namespace {
@@ -53,16 +54,10 @@ struct DailyMenu {
         run(0.1);
     }
 
-    engine::SceneObject& object(const std::string& path) {
-        engine::SceneObject* found = runtime.world().find_by_path(path);
-        if (found == nullptr) throw std::runtime_error("no object at " + path);
-        return *found;
-    }
+    engine::SceneObject& object(const std::string& path) { return testing_support::object_at(runtime, path); }
     template <class T>
     T& component(const std::string& path) {
-        T* found = object(path).get_component<T>();
-        if (found == nullptr) throw std::runtime_error("no such component at " + path);
-        return *found;
+        return testing_support::component_at<T>(runtime, path);
     }
 
     DailyReward& reward() { return component<DailyReward>("/DailyReward"); }

@@ -18,6 +18,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Runtime.h"
 #include "engine/trace/TraceWriters.h"
+#include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
 
 namespace menu_test {
@@ -99,16 +100,10 @@ struct MenuRun {
     void run_until(double seconds) { runtime.run(seconds); }
     void press(double at, const std::string& path) { runtime.input().press_at(at, path); }
 
-    engine::SceneObject& object(const std::string& path) {
-        engine::SceneObject* found = runtime.world().find_by_path(path);
-        if (found == nullptr) throw std::runtime_error("no object at " + path);
-        return *found;
-    }
+    engine::SceneObject& object(const std::string& path) { return testing_support::object_at(runtime, path); }
     template <class T>
     T& component(const std::string& path) {
-        T* found = object(path).get_component<T>();
-        if (found == nullptr) throw std::runtime_error("no such component at " + path);
-        return *found;
+        return testing_support::component_at<T>(runtime, path);
     }
     std::int32_t coins() { return runtime.prefs().get_int(keys::HightScore, 0); }
 

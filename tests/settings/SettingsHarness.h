@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/trace/TraceWriters.h"
 #include "settings/SettingsClasses.h"
+#include "tests/SceneLookup.h"
 
 namespace settings_test {
 
@@ -62,16 +63,10 @@ struct SettingsRuntime {
         frames(1);
     }
 
-    engine::SceneObject& object(const std::string& path) {
-        engine::SceneObject* found = runtime.world().find_by_path(path);
-        if (found == nullptr) throw std::runtime_error("no object at " + path);
-        return *found;
-    }
+    engine::SceneObject& object(const std::string& path) { return testing_support::object_at(runtime, path); }
     template <class T>
     T& component(const std::string& path) {
-        T* found = object(path).get_component<T>();
-        if (found == nullptr) throw std::runtime_error("no such component at " + path);
-        return *found;
+        return testing_support::component_at<T>(runtime, path);
     }
 
     // Event lines from "event" on, without frame and time.
