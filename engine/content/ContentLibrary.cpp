@@ -58,7 +58,8 @@ Assets read_assets(const std::filesystem::path& file) {
         if (kind == "audio") {
             if (!entries.IsMap()) throw ContentError(place(name, entries) + "audio: expected a map of clip names");
             for (const auto& clip : entries) {
-                const YAML::Node length = clip.second["length"];
+                // Subscripting a scalar throws a YAML exception of its own: ask first.
+                const YAML::Node length = clip.second.IsMap() ? clip.second["length"] : YAML::Node();
                 double seconds = 0;
                 if (!clip.second.IsMap() || clip.second.size() != 1 || !length || !length.IsScalar() ||
                     !YAML::convert<double>::decode(length, seconds) || seconds < 0)

@@ -67,17 +67,18 @@ SceneObject& SceneBuilder::construct(const YAML::Node& node, SceneObject* parent
     current_field_.clear();
     current_object_ = parent_path.empty() ? "(object)" : parent_path + "/(object)";
     if (!node.IsMap()) fail(node, "an object { name: …, components: […] }");
+    const YAML::Node name = node["name"];
+    if (!name || !name.IsScalar() || name.Scalar().empty() || name.Scalar().find('/') != std::string::npos)
+        fail(name ? name : node, "a name without '/'");
+    const std::string path = parent_path + "/" + name.Scalar();
+    // Named first, so that every later message says which object it is about.
+    current_object_ = path;
     for (const auto& entry : node) {
         const std::string& key = entry.first.Scalar();
         if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "transform" &&
             key != "components" && key != "children")
             fail(entry.first, object_keys);
     }
-    const YAML::Node name = node["name"];
-    if (!name || !name.IsScalar() || name.Scalar().empty() || name.Scalar().find('/') != std::string::npos)
-        fail(name ? name : node, "a name without '/'");
-    const std::string path = parent_path + "/" + name.Scalar();
-    current_object_ = path;
     if (by_path_.contains(path)) fail(name, "a name not used by a sibling (" + path + " is taken)");
 
     SceneObject& object = runtime_.world().create(name.Scalar(), parent);
@@ -85,37 +86,42 @@ SceneObject& SceneBuilder::construct(const YAML::Node& node, SceneObject* parent
     by_path_.emplace(path, &object);
 
     if (const YAML::Node tag = node["tag"]) {
+        current_field_ = "tag";
         std::string value;
         FieldCodec<std::string>::read(value, tag, *this);
         object.set_tag(value);
     }
     if (const YAML::Node layer = node["layer"]) {
+        current_field_ = "layer";
         std::int32_t value = 0;
         FieldCodec<std::int32_t>::read(value, layer, *this);
         object.set_layer(value);
     }
     if (const YAML::Node active = node["active"]) {
+        current_field_ = "active";
         bool value = true;
         FieldCodec<bool>::read(value, active, *this);
         // Not yet live: no hooks and no trace event for the initial state.
         object.active_self_ = value;
         object.active_in_hierarchy_ = value && (parent == nullptr || parent->active_in_hierarchy());
     }
+    current_field_.clear();
     if (const YAML::Node transform = node["transform"]) {
+        current_field_ = "transform";
         if (!transform.IsMap()) fail(transform, "{ position: […], euler: […], scale: […] }");
         for (const auto& entry : transform) {
             const std::string& key = entry.first.Scalar();
             current_field_ = "transform." + key;
+            if (key != "position" && key != "euler" && key != "scale")
+                fail(entry.first, "one of position, euler, scale");
             Vec3 value;
             FieldCodec<Vec3>::read(value, entry.second, *this);
             if (key == "position")
                 object.transform().set_local_position(value);
             else if (key == "euler")
                 object.transform().set_local_euler_angles(value);
-            else if (key == "scale")
-                object.transform().set_local_scale(value);
             else
-                fail(entry.first, "one of position, euler, scale");
+                object.transform().set_local_scale(value);
         }
         current_field_.clear();
     }

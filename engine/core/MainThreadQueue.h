@@ -6,13 +6,16 @@
 
 namespace engine {
 
+class Log;
+
 // Work handed to the main thread by other threads (SDK callbacks); it runs at
 // the start of the next frame, in the order it was posted.
 class MainThreadQueue {
 public:
     void post(std::function<void()> task);
     // Runs what was posted before this call; tasks posted meanwhile wait.
-    void run_posted();
+    // A task that throws is logged as an error and the others still run.
+    void run_posted(const Log& log);
     bool empty() const;
 
 private:

@@ -54,7 +54,11 @@ public:
 
     T& checked() const {
         T* target = get();
-        if (target == nullptr) throw MissingReference(std::string("reference '") + label_ + "' is empty or destroyed");
+        if (target == nullptr) {
+            // Set from code rather than content, a reference has no field name to give.
+            if (*label_ == '\0') throw MissingReference("a reference is empty or destroyed");
+            throw MissingReference(std::string("reference '") + label_ + "' is empty or destroyed");
+        }
         return *target;
     }
 

@@ -24,7 +24,7 @@ void Runtime::boot(const std::optional<std::string>& scene) {
 void Runtime::step_frame() {
     time_.begin_frame();
     trace_.set_clock(time_.frame_count(), time_.time());
-    posted_.run_posted();
+    posted_.run_posted(log_);
     scenes_.switch_if_due();
     world_.start_pending();
     while (time_.take_fixed_step()) world_.run_hook(hook_fixed_update);

@@ -20,6 +20,7 @@
 #include "engine/core/ScriptedInput.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/AdNetworks.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceClock.h"
 #include "engine/prefs/Prefs.h"
@@ -67,6 +68,7 @@ public:
     std::uint64_t now_ticks() const noexcept { return clock_.now_ticks(time_.unscaled_time()); }
     Application& app() noexcept { return app_; }
     AudioState& audio() noexcept { return audio_; }
+    AdNetworks& ads() noexcept { return ads_; }
     World& world() noexcept { return world_; }
     const World& world() const noexcept { return world_; }
     SceneManager& scenes() noexcept { return scenes_; }
@@ -115,6 +117,9 @@ private:
     Application app_{trace_, log_};
     AudioState audio_{trace_};
     MainThreadQueue posted_;
+    // Before the world: components hold ads it serves, and its delivery
+    // threads are joined only once no component is left to call.
+    AdNetworks ads_{trace_, log_, time_, posted_};
     std::unordered_map<std::type_index, std::shared_ptr<void>> class_state_;
     // The world is destroyed last, after the routines and timers that point
     // into its components.

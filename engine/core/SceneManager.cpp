@@ -77,8 +77,8 @@ void SceneManager::switch_if_due() {
     current_name_ = name;
     current_index_ = index;
     runtime_.trace().emit("scene.loaded", {{"name", name}, {"index", std::int64_t{index}}});
-    for (SceneObject* root : roots)
-        if (!root->destroyed_) world.wake(*root);
+    std::erase_if(roots, [](const SceneObject* root) { return root->destroyed_; });
+    world.wake(roots);
 }
 
 }  // namespace engine

@@ -47,7 +47,8 @@ std::optional<MethodArg> parse_arg(ArgKind kind, const std::optional<std::string
         case ArgKind::real: {
             float number = 0;
             const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
-            if (result.ec != std::errc{} || result.ptr != value.data() + value.size()) return std::nullopt;
+            if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || !std::isfinite(number))
+                return std::nullopt;
             return MethodArg{number};
         }
         case ArgKind::boolean:
@@ -104,6 +105,11 @@ std::optional<std::string> ScriptedInput::add_call(std::string_view text) {
         return action.component + " has no bound method '" + action.method + "' in '" + std::string(text) + "'";
     if (action.arg && method->arg == ArgKind::none)
         return action.component + "." + action.method + " takes no argument, in '" + std::string(text) + "'";
+    // A malformed value fails here, where the caller can still say so; an
+    // object path can only be looked up once the scene is there.
+    if (action.arg && method->arg != ArgKind::object && !parse_arg(method->arg, action.arg, runtime_.world()))
+        return action.component + "." + action.method + " takes " + std::string(to_string(method->arg)) + ", got '" +
+               *action.arg + "' in '" + std::string(text) + "'";
     add(std::move(action));
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/binding/ClassInfo.h"
 #include "engine/core/Log.h"
@@ -30,22 +31,29 @@ World::~World() {
 }
 
 SceneObject& World::create(std::string name, SceneObject* parent) {
+    // A child of a destroyed object would outlive it with a dangling parent.
+    if (parent != nullptr && parent->destroyed_)
+        throw std::logic_error("cannot create " + name + " under " + parent->path() + ": it is being destroyed");
     auto object = std::unique_ptr<SceneObject>(new SceneObject(runtime_, std::move(name)));
     SceneObject& created = *object;
     created.sequence_ = next_sequence_++;
     created.handle_ = handles_.issue(&created);
     objects_.push_back(std::move(object));
     index_tag(created);
+    // Not live even under a live parent: the builder configures and poses the
+    // new tree before `wake`, so no awake may run while it is half made.
     if (parent != nullptr) {
         created.parent_ = parent;
         parent->children_.push_back(&created);
         created.active_in_hierarchy_ = parent->active_in_hierarchy_;
-        created.live_ = parent->live_;
     }
     return created;
 }
 
 Component& World::add_component(SceneObject& object, const ClassInfo& info) {
+    // It would be freed with the object while still listed to start.
+    if (object.destroyed_)
+        throw std::logic_error("cannot add " + info.name() + " to " + object.path() + ": it is being destroyed");
     std::unique_ptr<Component> made = info.create();
     Component& component = *made;
     component.object_ = &object;
@@ -62,22 +70,44 @@ Component& World::add_component(SceneObject& object, const ClassInfo& info) {
     return component;
 }
 
-void World::wake(SceneObject& root) {
-    root.live_ = true;
-    if (root.active_in_hierarchy_) {
-        // Index loop: an awake may add components or children.
-        for (std::size_t i = 0; i < root.components_.size(); ++i) {
-            Component& component = *root.components_[i];
-            if (!root.active_in_hierarchy_ || component.destroyed_) break;
-            if (!component.awoken_) {
-                component.awoken_ = true;
-                call(component, "awake", [&] { component.awake(); });
-            }
-            if (component.enabled_ && !component.enabled_called_ && root.active_in_hierarchy_)
-                enable_component(component);
+void World::wake(SceneObject& root) { wake(std::vector<SceneObject*>{&root}); }
+
+void World::wake(const std::vector<SceneObject*>& roots) {
+    std::vector<Component*> components;
+    for (SceneObject* root : roots) make_live(*root, components);
+    activate(components);
+}
+
+void World::make_live(SceneObject& object, std::vector<Component*>& components) {
+    object.live_ = true;
+    for (const auto& component : object.components_) components.push_back(component.get());
+    for (SceneObject* child : object.children_) make_live(*child, components);
+}
+
+void World::collect_live(SceneObject& object, std::vector<Component*>& components) {
+    // A tree made by `create` and not yet woken waits for its `wake`.
+    if (!object.live_) return;
+    for (const auto& component : object.components_) components.push_back(component.get());
+    for (SceneObject* child : object.children_) collect_live(*child, components);
+}
+
+void World::activate(std::vector<Component*>& components) {
+    // A catalogue that others read in their awake declares a lower order.
+    std::stable_sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
+        return a->class_info().execution_order() < b->class_info().execution_order();
+    });
+    for (Component* component : components) {
+        // An earlier awake may have deactivated the object, or activated it
+        // and so woken this component already.
+        const SceneObject& object = *component->object_;
+        if (component->destroyed_ || !object.active_in_hierarchy_) continue;
+        if (!component->awoken_) {
+            component->awoken_ = true;
+            call(*component, "awake", [&] { component->awake(); });
         }
+        if (component->enabled_ && !component->enabled_called_ && !component->destroyed_ && object.active_in_hierarchy_)
+            enable_component(*component);
     }
-    for (std::size_t i = 0; i < root.children_.size(); ++i) wake(*root.children_[i]);
 }
 
 void World::enable_component(Component& component) {
@@ -92,24 +122,20 @@ void World::disable_component(Component& component) {
 }
 
 void World::enable_tree(SceneObject& object) {
-    if (!object.active_in_hierarchy_) return;
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component& component = *object.components_[i];
-        if (!object.active_in_hierarchy_) return;
-        if (component.destroyed_) continue;
-        if (!component.awoken_) {
-            component.awoken_ = true;
-            call(component, "awake", [&] { component.awake(); });
-        }
-        if (component.enabled_ && !component.enabled_called_ && object.active_in_hierarchy_) enable_component(component);
-    }
-    for (std::size_t i = 0; i < object.children_.size(); ++i) enable_tree(*object.children_[i]);
+    std::vector<Component*> components;
+    collect_live(object, components);
+    activate(components);
 }
 
 void World::disable_tree(SceneObject& object) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& component = *object.components_[i];
-        if (component.enabled_called_) disable_component(component);
+        // A disabled component kept its routines; they end with its object's
+        // presence all the same.
+        if (component.enabled_called_)
+            disable_component(component);
+        else
+            runtime_.routines().stop_all(component);
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) disable_tree(*object.children_[i]);
 }
@@ -154,6 +180,8 @@ void World::set_enabled(Component& component, bool enabled) {
 
 void World::set_parent(SceneObject& object, SceneObject* parent, bool keep_world_pose) {
     if (object.parent_ == parent) return;
+    if (parent != nullptr && parent->destroyed_)
+        throw std::logic_error("cannot move " + object.path() + " under " + parent->path() + ": it is being destroyed");
     for (SceneObject* up = parent; up != nullptr; up = up->parent_)
         if (up == &object) throw std::logic_error("set_parent would make " + object.path() + " its own ancestor");
     const Vec3 position = object.transform_.position();
@@ -269,30 +297,41 @@ void World::free_destroyed() {
 }
 
 void World::clear_scene() {
-    for (const auto& object : objects_)
-        if (object->parent_ == nullptr && !object->keep_across_loads_ && !object->destroyed_) mark_destroyed(*object);
+    // Index loop: an on_disable or on_destroy may instantiate; what the old
+    // scene makes while it goes is part of it and goes too.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject& object = *objects_[i];
+        if (object.parent_ == nullptr && !object.keep_across_loads_ && !object.destroyed_) mark_destroyed(object);
+    }
     free_destroyed();
 }
 
 void World::start_pending() {
-    std::vector<Component*>& pending = unstarted_;
-    if (pending.empty()) return;
-    // Components created by a start wait for the next frame.
-    const std::size_t count = pending.size();
+    if (unstarted_.empty()) return;
+    auto ready = [](const Component* component) {
+        return !component->destroyed_ && !component->started_ && component->enabled_ && component->awoken_ &&
+               component->object_->active_in_hierarchy_;
+    };
+    // Taken before any start runs: components created by a start wait for
+    // the next frame.
+    std::vector<Component*> due;
+    for (Component* component : unstarted_)
+        if (ready(component)) due.push_back(component);
+    if (due.empty()) return;
+    std::stable_sort(due.begin(), due.end(), [](const Component* a, const Component* b) {
+        return a->class_info().execution_order() < b->class_info().execution_order();
+    });
     std::vector<Component*> started;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = pending[i];
-        if (component->destroyed_ || component->started_) continue;
-        if (!component->enabled_ || !component->awoken_ || !component->object_->active_in_hierarchy_) continue;
+    for (Component* component : due) {
+        // An earlier start may have disabled or deactivated it.
+        if (!ready(component)) continue;
         component->started_ = true;
         started.push_back(component);
         call(*component, "start", [&] { component->start(); });
     }
     if (started.empty()) return;
     std::erase_if(unstarted_, [](const Component* component) { return component->started_ || component->destroyed_; });
-    std::stable_sort(started.begin(), started.end(), [](const Component* a, const Component* b) {
-        return a->class_info().execution_order() < b->class_info().execution_order();
-    });
+    // `started` is in (order, creation) order, as every hook list is.
     for (const Hook hook : {hook_update, hook_fixed_update, hook_late_update}) {
         auto& list = hook_lists_[hook_slot(hook)];
         const std::size_t old_size = list.size();

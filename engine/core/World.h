@@ -35,9 +35,12 @@ public:
     // once `wake` is called for it or an ancestor.
     SceneObject& create(std::string name, SceneObject* parent = nullptr);
     Component& add_component(SceneObject& object, const ClassInfo& info);
-    // Awake and on_enable, depth first in creation order, for a tree built
-    // with `create`; after this, components added to it wake at once.
+    // Awake and on_enable for trees built with `create`: component by
+    // component in execution order, then depth first in creation order, so
+    // each awake finds every object of the trees configured. After this,
+    // components added to them wake at once.
     void wake(SceneObject& root);
+    void wake(const std::vector<SceneObject*>& roots);
 
     void set_active(SceneObject& object, bool active);
     void set_enabled(Component& component, bool enabled);
@@ -51,7 +54,8 @@ public:
     // Destroys at once: disable, on_destroy, and freeing of the whole tree.
     void destroy_now(SceneObject& object);
     void keep_across_loads(SceneObject& object);
-    // Destroys every object not kept across loads (a scene switch).
+    // Destroys every object not kept across loads (a scene switch), and
+    // whatever their on_destroy calls instantiate.
     void clear_scene();
 
     // Frame steps.
@@ -105,6 +109,10 @@ private:
     friend class SceneObject;
 
     void report(Component& component, const char* hook, const char* what);
+    void make_live(SceneObject& object, std::vector<Component*>& components);
+    void collect_live(SceneObject& object, std::vector<Component*>& components);
+    // Awake (once) and on_enable for those on active objects, in execution order.
+    void activate(std::vector<Component*>& components);
     void enable_tree(SceneObject& object);
     void disable_tree(SceneObject& object);
     void refresh_active(SceneObject& object, bool parent_active);

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/binding/EventList.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/SceneBuilder.h"
+#include "tests/engine/content/TempContent.h"
+#include "tests/engine/core/EngineHarness.h"
+
+namespace engine_test {
+namespace {
+
+using engine::Ref;
+using engine::SceneObject;
+
+// A field of each kind a designer may set.
+class Typed : public engine::Component {
+public:
+    static void bind(engine::Binder<Typed>& b) {
+        b.field("count", &Typed::count);
+        b.field("speed", &Typed::speed);
+        b.field("flag", &Typed::flag);
+        b.field("offset", &Typed::offset);
+        b.field("target", &Typed::target);
+        b.field("recorder", &Typed::recorder);
+        b.field("spawn", &Typed::spawn);
+        b.field("clip", &Typed::clip);
+        b.field("list", &Typed::list);
+        b.field("events", &Typed::events);
+        b.method("Fire", &Typed::Fire);
+        b.method("Set", &Typed::Set);
+    }
+    void Fire() {}
+    void Set(int) {}
+    std::int32_t count = 0;
+    float speed = 0;
+    bool flag = false;
+    engine::Vec3 offset;
+    Ref<SceneObject> target;
+    Ref<Recorder> recorder;
+    const engine::Template* spawn = nullptr;
+    const engine::AudioClip* clip = nullptr;
+    std::vector<std::int32_t> list;
+    engine::EventList events;
+};
+
+class NeedsTarget : public engine::Component {
+public:
+    static void bind(engine::Binder<NeedsTarget>& b) { b.field("target", &NeedsTarget::target).required(); }
+    Ref<SceneObject> target;
+};
+
+void add_classes(engine::ClassRegistry& registry) {
+    registry.add<Typed>("Typed");
+    registry.add<NeedsTarget>("NeedsTarget");
+}
+
+struct ErrorCase {
+    const char* name;
+    const char* text;     // of scenes/Bad.yaml, or of templates/Bad.yaml when `in_template`
+    const char* place;    // "line:column"
+    const char* message;  // what follows "file:line:column: "
+    bool in_template = false;
+};
+
+class ContentErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ContentErrors, NameTheFilePlaceObjectAndWhatWasExpected) {
+    const ErrorCase& row = GetParam();
+    const std::string file = row.in_template ? "templates/Bad.yaml" : "scenes/Bad.yaml";
+    const TempContent folder({{"build.yaml", "scenes: [Bad]\n"},
+                              {"assets.yaml", "audio: { Boom: { length: 1 } }\n"},
+                              {"templates/Good.yaml", "name: Good\n"},
+                              {file, row.text}});
+    EngineHarness h(folder.root(), add_classes);
+    try {
+        if (row.in_template) {
+            const engine::Template* source = h.content.find_template("Bad");
+            ASSERT_NE(source, nullptr);
+            engine::SceneBuilder(h.runtime, h.content, source->file).build_object(source->root);
+        } else {
+            engine::SceneBuilder(h.runtime, h.content, folder.file(file)).build_objects(h.content.scene("Bad"));
+        }
+        ADD_FAILURE() << "the content was accepted";
+    } catch (const engine::ContentError& error) {
+        EXPECT_EQ(std::string(error.what()), folder.file(file) + ":" + row.place + ": " + row.message);
+    }
+    EXPECT_TRUE(h.runtime.world().roots().empty()) << "a failed build leaves no objects";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentErrors,
+    ::testing::Values(
+        ErrorCase{"UnknownComponent",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Nope\n",
+                  "3:7", "/Root: expected a registered component class"},
+        ErrorCase{"UnknownComponentWithFields",
+                  "- name: Root\n"
+                  "  children:\n"
+                  "    - name: Child\n"
+                  "      components:\n"
+                  "        - Recorder\n"
+                  "        - Nope: { a: 1 }\n",
+                  "6:11", "/Root/Child: expected a registered component class"},
+        ErrorCase{"UnknownField",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Recorder: { name: r, colour: red }\n",
+                  "3:28", "/Root: Recorder.colour: expected a field of Recorder"},
+        ErrorCase{"IntegerOfWrongType",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { count: many }\n",
+                  "3:23", "/Root: Typed.count: expected a 32-bit integer"},
+        ErrorCase{"IntegerOutOfRange",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { count: 2147483648 }\n",
+                  "3:23", "/Root: Typed.count: expected a 32-bit integer"},
+        ErrorCase{"NumberOfWrongType",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { speed: [1] }\n",
+                  "3:23", "/Root: Typed.speed: expected a number"},
+        ErrorCase{"BoolOfWrongType",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { flag: maybe }\n",
+                  "3:22", "/Root: Typed.flag: expected a bool"},
+        ErrorCase{"EnabledOfWrongType",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { enabled: 2 }\n",
+                  "3:25", "/Root: Typed.enabled: expected a bool"},
+        ErrorCase{"VectorElement",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { offset: [1, x, 3] }\n",
+                  "3:28", "/Root: Typed.offset: expected a number"},
+        ErrorCase{"VectorLength",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { offset: [1, 2] }\n",
+                  "3:24", "/Root: Typed.offset: expected a vector [x, y, z]"},
+        ErrorCase{"ListElement",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { list: [1, two] }\n",
+                  "3:26", "/Root: Typed.list: expected a 32-bit integer"},
+        ErrorCase{"UnknownReferencePath",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { target: /Root/Missing }\n",
+                  "3:24", "/Root: Typed.target: expected the path of an object in this file"},
+        ErrorCase{"ReferenceToAnObjectWithoutTheComponent",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { recorder: /Other }\n"
+                  "- name: Other\n",
+                  "3:26", "/Root: Typed.recorder: expected the path of an object with the component"},
+        ErrorCase{"UnknownTemplate",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { spawn: Nowhere/Thing }\n",
+                  "3:23", "/Root: Typed.spawn: expected the path of a template under templates/"},
+        ErrorCase{"UnknownAudioClip",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { clip: Bang }\n",
+                  "3:22", "/Root: Typed.clip: expected the name of an audio clip in assets.yaml"},
+        ErrorCase{"MissingRequiredField",
+                  "- name: Root\n"
+                  "  children:\n"
+                  "    - name: Child\n"
+                  "      components:\n"
+                  "        - NeedsTarget\n",
+                  "5:11", "/Root/Child: NeedsTarget.target: expected an object path (the field is required)"},
+        ErrorCase{"MissingRequiredFieldAmongOthers",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - NeedsTarget: { enabled: false }\n",
+                  "3:7", "/Root: NeedsTarget.target: expected an object path (the field is required)"},
+        ErrorCase{
+            "EventCallToUnknownClass",
+            "- name: Root\n"
+            "  components:\n"
+            "    - Typed: { events: [ { target: /Root, call: Nope.Fire } ] }\n",
+            "3:49",
+            "/Root: Typed.events: expected a registered component class before the dot, or SceneObject.set_active"},
+        ErrorCase{"EventCallToUnboundMethod",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { events: [ { target: /Root, call: Typed.Jump } ] }\n",
+                  "3:49", "/Root: Typed.events: expected a method bound by Typed"},
+        ErrorCase{"EventCallToAnObjectWithoutTheClass",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { events: [ { target: /Root, call: Recorder.Ping } ] }\n",
+                  "3:36", "/Root: Typed.events: expected an object with a Recorder component"},
+        ErrorCase{"EventCallArgumentForAMethodWithout",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { events: [ { target: /Root, call: Typed.Fire, arg: 1 } ] }\n",
+                  "3:66", "/Root: Typed.events: expected no arg: the method takes nothing"},
+        ErrorCase{"EventCallArgumentOfWrongType",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { events: [ { target: /Root, call: Typed.Set, arg: x } ] }\n",
+                  "3:65", "/Root: Typed.events: expected a 32-bit integer"},
+        ErrorCase{"EventCallUnknownKey",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { events: [ { target: /Root, call: Typed.Fire, when: now } ] }\n",
+                  "3:61", "/Root: Typed.events: expected one of target, call, arg"},
+        ErrorCase{"UnknownObjectKey",
+                  "- name: Root\n"
+                  "  colour: red\n",
+                  "2:3", "/Root: expected one of name, tag, layer, active, transform, components, children"},
+        ErrorCase{"ObjectKeyOfWrongType",
+                  "- name: Root\n"
+                  "  active: sometimes\n",
+                  "2:11", "/Root: active: expected a bool"},
+        ErrorCase{"UnknownTransformKey",
+                  "- name: Root\n"
+                  "  transform: { spin: 5 }\n",
+                  "2:16", "/Root: transform.spin: expected one of position, euler, scale"},
+        ErrorCase{"MissingName",
+                  "- name: Root\n"
+                  "  children:\n"
+                  "    - tag: Player\n",
+                  "3:7", "/Root/(object): expected a name without '/'"},
+        ErrorCase{"NameWithASlash", "- name: A/B\n", "1:9", "(object): expected a name without '/'"},
+        ErrorCase{"SiblingsWithOneName",
+                  "- name: Root\n"
+                  "- name: Root\n",
+                  "2:9", "/Root: expected a name not used by a sibling (/Root is taken)"},
+        ErrorCase{"ComponentsNotAList",
+                  "- name: Root\n"
+                  "  components: Recorder\n",
+                  "2:15", "/Root: expected a list of components"},
+        ErrorCase{"SceneNotAList", "name: Root\n", "1:1", "expected a list of objects"},
+        ErrorCase{"YamlSyntax",
+                  "- name: Root\n"
+                  "  components: [Recorder\n",
+                  "3:1", "end of sequence flow not found"},
+        ErrorCase{"ErrorInATemplate",
+                  "name: Probe\n"
+                  "components:\n"
+                  "  - Typed: { spawn: Good, count: 1.5 }\n",
+                  "3:34", "/Probe: Typed.count: expected a 32-bit integer", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentErrors, ABrokenSceneAtRunTimeIsLoggedWithItsPlace) {
+    const TempContent folder({{"build.yaml", "scenes: [Good, Bad]\n"},
+                              {"scenes/Good.yaml", "- name: Stays\n  components: [ { Recorder: { name: G } } ]\n"},
+                              {"scenes/Bad.yaml", "- name: Root\n  components:\n    - Typed: { count: many }\n"}});
+    EngineHarness h(folder.root(), add_classes);
+    h.runtime.boot();
+    h.frames(1);
+    h.runtime.scenes().load_async("Bad");
+    h.frames(2);
+    const auto errors = h.errors();
+    ASSERT_EQ(errors.size(), 1u) << h.trace.text();
+    EXPECT_NE(errors[0].find("Scene 'Bad' failed to load: " + folder.file("scenes/Bad.yaml") +
+                             ":3:23: /Root: Typed.count: expected a 32-bit integer"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(h.runtime.scenes().current_name(), "Good");
+    EXPECT_NE(h.runtime.find("Stays"), nullptr);
+}
+
+}  // namespace
+}  // namespace engine_test

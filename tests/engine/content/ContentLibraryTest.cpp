@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentError.h"
+#include "engine/content/ContentLibrary.h"
+#include "tests/engine/content/TempContent.h"
+
+namespace engine_test {
+namespace {
+
+using engine::ContentError;
+using engine::ContentLibrary;
+
+struct FolderCase {
+    const char* name;
+    const char* file;  // relative to the folder
+    const char* text;
+    const char* message;  // what follows "<folder>/<file>:"
+};
+
+class ContentFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(ContentFolder, RejectsMalformedBuildListsAndAssets) {
+    const FolderCase& row = GetParam();
+    TempContent folder({{"build.yaml", "scenes: [Menu]\n"}});
+    folder.write(row.file, row.text);
+    try {
+        const ContentLibrary library(folder.root());
+        ADD_FAILURE() << "accepted";
+    } catch (const ContentError& error) {
+        EXPECT_EQ(std::string(error.what()), folder.file(row.file) + ":" + row.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentFolder,
+    ::testing::Values(
+        FolderCase{"NoScenes", "build.yaml", "scenes: []\n", "1:9: expected at least one scene"},
+        FolderCase{"SceneTwice", "build.yaml", "scenes: [Menu, Game, Menu]\n", "1:22: scene listed twice: Menu"},
+        FolderCase{"SceneOutsideTheFolder", "build.yaml", "scenes: [../Menu]\n", "1:10: expected a scene name"},
+        FolderCase{"SceneInASubfolder", "build.yaml", "scenes: [Levels/One]\n", "1:10: expected a scene name"},
+        FolderCase{"OtherKey", "build.yaml", "levels: [Menu]\n", "1:1: expected { scenes: [names in build order] }"},
+        FolderCase{"ExtraKey", "build.yaml", "scenes: [Menu]\nlevels: 2\n",
+                   "1:1: expected { scenes: [names in build order] }"},
+        FolderCase{"BuildListSyntax", "build.yaml", "scenes: [Menu\n", "2:1: end of sequence flow not found"},
+        FolderCase{"AssetsNotAMap", "assets.yaml", "- Click\n",
+                   "1:1: expected a map of audio, sprites, textures, materials"},
+        FolderCase{"UnknownAssetKind", "assets.yaml", "sounds: {}\n",
+                   "1:1: expected one of audio, sprites, textures, materials"},
+        FolderCase{"AudioNotAMap", "assets.yaml", "audio: [Click]\n", "1:8: audio: expected a map of clip names"},
+        FolderCase{"ClipWithoutLength", "assets.yaml", "audio:\n  Click: { volume: 1 }\n",
+                   "2:10: audio.Click: expected { length: seconds >= 0 }"},
+        FolderCase{"ClipWithNegativeLength", "assets.yaml", "audio:\n  Click: { length: -1 }\n",
+                   "2:10: audio.Click: expected { length: seconds >= 0 }"},
+        FolderCase{"ClipThatIsANumber", "assets.yaml", "audio:\n  Click: 0.4\n",
+                   "2:10: audio.Click: expected { length: seconds >= 0 }"},
+        FolderCase{"SpritesNotAList", "assets.yaml", "sprites: CoinIcon\n", "1:10: sprites: expected a list of names"},
+        FolderCase{"MaterialNotAName", "assets.yaml", "materials: [[Chrome]]\n", "1:13: materials: expected a name"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentFolder, MustExistAndHaveABuildList) {
+    TempContent folder;
+    EXPECT_THROW(ContentLibrary(folder.root() / "missing"), ContentError);
+    try {
+        const ContentLibrary library(folder.root());
+        ADD_FAILURE() << "accepted";
+    } catch (const ContentError& error) {
+        EXPECT_EQ(std::string(error.what()), folder.file("build.yaml") + ": cannot be read");
+    }
+}
+
+TEST(ContentFolder, ReadsScenesAssetsAndTemplates) {
+    const TempContent folder({{"build.yaml", "scenes: [Menu, Game]\n"},
+                              {"assets.yaml", "audio: { Click: { length: 0.25 } }\nsprites: [Coin]\n"},
+                              {"scenes/Menu.yaml", "- name: Canvas\n"},
+                              {"templates/Crate.yaml", "name: Crate\n"},
+                              {"templates/Cars/Chief.yaml", "name: Chief\n"},
+                              {"templates/Cars/Notes.txt", "not a template\n"},
+                              {"templates/Broken.yaml", "- name: A\n"}});
+    const ContentLibrary library(folder.root());
+    EXPECT_EQ(library.build_list(), (std::vector<std::string>{"Menu", "Game"}));
+    ASSERT_NE(library.assets().audio("Click"), nullptr);
+    EXPECT_FLOAT_EQ(library.assets().audio("Click")->length, 0.25f);
+    EXPECT_NE(library.assets().sprite("Coin"), nullptr);
+    EXPECT_EQ(library.assets().sprite("Click"), nullptr);
+    EXPECT_EQ(library.assets().texture("Coin"), nullptr);
+    EXPECT_EQ(library.scene("Menu").size(), 1u);
+    EXPECT_THROW((void)library.scene("Game"), ContentError) << "listed, but there is no file";
+
+    const engine::Template* chief = library.find_template("Cars/Chief");
+    ASSERT_NE(chief, nullptr);
+    EXPECT_EQ(chief->path, "Cars/Chief");
+    EXPECT_EQ(chief->file, folder.file("templates/Cars/Chief.yaml"));
+    EXPECT_EQ(library.find_template("Cars/Chief"), chief) << "parsed once";
+    for (const char* outside : {"Missing", "../build", "/Crate", "Cars//Chief", "Cars/./Chief", "Cars\\Chief", ""})
+        EXPECT_EQ(library.find_template(outside), nullptr) << outside;
+    EXPECT_THROW((void)library.find_template("Broken"), ContentError);
+    EXPECT_EQ(library.template_paths(), (std::vector<std::string>{"Broken", "Cars/Chief", "Crate"}));
+}
+
+}  // namespace
+}  // namespace engine_test

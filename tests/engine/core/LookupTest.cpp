@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/core/EngineHarness.h"
+
+namespace engine_test {
+namespace {
+
+using engine::SceneObject;
+using Names = std::vector<std::string>;
+
+class Marker : public engine::Component {
+public:
+    static void bind(engine::Binder<Marker>& b) { b.field("value", &Marker::value); }
+    std::int32_t value = 0;
+};
+
+struct LookupHarness {
+    LookupHarness() : h(engine_data("lookup"), [](engine::ClassRegistry& r) { r.add<Marker>("Marker"); }) {
+        h.runtime.boot("Lookups");
+        h.frames(1);
+    }
+    Names tagged(const std::string& tag) const {
+        Names names;
+        for (const SceneObject* object : h.runtime.world().find_all_with_tag(tag)) names.push_back(object->path());
+        return names;
+    }
+    std::string first_tagged(const std::string& tag) const {
+        const SceneObject* found = h.runtime.find_with_tag(tag);
+        return found ? found->path() : "none";
+    }
+    std::string named(const std::string& name) const {
+        const SceneObject* found = h.runtime.find(name);
+        return found ? found->path() : "none";
+    }
+    std::int32_t first_marker() const {
+        const Marker* found = h.runtime.find_object_of_type<Marker>();
+        return found ? found->value : -1;
+    }
+    EngineHarness h;
+};
+
+TEST(Lookups, FindActiveObjectsOnly) {
+    LookupHarness l;
+    EXPECT_EQ(l.named("Alpha"), "/Alpha");
+    EXPECT_EQ(l.named("Hidden"), "none");
+    EXPECT_EQ(l.named("Nested"), "none") << "active itself, but under an inactive parent";
+    EXPECT_EQ(l.tagged("Enemy"), (Names{"/Alpha", "/Beta"}));
+    EXPECT_EQ(l.first_marker(), 1);
+    // Content paths see every object, whatever its state.
+    EXPECT_NE(l.h.runtime.world().find_by_path("/Hidden"), nullptr);
+    EXPECT_NE(l.h.runtime.world().find_by_path("/Shelf/Nested"), nullptr);
+    EXPECT_EQ(l.h.runtime.world().find_by_path("/Nested"), nullptr);
+
+    l.h.object("/Alpha").set_active(false);
+    EXPECT_EQ(l.named("Alpha"), "none");
+    EXPECT_EQ(l.first_tagged("Enemy"), "/Beta");
+    EXPECT_EQ(l.first_marker(), 4);
+}
+
+TEST(Lookups, TagSearchesFollowActivationAndSetTagInSceneOrder) {
+    LookupHarness l;
+    l.h.object("/Shelf").set_active(true);
+    l.h.object("/Hidden").set_active(true);
+    EXPECT_EQ(l.tagged("Enemy"), (Names{"/Alpha", "/Hidden", "/Shelf/Nested", "/Beta"}))
+        << "scene order, not the order of activation";
+
+    l.h.object("/Gamma").set_tag("Enemy");
+    l.h.object("/Alpha").set_tag("Friend");
+    EXPECT_EQ(l.tagged("Enemy"), (Names{"/Hidden", "/Shelf/Nested", "/Beta", "/Gamma"}));
+    EXPECT_EQ(l.tagged("Friend"), (Names{"/Alpha"}));
+    EXPECT_EQ(l.first_tagged("Enemy"), "/Hidden");
+    EXPECT_EQ(l.h.object("/Alpha").tag(), "Friend");
+}
+
+TEST(Lookups, DestroyedObjectsLeaveEveryIndexAtTheEndOfTheFrame) {
+    LookupHarness l;
+    l.h.runtime.destroy(l.h.object("/Alpha"));
+    EXPECT_EQ(l.named("Alpha"), "/Alpha") << "still there until the frame ends";
+    l.h.frames(1);
+    EXPECT_EQ(l.named("Alpha"), "none");
+    EXPECT_EQ(l.tagged("Enemy"), (Names{"/Beta"}));
+    EXPECT_EQ(l.first_marker(), 4);
+    EXPECT_EQ(l.h.runtime.world().find_by_path("/Alpha"), nullptr);
+}
+
+}  // namespace
+}  // namespace engine_test
