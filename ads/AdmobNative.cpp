@@ -1,0 +1,96 @@
+#include "ads/AdmobNative.h"
+
+#include <vector>
+
+#include "engine/binding/Binder.h"
+#include "engine/core/Runtime.h"
+
+void AdmobNative::bind(engine::Binder<AdmobNative>& b) {
+    b.field("idNative", &AdmobNative::idNative).required();
+    b.field("adIcon", &AdmobNative::adIcon).required();
+    b.field("BodyImage", &AdmobNative::BodyImage).required();
+    b.field("adChoices", &AdmobNative::adChoices).required();
+    b.field("adHeadline", &AdmobNative::adHeadline).required();
+    b.field("adCallToAction", &AdmobNative::adCallToAction).required();
+    b.field("adAdvertiser", &AdmobNative::adAdvertiser).required();
+    b.method("Requestnative", &AdmobNative::Requestnative);
+    b.method("ShowNativeAd", &AdmobNative::ShowNativeAd);
+    b.method("HideNativeAd", &AdmobNative::HideNativeAd);
+    b.method("DestroyNative", &AdmobNative::DestroyNative);
+}
+
+engine::Ref<AdmobNative> AdmobNative::Instance(engine::Runtime& runtime) {
+    engine::Ref<AdmobNative> instance = runtime.class_state<Statics>().Instance;
+    instance.set_label("AdmobNative.Instance");
+    return instance;
+}
+
+void AdmobNative::awake() { runtime().class_state<Statics>().Instance = this; }
+
+void AdmobNative::start() {
+    runtime().ads().native().initialize([] {});
+    Requestnative();
+}
+
+void AdmobNative::Requestnative() {
+    std::shared_ptr<engine::NativeAdLoader> loader =
+        runtime().ads().native().make_loader(idNative, engine::NativeAdFormat::unified);
+    const engine::Ref<AdmobNative> self(this);
+    loader->on_loaded([self](std::shared_ptr<engine::NativeAd> ad) {
+        if (AdmobNative* native = self.get()) native->HandleOnUnifiedNativeAdLoaded(std::move(ad));
+    });
+    loader->on_failed([self](const std::string& message) {
+        if (AdmobNative* native = self.get()) native->HandleNativeAdFailedToLoad(message);
+    });
+    loader->load(AdRequestBuild());
+}
+
+engine::NativeAdRequest AdmobNative::AdRequestBuild() { return engine::NativeAdRequest{}; }
+
+void AdmobNative::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<engine::NativeAd> ad) {
+    runtime().post([self = engine::Ref<AdmobNative>(this), ad = std::move(ad)] {
+        AdmobNative* native = self.get();
+        if (native == nullptr) return;
+        native->adNative = ad;
+        native->DisplayAd(native->adNative);
+    });
+}
+
+void AdmobNative::DisplayAd(const std::shared_ptr<engine::NativeAd>& ad) {
+    const engine::Texture* icon = ad->icon_texture();
+    const engine::Texture* choices = ad->ad_choices_texture();
+    const std::vector<const engine::Texture*>& images = ad->image_textures();
+    if (!images.empty()) {
+        BodyImage->set_texture(images.front());
+        ad->register_image_objects({&BodyImage->object()});
+    }
+    const std::string& headline = ad->headline();
+    const std::string& callToAction = ad->call_to_action();
+    const std::string& advertiser = ad->advertiser();
+    adIcon->set_texture(icon);
+    adChoices->set_texture(choices);
+    adHeadline->set_text(headline);
+    adAdvertiser->set_text(advertiser);
+    adCallToAction->set_text(callToAction);
+    ad->register_object(engine::NativeAdPart::icon, adIcon->object());
+    ad->register_object(engine::NativeAdPart::ad_choices, adChoices->object());
+    ad->register_object(engine::NativeAdPart::headline, adHeadline->object());
+    ad->register_object(engine::NativeAdPart::call_to_action, adCallToAction->object());
+    ad->register_object(engine::NativeAdPart::advertiser, adAdvertiser->object());
+}
+
+void AdmobNative::HandleNativeAdFailedToLoad(const std::string& message) {
+    std::string report = "Native ad failed to load: " + message;
+    log().info(report);
+    runtime().post([self = engine::Ref<AdmobNative>(this), report = std::move(report)] {
+        if (AdmobNative* native = self.get()) native->adHeadline->set_text(report);
+    });
+}
+
+void AdmobNative::ShowNativeAd() { Requestnative(); }
+
+void AdmobNative::HideNativeAd() { DestroyNative(); }
+
+void AdmobNative::DestroyNative() {
+    if (adNative) adNative->destroy();
+}

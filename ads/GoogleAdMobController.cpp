@@ -1,0 +1,240 @@
+#include "ads/GoogleAdMobController.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "core/PrefKeys.h"
+#include "core/ScoreManager.h"
+#include "engine/binding/Binder.h"
+#include "engine/core/Runtime.h"
+
+namespace {
+
+constexpr std::string_view defaultBanner = "defaultBanner";
+constexpr std::string_view mybanner = "mybanner";
+constexpr std::string_view defaultNativeBanner = "defaultNativeBanner";
+constexpr int verticalMargin = 0;
+constexpr std::int32_t reward = 2000;
+
+// A balance at the 32-bit limit stays there instead of wrapping to a debt.
+std::int32_t with_reward(std::int32_t balance) {
+    const std::int64_t sum = static_cast<std::int64_t>(balance) + reward;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void GoogleAdMobController::bind(engine::Binder<GoogleAdMobController>& b) {
+    b.field("AdmobAppID", &GoogleAdMobController::AdmobAppID).required();
+    b.field("BannerID", &GoogleAdMobController::BannerID).required();
+    b.field("IntID", &GoogleAdMobController::IntID).required();
+    b.field("RewardedID", &GoogleAdMobController::RewardedID).required();
+    b.field("NativeAdvanceID", &GoogleAdMobController::NativeAdvanceID).required();
+    b.field("VideoGameID", &GoogleAdMobController::VideoGameID).required();
+    b.method("InitVideoAds", &GoogleAdMobController::InitVideoAds);
+    b.method("initAdmob", &GoogleAdMobController::initAdmob);
+    b.method("ShowVideoAd", &GoogleAdMobController::ShowVideoAd);
+    b.method("ShowVideoAdAndAdmob", &GoogleAdMobController::ShowVideoAdAndAdmob);
+    b.method("ShowInterstitial", &GoogleAdMobController::ShowInterstitial);
+    b.method("LoadInterstitial", &GoogleAdMobController::LoadInterstitial);
+    b.method("VideoNetworkRewardedAd", &GoogleAdMobController::VideoNetworkRewardedAd);
+    b.method("ShowVideoAdAndAdmobRewarded", &GoogleAdMobController::ShowVideoAdAndAdmobRewarded);
+    b.method("AdmobRewardedVideo", &GoogleAdMobController::AdmobRewardedVideo);
+    b.method("RewardPlayer", &GoogleAdMobController::RewardPlayer);
+    b.method("ShowSmartBannerAtBottom", &GoogleAdMobController::ShowSmartBannerAtBottom);
+    b.method("ShowSmartBannerAtTop", &GoogleAdMobController::ShowSmartBannerAtTop);
+    b.method("ShowBannerAtBottom", &GoogleAdMobController::ShowBannerAtBottom);
+    b.method("ShowBannerAtTopCenter", &GoogleAdMobController::ShowBannerAtTopCenter);
+    b.method("HideBanner", &GoogleAdMobController::HideBanner);
+    b.method("ShowNativeAdvance", &GoogleAdMobController::ShowNativeAdvance);
+    b.method("ShowNativeAdvanceAtLoading", &GoogleAdMobController::ShowNativeAdvanceAtLoading);
+    b.method("ShowNativeAdvanceRect", &GoogleAdMobController::ShowNativeAdvanceRect);
+    b.method("HidenativeAdvance", &GoogleAdMobController::HidenativeAdvance);
+}
+
+engine::Ref<GoogleAdMobController> GoogleAdMobController::Instance(engine::Runtime& runtime) {
+    engine::Ref<GoogleAdMobController> instance = runtime.class_state<Statics>().Instance;
+    instance.set_label("GoogleAdMobController.Instance");
+    return instance;
+}
+
+void GoogleAdMobController::awake() {
+    auto& instance = runtime().class_state<Statics>().Instance;
+    if (instance) {
+        runtime().destroy(object());
+        return;
+    }
+    instance = this;
+    runtime().keep_across_loads(object());
+}
+
+void GoogleAdMobController::start() {
+    // A later copy starts in the frame that removes it; it must not register
+    // a second set of handlers.
+    if (Instance(runtime()).get() != this) return;
+    InitVideoAds(VideoGameID);
+    initAdmob();
+}
+
+void GoogleAdMobController::InitVideoAds(const std::string& videoGameId) {
+    engine::VideoNetwork& video = runtime().ads().video();
+    if (!video.is_initialized()) video.initialize(videoGameId, false);
+}
+
+void GoogleAdMobController::initAdmob() {
+    engine::BannerNetworkProperties properties;
+    properties.testing = false;
+    ad = &runtime().ads().banner();
+    ad->set_handler(engine::BannerChannel::banner, Forward(&GoogleAdMobController::onBannerEvent));
+    ad->set_handler(engine::BannerChannel::interstitial, Forward(&GoogleAdMobController::onInterstitialEvent));
+    ad->set_handler(engine::BannerChannel::rewarded_video, Forward(&GoogleAdMobController::onRewardedVideoEvent));
+    ad->set_handler(engine::BannerChannel::native_banner, Forward(&GoogleAdMobController::onNativeBannerEvent));
+    ad->init(AdmobAppID, properties);
+}
+
+engine::BannerNetwork& GoogleAdMobController::Wrapper() { return ad != nullptr ? *ad : runtime().ads().banner(); }
+
+engine::BannerEventHandler GoogleAdMobController::Forward(Handler handler) {
+    return [self = engine::Ref<GoogleAdMobController>(this), handler](const std::string& eventName,
+                                                                      const std::string& msg) {
+        if (GoogleAdMobController* facade = self.get()) (facade->*handler)(eventName, msg);
+    };
+}
+
+void GoogleAdMobController::ShowVideoAd() {
+    engine::VideoNetwork& video = runtime().ads().video();
+    if (video.is_ready(engine::VideoNetwork::default_placement))
+        video.show(engine::VideoNetwork::default_placement, nullptr);
+}
+
+void GoogleAdMobController::ShowVideoAdAndAdmob() {
+    engine::VideoNetwork& video = runtime().ads().video();
+    if (video.is_ready(engine::VideoNetwork::default_placement))
+        video.show(engine::VideoNetwork::default_placement, nullptr);
+    else
+        ShowInterstitial();
+}
+
+void GoogleAdMobController::ShowInterstitial() {
+    if (Wrapper().is_interstitial_ready())
+        Wrapper().show_interstitial();
+    else
+        Wrapper().load_interstitial(IntID);
+}
+
+void GoogleAdMobController::LoadInterstitial() { Wrapper().load_interstitial(IntID); }
+
+void GoogleAdMobController::VideoNetworkRewardedAd() {
+    engine::VideoNetwork& video = runtime().ads().video();
+    if (!video.is_ready(zoneId)) return;
+    video.show(zoneId, nullptr);
+    RewardPlayer();
+}
+
+void GoogleAdMobController::ShowVideoAdAndAdmobRewarded() {
+    engine::VideoNetwork& video = runtime().ads().video();
+    if (!video.is_ready(zoneId)) {
+        AdmobRewardedVideo();
+        return;
+    }
+    video.show(zoneId, nullptr);
+    RewardPlayer();
+}
+
+void GoogleAdMobController::AdmobRewardedVideo() {
+    if (Wrapper().is_rewarded_video_ready())
+        Wrapper().show_rewarded_video();
+    else
+        Wrapper().load_rewarded_video(RewardedID);
+}
+
+void GoogleAdMobController::RewardPlayer() {
+    if (ScoreManager* wallet = ScoreManager::Instance(runtime())) {
+        wallet->score = with_reward(wallet->score);
+        // Stored now, not at the wallet's next frame: a scene switch due in
+        // this frame would destroy the wallet before it gets one.
+        wallet->UpdateScore();
+        return;
+    }
+    prefs().set_int(keys::HightScore, with_reward(prefs().get_int(keys::HightScore, 0)));
+    prefs().save();
+}
+
+void GoogleAdMobController::OnVideoAdsDidFinish(const std::string&, engine::VideoShowResult showResult) {
+    switch (showResult) {
+        case engine::VideoShowResult::failed:
+            log().warning("The ad did not finish due to an error.");
+            break;
+        case engine::VideoShowResult::finished:
+            RewardPlayer();
+            break;
+        case engine::VideoShowResult::skipped:
+            break;
+    }
+}
+
+void GoogleAdMobController::ShowBanner(engine::BannerSize size, engine::AdPosition position) {
+    Wrapper().show_banner(BannerID, size, position, verticalMargin, defaultBanner);
+}
+
+void GoogleAdMobController::ShowSmartBannerAtBottom() {
+    ShowBanner(engine::BannerSize::smart_banner(), engine::AdPosition::bottom_center);
+}
+
+void GoogleAdMobController::ShowSmartBannerAtTop() {
+    ShowBanner(engine::BannerSize::smart_banner(), engine::AdPosition::top_center);
+}
+
+void GoogleAdMobController::ShowBannerAtBottom() {
+    ShowBanner(engine::BannerSize::standard(), engine::AdPosition::bottom_center);
+}
+
+void GoogleAdMobController::ShowBannerAtTopCenter() {
+    ShowBanner(engine::BannerSize::standard(), engine::AdPosition::top_center);
+}
+
+void GoogleAdMobController::HideBanner() {
+    Wrapper().remove_banner(defaultBanner);
+    Wrapper().remove_banner(mybanner);
+}
+
+void GoogleAdMobController::ShowNativeBanner(int width, int height, engine::AdPosition position) {
+    Wrapper().show_native_banner(NativeAdvanceID, width, height, position, verticalMargin, defaultNativeBanner);
+}
+
+void GoogleAdMobController::ShowNativeAdvance() { ShowNativeBanner(728, 50, engine::AdPosition::bottom_center); }
+
+void GoogleAdMobController::ShowNativeAdvanceAtLoading() {
+    ShowNativeBanner(500, 170, engine::AdPosition::middle_center);
+    ShowNativeBanner(500, 165, engine::AdPosition::middle_center);
+}
+
+void GoogleAdMobController::ShowNativeAdvanceRect() { ShowNativeBanner(312, 290, engine::AdPosition::bottom_left); }
+
+void GoogleAdMobController::HidenativeAdvance() { Wrapper().remove_native_banner(defaultNativeBanner); }
+
+void GoogleAdMobController::onInterstitialEvent(const std::string& eventName, const std::string& msg) {
+    log().info("handler onAdmobEvent---" + eventName + "   " + msg);
+    if (eventName != engine::BannerNetwork::loaded_event) return;
+    runtime().post([self = engine::Ref<GoogleAdMobController>(this)] {
+        if (GoogleAdMobController* facade = self.get()) facade->Wrapper().show_interstitial();
+    });
+}
+
+void GoogleAdMobController::onBannerEvent(const std::string& eventName, const std::string& msg) {
+    log().info("handler onAdmobBannerEvent---" + eventName + "   " + msg);
+}
+
+void GoogleAdMobController::onRewardedVideoEvent(const std::string& eventName, const std::string& msg) {
+    log().info("handler onRewardedVideoEvent---" + eventName + "  rewarded: " + msg);
+    if (eventName != engine::BannerNetwork::rewarded_event) return;
+    runtime().post([self = engine::Ref<GoogleAdMobController>(this)] {
+        if (GoogleAdMobController* facade = self.get()) facade->RewardPlayer();
+    });
+}
+
+void GoogleAdMobController::onNativeBannerEvent(const std::string& eventName, const std::string& msg) {
+    log().info("handler onAdmobNativeBannerEvent---" + eventName + "   " + msg);
+}

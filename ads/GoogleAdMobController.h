@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/platform/BannerNetwork.h"
+#include "engine/platform/VideoNetwork.h"
+
+namespace engine {
+class Runtime;
+template <class T>
+class Binder;
+}  // namespace engine
+
+// The one way the game asks for ads: banners, interstitials, rewarded and
+// plain videos, native banners, over the banner network and the video
+// network. The first facade created lives on through every scene load; a
+// later one removes itself. Callers decide whether ads are wanted.
+//
+// The banner network may call the handlers on a thread of its own. They
+// write their log line at once and bring everything else (a show, a grant)
+// onto the main thread with Runtime::post, so it happens at the start of the
+// next frame whichever thread delivered the event.
+class GoogleAdMobController : public engine::Component {
+public:
+    static void bind(engine::Binder<GoogleAdMobController>& b);
+
+    // The live facade; empty before the first one is created.
+    static engine::Ref<GoogleAdMobController> Instance(engine::Runtime& runtime);
+
+    engine::BannerNetwork* ad = nullptr;
+    std::string zoneId = "rewardedVideo";
+    std::string AdmobAppID;
+    std::string BannerID;
+    std::string IntID;
+    std::string RewardedID;
+    std::string NativeAdvanceID;
+    std::string VideoGameID;
+
+    void InitVideoAds(const std::string& videoGameId);
+    void initAdmob();
+
+    void ShowVideoAd();
+    void ShowVideoAdAndAdmob();
+    void ShowInterstitial();
+    void LoadInterstitial();
+    void VideoNetworkRewardedAd();
+    void ShowVideoAdAndAdmobRewarded();
+    void AdmobRewardedVideo();
+    // 2000 coins to the scene's wallet, or straight to the stored balance
+    // when the scene has none.
+    void RewardPlayer();
+    void OnVideoAdsDidFinish(const std::string& placementId, engine::VideoShowResult showResult);
+
+    void ShowSmartBannerAtBottom();
+    void ShowSmartBannerAtTop();
+    void ShowBannerAtBottom();
+    void ShowBannerAtTopCenter();
+    void HideBanner();
+
+    void ShowNativeAdvance();
+    void ShowNativeAdvanceAtLoading();
+    void ShowNativeAdvanceRect();
+    void HidenativeAdvance();
+
+    void onInterstitialEvent(const std::string& eventName, const std::string& msg);
+    void onBannerEvent(const std::string& eventName, const std::string& msg);
+    // Grants once per completed view: on the network's reward event only.
+    void onRewardedVideoEvent(const std::string& eventName, const std::string& msg);
+    void onNativeBannerEvent(const std::string& eventName, const std::string& msg);
+
+    void awake() override;
+    void start() override;
+
+private:
+    struct Statics {
+        engine::Ref<GoogleAdMobController> Instance;
+    };
+    using Handler = void (GoogleAdMobController::*)(const std::string&, const std::string&);
+
+    // The wrapper is one shared instance, so a call that comes before start
+    // (another object's awake) reaches the same network as `ad` will.
+    engine::BannerNetwork& Wrapper();
+    engine::BannerEventHandler Forward(Handler handler);
+    void ShowBanner(engine::BannerSize size, engine::AdPosition position);
+    void ShowNativeBanner(int width, int height, engine::AdPosition position);
+};

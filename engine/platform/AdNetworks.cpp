@@ -1,0 +1,110 @@
+#include "engine/platform/AdNetworks.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+std::optional<double> parse_seconds(std::string_view text) {
+    double seconds = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0.0)
+        return std::nullopt;
+    return seconds;
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::optional<std::string> configure_full_screen(SimulatedBannerNetwork::FullScreenAd& ad, std::string_view name,
+                                                 std::string_view value) {
+    constexpr std::string_view load_prefix = "load:";
+    if (value == "ready") {
+        ad.ready = true;
+        ad.fills = true;
+    } else if (value == "not-ready") {
+        ad.ready = false;
+        ad.fills = true;
+    } else if (value == "no-fill") {
+        ad.ready = false;
+        ad.fills = false;
+    } else if (value.starts_with(load_prefix)) {
+        const auto seconds = parse_seconds(value.substr(load_prefix.size()));
+        if (!seconds)
+            return std::string(name) + " expects load:SECONDS with a number of seconds of 0 or more, got " +
+                   quoted(value);
+        ad.load_seconds = *seconds;
+    } else {
+        return std::string(name) + " expects ready, not-ready, no-fill or load:SECONDS, got " + quoted(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::optional<VideoShowResult>> parse_video_outcome(std::string_view value) {
+    if (value == "ready" || value == "finished") return std::optional(VideoShowResult::finished);
+    if (value == "skipped") return std::optional(VideoShowResult::skipped);
+    if (value == "failed") return std::optional(VideoShowResult::failed);
+    if (value == "not-ready") return std::optional<VideoShowResult>();
+    return std::nullopt;
+}
+
+}  // namespace
+
+AdNetworks::AdNetworks(const Trace& trace, const Log& log, const Time& time, MainThreadQueue& main_thread)
+    : schedule_(time, log, main_thread),
+      banner_(trace, schedule_),
+      video_(trace, schedule_),
+      native_(trace, schedule_) {}
+
+void AdNetworks::set_delivery_thread(AdThread thread) {
+    thread_ = thread;
+    banner_.delivery().set_thread(thread);
+    video_.delivery().set_thread(thread);
+    native_.delivery().set_thread(thread);
+}
+
+std::optional<std::string> AdNetworks::configure(std::string_view setting) {
+    const auto equals = setting.find('=');
+    if (equals == std::string_view::npos || equals == 0) return "an ad setting is NAME=VALUE, got " + quoted(setting);
+    const std::string_view name = setting.substr(0, equals);
+    const std::string_view value = setting.substr(equals + 1);
+
+    if (name == "ads.thread") {
+        if (value == "main")
+            set_delivery_thread(AdThread::main);
+        else if (value == "worker")
+            set_delivery_thread(AdThread::worker);
+        else
+            return "ads.thread expects main or worker, got " + quoted(value);
+        return std::nullopt;
+    }
+    if (name == "banner.interstitial") return configure_full_screen(banner_.interstitial(), name, value);
+    if (name == "banner.rewarded") return configure_full_screen(banner_.rewarded_video(), name, value);
+    if (name == "native") {
+        constexpr std::string_view failed_prefix = "failed:";
+        if (value == "loaded") {
+            native_.serve(SimulatedNativeAds::sample_ad());
+        } else if (value == "loaded:no-images") {
+            NativeAdContent content = SimulatedNativeAds::sample_ad();
+            content.images.clear();
+            native_.serve(std::move(content));
+        } else if (value.starts_with(failed_prefix)) {
+            native_.fail_loads(std::string(value.substr(failed_prefix.size())));
+        } else {
+            return "native expects loaded, loaded:no-images or failed:MESSAGE, got " + quoted(value);
+        }
+        return std::nullopt;
+    }
+    constexpr std::string_view video_prefix = "video.";
+    if (name.starts_with(video_prefix) && name.size() > video_prefix.size()) {
+        const auto outcome = parse_video_outcome(value);
+        if (!outcome)
+            return std::string(name) + " expects ready, finished, skipped, failed or not-ready, got " + quoted(value);
+        video_.set_outcome(name.substr(video_prefix.size()), *outcome);
+        return std::nullopt;
+    }
+    return "unknown ad setting " + quoted(name) +
+           " (known: video.PLACEMENT, banner.interstitial, banner.rewarded, native, ads.thread)";
+}
+
+}  // namespace engine

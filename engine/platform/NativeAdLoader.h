@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class NativeAd;
+
+// The kind of native ad a loader asks for.
+enum class NativeAdFormat { unified };
+
+std::string_view to_string(NativeAdFormat format) noexcept;
+
+// What a load asks for beyond its ad unit. The game's requests are plain:
+// no test devices, keywords or targeting.
+struct NativeAdRequest {};
+
+using NativeAdLoadedHandler = std::function<void(std::shared_ptr<NativeAd> ad)>;
+using NativeAdFailedHandler = std::function<void(const std::string& message)>;
+
+// Loads native ads of one ad unit. Each load ends in one call of the loaded
+// or the failed handler, on the network's delivery thread.
+class NativeAdLoader {
+public:
+    virtual ~NativeAdLoader() = default;
+
+    virtual void on_loaded(NativeAdLoadedHandler handler) = 0;
+    virtual void on_failed(NativeAdFailedHandler handler) = 0;
+    virtual void load(const NativeAdRequest& request) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/platform/SimulatedVideoNetwork.h"
+
+#include "engine/platform/AdSchedule.h"
+#include "engine/trace/Trace.h"
+
+namespace engine {
+
+void SimulatedVideoNetwork::initialize(std::string_view game_id, bool test_mode) {
+    initialized_ = true;
+    trace_.emit("ad", {{"network", "video"}, {"call", "init"}, {"game", game_id}, {"test_mode", test_mode}});
+}
+
+bool SimulatedVideoNetwork::is_ready(std::string_view placement) const {
+    return initialized_ && outcomes_.find(placement) != outcomes_.end();
+}
+
+void SimulatedVideoNetwork::show(std::string_view placement, VideoShowCallback on_result) {
+    const auto outcome = outcomes_.find(placement);
+    const VideoShowResult result =
+        initialized_ && outcome != outcomes_.end() ? outcome->second : VideoShowResult::failed;
+    trace_.emit(
+        "ad", {{"network", "video"}, {"call", "video.show"}, {"placement", placement}, {"result", to_string(result)}});
+    if (!on_result) return;
+    schedule_.after(0.0, [this, name = std::string(placement), result, on_result = std::move(on_result)] {
+        trace_.emit("ad.event",
+                    {{"network", "video"}, {"name", "result"}, {"placement", name}, {"result", to_string(result)}});
+        delivery_.run([&] { on_result(name, result); });
+    });
+}
+
+void SimulatedVideoNetwork::set_outcome(std::string_view placement, std::optional<VideoShowResult> outcome) {
+    if (outcome)
+        outcomes_.insert_or_assign(std::string(placement), *outcome);
+    else if (const auto at = outcomes_.find(placement); at != outcomes_.end())
+        outcomes_.erase(at);
+}
+
+}  // namespace engine

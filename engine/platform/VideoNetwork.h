@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class VideoShowResult { failed, skipped, finished };
+
+std::string_view to_string(VideoShowResult result) noexcept;
+
+using VideoShowCallback = std::function<void(const std::string& placement, VideoShowResult result)>;
+
+// The video network: full-screen videos by placement, once initialised with
+// the game's id. A show's result arrives later, on the network's delivery
+// thread, at the callback given to that show.
+class VideoNetwork {
+public:
+    // The placement a game gets without naming one.
+    static constexpr std::string_view default_placement = "default";
+
+    virtual ~VideoNetwork() = default;
+
+    virtual bool is_initialized() const = 0;
+    virtual void initialize(std::string_view game_id, bool test_mode) = 0;
+    virtual bool is_ready(std::string_view placement) const = 0;
+    // `on_result` may be empty: the caller does not want to know.
+    virtual void show(std::string_view placement, VideoShowCallback on_result) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ads/GoogleAdMobController.h"
+#include "core/PrefKeys.h"
+#include "tests/TestRuntime.h"
+
+namespace ads_test {
+
+// A trace line from "event" on: frame and time stamps left out.
+inline std::string body(const std::string& line) { return "{" + line.substr(line.find("\"event\"")); }
+
+inline std::vector<std::string> bodies(const std::vector<std::string>& lines) {
+    std::vector<std::string> result;
+    for (const std::string& line : lines) result.push_back(body(line));
+    return result;
+}
+
+inline std::int64_t frame_of(const std::string& line) { return std::stoll(line.substr(line.find(':') + 1)); }
+
+// The ads fixture, started in its first scene (a facade, no wallet) with
+// 100 coins in the store and the given --ads settings.
+struct AdsRun : testing_support::TestRuntime {
+    explicit AdsRun(const std::vector<std::string_view>& settings = {}, const std::filesystem::path& prefs_file = {})
+        : TestRuntime(testing_support::test_data("ads"), options(prefs_file)) {
+        for (const std::string_view setting : settings)
+            if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);
+        boot("Start");
+        runtime.prefs().set_int(keys::HightScore, 100);
+        frames(1);
+    }
+
+    static engine::RuntimeOptions options(const std::filesystem::path& prefs_file) {
+        engine::RuntimeOptions made = default_options();
+        made.prefs_file = prefs_file;
+        return made;
+    }
+
+    GoogleAdMobController& facade() { return GoogleAdMobController::Instance(runtime).checked(); }
+    void load(const std::string& scene) {
+        runtime.scenes().load_async(scene);
+        frames(1);
+    }
+    // The SDK calls recorded since the last clear, without stamps.
+    std::vector<std::string> ad_calls() const { return bodies(trace.events("ad")); }
+    std::vector<std::string> log_messages() const {
+        std::vector<std::string> messages;
+        for (const std::string& line : trace.events("log")) {
+            const std::string key = R"("message":")";
+            const auto start = line.find(key) + key.size();
+            messages.push_back(line.substr(start, line.rfind('"') - start));
+        }
+        return messages;
+    }
+    std::int32_t stored_coins() { return runtime.prefs().get_int(keys::HightScore, 0); }
+};
+
+}  // namespace ads_test
