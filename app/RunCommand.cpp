@@ -43,6 +43,11 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
     runtime_options.target_frame_rate = options.fps;
     engine::Runtime runtime(registry, *content, runtime_options);
 
+    for (const std::string& setting : options.ads)
+        if (auto problem = runtime.ads().configure(setting)) {
+            err << "outrider run: --ads " << *problem << '\n';
+            return 2;
+        }
     for (const std::string& press : options.presses)
         if (auto problem = runtime.input().add_press(press)) {
             err << "outrider run: --press " << *problem << '\n';

@@ -21,6 +21,7 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> set_strings;
     std::vector<std::string> presses;
     std::vector<std::string> calls;
+    std::vector<std::string> ads;  // settings of the simulated ad networks
     bool jsonl = false;
 };
 

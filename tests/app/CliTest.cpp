@@ -48,6 +48,8 @@ TEST_F(CliTest, BadArgumentsGiveOneLineAndExitCode2) {
         {"run", "--call", "1:ScoreManager.NoSuchMethod", "--prefs", prefs("a")},
         {"run", "--call", "1:ScoreManager.UpdateScore=3", "--prefs", prefs("a")},
         {"run", "--scene", "Nowhere", "--prefs", prefs("a")},
+        {"run", "--ads", "video.rewardedVideo=maybe", "--prefs", prefs("a")},
+        {"run", "--ads", "banner.interstitial=load:soon", "--prefs", prefs("a")},
         {"inspect", "Nowhere"},
         {},
     };
