@@ -40,12 +40,19 @@ std::optional<std::string> configure_full_screen(SimulatedBannerNetwork::FullScr
     return std::nullopt;
 }
 
-std::optional<std::optional<VideoShowResult>> parse_video_outcome(std::string_view value) {
-    if (value == "ready" || value == "finished") return std::optional(VideoShowResult::finished);
-    if (value == "skipped") return std::optional(VideoShowResult::skipped);
-    if (value == "failed") return std::optional(VideoShowResult::failed);
-    if (value == "not-ready") return std::optional<VideoShowResult>();
-    return std::nullopt;
+// False for a value that names no outcome; an empty `outcome` is "not ready".
+bool parse_video_outcome(std::string_view value, std::optional<VideoShowResult>& outcome) {
+    if (value == "ready" || value == "finished")
+        outcome = VideoShowResult::finished;
+    else if (value == "skipped")
+        outcome = VideoShowResult::skipped;
+    else if (value == "failed")
+        outcome = VideoShowResult::failed;
+    else if (value == "not-ready")
+        outcome.reset();
+    else
+        return false;
+    return true;
 }
 
 }  // namespace
@@ -97,10 +104,10 @@ std::optional<std::string> AdNetworks::configure(std::string_view setting) {
     }
     constexpr std::string_view video_prefix = "video.";
     if (name.starts_with(video_prefix) && name.size() > video_prefix.size()) {
-        const auto outcome = parse_video_outcome(value);
-        if (!outcome)
+        std::optional<VideoShowResult> outcome;
+        if (!parse_video_outcome(value, outcome))
             return std::string(name) + " expects ready, finished, skipped, failed or not-ready, got " + quoted(value);
-        video_.set_outcome(name.substr(video_prefix.size()), *outcome);
+        video_.set_outcome(name.substr(video_prefix.size()), outcome);
         return std::nullopt;
     }
     return "unknown ad setting " + quoted(name) +
