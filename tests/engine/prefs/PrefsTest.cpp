@@ -446,7 +446,9 @@ TEST_F(PrefsTest, SaveKilledAtAnyMomentLeavesAWholeStore) {
         EXPECT_GT(generation, last);
         EXPECT_TRUE(is_whole_generation(survivor, generation));
         const int backed_up = backup.get_int("generation", -1);
-        EXPECT_LT(backed_up, generation);
+        // Equal when the kill lands after a save made its backup and before it
+        // replaced the file.
+        EXPECT_LE(backed_up, generation);
         EXPECT_TRUE(is_whole_generation(backup, backed_up));
         last = generation;
     }
