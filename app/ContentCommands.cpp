@@ -6,6 +6,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Localization.h"
 
 namespace {
 
@@ -66,6 +67,12 @@ int check_content(const std::filesystem::path& content_dir, std::ostream& out, s
                 err << error.what() << '\n';
                 ++failures;
             }
+        }
+        try {
+            engine::Localization::of(runtime);
+        } catch (const engine::ContentError& error) {
+            err << error.what() << '\n';
+            ++failures;
         }
         if (failures > 0) {
             err << failures << " content error" << (failures == 1 ? "" : "s") << '\n';

@@ -5,7 +5,8 @@
 #include <string>
 
 // `outrider check`: builds every scene of the build list and every template
-// without running them, and reports each content error. Returns the exit code.
+// without running them, reads the language tables, and reports each content
+// error. Returns the exit code.
 int check_content(const std::filesystem::path& content_dir, std::ostream& out, std::ostream& err);
 
 // `outrider inspect SCENE`: the scene's objects, components and field values.

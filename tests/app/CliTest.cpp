@@ -93,10 +93,14 @@ TEST_F(CliTest, CheckAndInspectReadTheContent) {
     fs::create_directories(dir / "broken" / "scenes");
     std::ofstream(dir / "broken" / "build.yaml") << "scenes: [Bad]\n";
     std::ofstream(dir / "broken" / "scenes" / "Bad.yaml") << "- name: Wallet\n  components:\n    - ScoreManager\n";
+    fs::create_directories(dir / "broken" / "localization");
+    std::ofstream(dir / "broken" / "localization" / "languages.yaml") << "[English\n";
     const Result broken = cli({"check", "--content", (dir / "broken").string()});
     EXPECT_EQ(broken.code, 1);
     EXPECT_NE(broken.err.find("Bad.yaml:3:7: /Wallet: ScoreManager.scoreText: expected"), std::string::npos)
         << broken.err;
+    EXPECT_NE(broken.err.find("languages.yaml:"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("2 content errors"), std::string::npos) << broken.err;
 }
 
 }  // namespace
