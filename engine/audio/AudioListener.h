@@ -13,10 +13,10 @@ class AudioListener : public Component {
 public:
     static void bind(Binder<AudioListener>& b);
 
-    // Unlike Component::set_enabled this is recorded, as
-    // {"event":"listener","path":…,"enabled":…}. The state given by the
-    // content is not.
-    void set_enabled(bool enabled);
+protected:
+    // Switching it is recorded as {"event":"listener","path":…,"enabled":…};
+    // the state given by the content is not.
+    std::string_view enabled_event() const noexcept override { return "listener"; }
 };
 
 }  // namespace engine

@@ -18,7 +18,15 @@ std::string_view Component::class_name() const noexcept { return class_->name();
 
 std::string Component::describe() const { return class_->name() + " on " + object_->path(); }
 
-void Component::set_enabled(bool enabled) { object_->world().set_enabled(*this, enabled); }
+void Component::set_enabled(bool enabled) {
+    const bool before = enabled_;
+    object_->world().set_enabled(*this, enabled);
+    const std::string_view event = enabled_event();
+    const Trace& trace = runtime().trace();
+    if (event.empty() || enabled_ == before || !trace.listening()) return;
+    const std::string path = object_->path();
+    trace.emit(event, {{"path", path}, {"enabled", enabled_}});
+}
 
 bool Component::is_active_and_enabled() const noexcept {
     return enabled_ && !destroyed_ && object_->active_in_hierarchy();

@@ -55,6 +55,8 @@ public:
     std::string describe() const;
 
     bool enabled() const noexcept { return enabled_; }
+    // A change is recorded as {"event":<enabled_event()>,"path":…,"enabled":…}
+    // for classes whose switching the player notices.
     void set_enabled(bool enabled);
     bool is_active_and_enabled() const noexcept;
     bool started() const noexcept { return started_; }
@@ -75,6 +77,10 @@ public:
 
     // Calls a bound method by name; false when this class has no such method.
     bool call(std::string_view method, const MethodArg& arg);
+
+protected:
+    // The trace event of set_enabled; none by default.
+    virtual std::string_view enabled_event() const noexcept { return {}; }
 
 private:
     friend class World;

@@ -8,14 +8,15 @@ template <class T>
 class Binder;
 
 // Sits on a camera's object: while enabled, that camera draws the lens
-// flares of the lights it sees. The player sees flares come and go, so
-// set_enabled is recorded as {"event":"flare_layer","path":…,"enabled":…};
-// the state given by the content is not.
+// flares of the lights it sees.
 class FlareLayer : public Component {
 public:
     static void bind(Binder<FlareLayer>& b);
 
-    void set_enabled(bool enabled);
+protected:
+    // Switching it is recorded as {"event":"flare_layer","path":…,"enabled":…};
+    // the state given by the content is not.
+    std::string_view enabled_event() const noexcept override { return "flare_layer"; }
 };
 
 }  // namespace engine
