@@ -1,11 +1,8 @@
 #include "ads/GoogleAdMobController.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
-#include "core/PrefKeys.h"
 #include "core/ScoreManager.h"
 #include "engine/binding/Binder.h"
 #include "engine/core/Runtime.h"
@@ -17,12 +14,6 @@ constexpr std::string_view mybanner = "mybanner";
 constexpr std::string_view defaultNativeBanner = "defaultNativeBanner";
 constexpr int verticalMargin = 0;
 constexpr std::int32_t reward = 2000;
-
-// A balance at the 32-bit limit stays there instead of wrapping to a debt.
-std::int32_t with_reward(std::int32_t balance) {
-    const std::int64_t sum = static_cast<std::int64_t>(balance) + reward;
-    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
-}
 
 }  // namespace
 
@@ -150,17 +141,9 @@ void GoogleAdMobController::AdmobRewardedVideo() {
         Wrapper().load_rewarded_video(RewardedID);
 }
 
-void GoogleAdMobController::RewardPlayer() {
-    if (ScoreManager* wallet = ScoreManager::Instance(runtime())) {
-        wallet->score = with_reward(wallet->score);
-        // Stored now, not at the wallet's next frame: a scene switch due in
-        // this frame would destroy the wallet before it gets one.
-        wallet->UpdateScore();
-        return;
-    }
-    prefs().set_int(keys::HightScore, with_reward(prefs().get_int(keys::HightScore, 0)));
-    prefs().save();
-}
+// Stored at once rather than at the wallet's next frame: a scene switch due
+// in this frame would destroy the wallet before it gets one.
+void GoogleAdMobController::RewardPlayer() { ScoreManager::Credit(runtime(), reward); }
 
 void GoogleAdMobController::OnVideoAdsDidFinish(const std::string&, engine::VideoShowResult showResult) {
     switch (showResult) {

@@ -1,23 +1,9 @@
 #include "core/ScoreManager.h"
 
-#include <limits>
-
+#include "core/Balance.h"
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
 #include "engine/core/Runtime.h"
-
-namespace {
-
-// Balances saturate at the 32-bit limits: a wrap would turn a rich player
-// into a debtor.
-std::int32_t saturating_add(std::int32_t a, std::int64_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(sum);
-}
-
-}  // namespace
 
 void ScoreManager::bind(engine::Binder<ScoreManager>& b) {
     b.field("score", &ScoreManager::score);
@@ -36,6 +22,16 @@ ScoreManager* ScoreManager::Instance(engine::Runtime& runtime) {
     return wallet;
 }
 
+void ScoreManager::Credit(engine::Runtime& runtime, int amount) {
+    if (ScoreManager* wallet = Instance(runtime)) {
+        wallet->AddScore(amount);
+        return;
+    }
+    engine::Prefs& prefs = runtime.prefs();
+    prefs.set_int(keys::HightScore, add_saturating(prefs.get_int(keys::HightScore, 0), amount));
+    prefs.save();
+}
+
 void ScoreManager::EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
@@ -48,13 +44,13 @@ void ScoreManager::start() { EnsureLoaded(); }
 
 void ScoreManager::AddScore(int newScoreValue) {
     EnsureLoaded();
-    score = saturating_add(score, newScoreValue);
+    score = add_saturating(score, newScoreValue);
     UpdateScore();
 }
 
 void ScoreManager::MinusScore(int newvalue) {
     EnsureLoaded();
-    score = saturating_add(score, -static_cast<std::int64_t>(newvalue));
+    score = add_saturating(score, -static_cast<std::int64_t>(newvalue));
     UpdateScore();
 }
 

@@ -21,6 +21,9 @@ public:
 
     // The current scene's wallet, or nullptr when the scene has none.
     static ScoreManager* Instance(engine::Runtime& runtime);
+    // Credits the scene's wallet, or the stored balance when the scene has
+    // none (coins earned from an ad must not be lost).
+    static void Credit(engine::Runtime& runtime, int amount);
 
     std::int32_t score = 0;
     std::int32_t highScore = 0;

@@ -1,8 +1,6 @@
 #include "commando/frontend/MenuManager.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 #include "ads/GoogleAdMobController.h"
@@ -17,20 +15,6 @@ namespace {
 
 constexpr std::string_view rewardedPlacement = "rewardedVideo";
 constexpr std::int32_t videoReward = 2000;
-
-void PayVideoReward(engine::Runtime& runtime) {
-    if (ScoreManager* wallet = ScoreManager::Instance(runtime)) {
-        wallet->AddScore(videoReward);
-        return;
-    }
-    // A scene without a wallet: the coins go straight to the stored balance,
-    // saturating as the wallet does.
-    engine::Prefs& prefs = runtime.prefs();
-    const std::int64_t sum = std::int64_t{prefs.get_int(keys::HightScore, 0)} + videoReward;
-    prefs.set_int(keys::HightScore,
-                  static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max())));
-    prefs.save();
-}
 
 }  // namespace
 
@@ -93,7 +77,7 @@ void MenuManager::HandleShowResult(engine::Runtime& runtime, engine::VideoShowRe
             runtime.log().info("The ad was successfully shown.");
             // The game changes only on the main thread; the payment lands at
             // the start of the next frame whichever thread reported.
-            runtime.post([&runtime] { PayVideoReward(runtime); });
+            runtime.post([&runtime] { ScoreManager::Credit(runtime, videoReward); });
             break;
     }
 }

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 #include "ads/GoogleAdMobController.h"
 #include "commando/frontend/SceneNames.h"
+#include "core/Balance.h"
 #include "core/PrefKeys.h"
 #include "core/ScoreManager.h"
 #include "engine/animation/Animation.h"
@@ -21,15 +21,6 @@ constexpr std::int32_t videoReward = 2000;
 constexpr std::string_view rewardedPlacement = "rewardedVideo";
 constexpr std::array<std::string_view, 4> missionScenes = {scenes::ShantyTown, scenes::MiddleEast,
                                                            scenes::MiddleEastEndless, scenes::GreenRuins};
-
-// A wrap would turn a rich player into a debtor (or a price typed below zero
-// into a fortune beyond the limit).
-std::int32_t saturating_sub(std::int32_t balance, std::int32_t price) {
-    const std::int64_t left = static_cast<std::int64_t>(balance) - price;
-    if (left > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (left < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(left);
-}
 
 bool is_mission(std::string_view name) {
     for (const std::string_view mission : missionScenes)
@@ -138,7 +129,7 @@ void WeaponSwitch::BuyObject() {
     }
     NotEnough->set_active(false);
     prefs().set_int(keys::indexed(keys::currentWeapon, current), 1);
-    wallet->score = saturating_sub(wallet->score, price);
+    wallet->score = add_saturating(wallet->score, -std::int64_t{price});
 }
 
 void WeaponSwitch::Play() {
@@ -188,12 +179,7 @@ void WeaponSwitch::HandleShowResult(engine::VideoShowResult result) {
             break;
         case engine::VideoShowResult::finished:
             log().info("The ad was successfully shown.");
-            runtime().post([&game = runtime()] {
-                if (ScoreManager* wallet = ScoreManager::Instance(game))
-                    wallet->AddScore(videoReward);
-                else
-                    game.log().error("A rewarded video finished in a scene without a coin wallet: nothing was paid");
-            });
+            runtime().post([&game = runtime()] { ScoreManager::Credit(game, videoReward); });
             break;
     }
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+// Coin balances are 32-bit and saturate at the limits: a wrap would turn a
+// rich player into a debtor, or a debit into a fortune.
+inline std::int32_t add_saturating(std::int32_t balance, std::int64_t change) {
+    const std::int64_t sum = std::int64_t{balance} + change;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
