@@ -1,0 +1,67 @@
+// A whole front-end session through the command line, as a player would play
+// it: splash, main menu, a mission chosen, coins from a rewarded video, a
+// weapon bought in the armory and taken into the test mission.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/Cli.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string session(const fs::path& prefs, const std::string& thread) {
+    const std::vector<std::string> args = {
+        "outrider", "run", "--prefs", prefs.string(), "--format", "jsonl", "--seconds", "6",
+        "--clock", "2026-05-01T09:00:00", "--ads", "video.rewardedVideo=finished", "--ads", "ads.thread=" + thread,
+        "--press", "1:/Canvas/Missions/MiddleEast", "--press", "2:/Canvas/FreeCoins", "--press", "3:/Canvas/Next",
+        "--press", "3.5:/Canvas/Buy", "--press", "4:/Canvas/Play"};
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    std::ostringstream out, err;
+    EXPECT_EQ(run_cli(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+    return out.str();
+}
+
+// The position of each needle in `trace`, which must appear in this order.
+void expect_in_order(const std::string& trace, const std::vector<std::string>& needles) {
+    std::size_t at = 0;
+    for (const std::string& needle : needles) {
+        const std::size_t found = trace.find(needle, at);
+        ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << needle << "\n" << trace;
+        at = found + needle.size();
+    }
+}
+
+TEST(FrontEndSession, FromTheSplashThroughTheArmoryIntoTheMission) {
+    const fs::path dir = fs::temp_directory_path() / ("outrider-session-" + std::to_string(::getpid()));
+    const std::string trace = session(dir / "main" / "prefs.yaml", "main");
+    expect_in_order(trace, {
+                               R"("event":"scene.loaded","name":"MainMenu")",
+                               R"("event":"pref","key":"Scene","value":"MiddleEast")",
+                               R"("event":"active","path":"/Canvas/Loading","value":true)",
+                               R"("event":"scene.loaded","name":"Inventory")",
+                               R"("event":"ad","network":"video","call":"video.show","placement":"rewardedVideo")",
+                               R"("message":"The ad was successfully shown.")",
+                               R"("event":"pref","key":"HightScore","value":2000)",
+                               R"("event":"pref","key":"currentWeapon1","value":1)",
+                               R"("event":"pref","key":"HightScore","value":1000)",
+                               R"("event":"pref","key":"currentWeapon","value":1)",
+                               R"("event":"scene.loaded","name":"MiddleEast")",
+                               R"("event":"owned","path":"/Player/CompactSMG","value":true)",
+                           });
+    EXPECT_EQ(trace.find(R"("level":"error")"), std::string::npos) << trace;
+
+    // The same session with the ad networks calling back from their own
+    // threads is the same trace, byte for byte.
+    EXPECT_EQ(session(dir / "worker" / "prefs.yaml", "worker"), trace);
+    fs::remove_all(dir);
+}
+
+}  // namespace
