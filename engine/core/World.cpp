@@ -149,8 +149,10 @@ void World::set_active(SceneObject& object, bool active) {
     if (object.destroyed_ || object.active_self_ == active) return;
     const bool was_active = object.active_in_hierarchy_;
     object.active_self_ = active;
-    const std::string path = object.path();
-    runtime_.trace().emit("active", {{"path", path}, {"value", active}});
+    if (const Trace& trace = runtime_.trace(); trace.listening()) {
+        const std::string path = object.path();
+        trace.emit("active", {{"path", path}, {"value", active}});
+    }
     refresh_active(object, object.parent_ == nullptr || object.parent_->active_in_hierarchy_);
     if (!object.live_ || was_active == object.active_in_hierarchy_) return;
     if (object.active_in_hierarchy_)

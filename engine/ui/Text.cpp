@@ -10,8 +10,10 @@ void Text::bind(Binder<Text>& b) { b.field("text", &Text::text_); }
 void Text::set_text(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
+    const Trace& trace = runtime().trace();
+    if (!trace.listening()) return;
     const std::string path = object().path();
-    runtime().trace().emit("text", {{"path", path}, {"value", text_}});
+    trace.emit("text", {{"path", path}, {"value", text_}});
 }
 
 }  // namespace engine
