@@ -63,8 +63,8 @@ void MusicManager::update() {
         const bool on = sound == keys::True;
         SoundOn->set_active(on);
         SoundOff->set_active(!on);
-        for (engine::AudioListener* listener : runtime().world().find_objects_of_type<engine::AudioListener>())
-            listener->set_enabled(on);
+        runtime().world().for_each_object_of_type<engine::AudioListener>(
+            [on](engine::AudioListener& listener) { listener.set_enabled(on); });
     }
 
     const std::string music = prefs().get_string(keys::MusicOn);

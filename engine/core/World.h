@@ -77,14 +77,20 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> find_objects_of_type() const {
-        std::vector<T*> found;
+    // Calls `visit` with every component of type T on an active object, in
+    // scene order, without building a list: fit for a per-frame poll.
+    template <class T, class Visit>
+    void for_each_object_of_type(Visit&& visit) const {
         for (const auto& object : objects_) {
             if (object->destroyed_ || !object->active_in_hierarchy()) continue;
             for (const auto& component : object->components())
-                if (T* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+                if (T* match = dynamic_cast<T*>(component.get())) visit(*match);
         }
+    }
+    template <class T>
+    std::vector<T*> find_objects_of_type() const {
+        std::vector<T*> found;
+        for_each_object_of_type<T>([&found](T& match) { found.push_back(&match); });
         return found;
     }
     // First component of `info`'s class on an active object, in scene order.

@@ -7,9 +7,9 @@ namespace engine {
 
 void Text::bind(Binder<Text>& b) { b.field("text", &Text::text_); }
 
-void Text::set_text(std::string text) {
+void Text::set_text(std::string_view text) {
     if (text == text_) return;
-    text_ = std::move(text);
+    text_.assign(text);
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
     const std::string path = object().path();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 
@@ -16,7 +17,8 @@ public:
     static void bind(Binder<Text>& b);
 
     const std::string& text() const noexcept { return text_; }
-    void set_text(std::string text);
+    // Copies only on a change: the game sets many labels every frame.
+    void set_text(std::string_view text);
 
 private:
     std::string text_;

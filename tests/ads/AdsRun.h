@@ -10,17 +10,12 @@
 #include "ads/GoogleAdMobController.h"
 #include "core/PrefKeys.h"
 #include "tests/TestRuntime.h"
+#include "tests/TraceBodies.h"
 
 namespace ads_test {
 
-// A trace line from "event" on: frame and time stamps left out.
-inline std::string body(const std::string& line) { return "{" + line.substr(line.find("\"event\"")); }
-
-inline std::vector<std::string> bodies(const std::vector<std::string>& lines) {
-    std::vector<std::string> result;
-    for (const std::string& line : lines) result.push_back(body(line));
-    return result;
-}
+using testing_support::body;
+using testing_support::bodies;
 
 inline std::int64_t frame_of(const std::string& line) { return std::stoll(line.substr(line.find(':') + 1)); }
 

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "settings/Soundtracks.h"
+#include "tests/TraceBodies.h"
 #include "tests/settings/SettingsHarness.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(AudioSettingsFirstStart, WritesBothSwitchesAsTrueAndSavesAtOnce) {
             if (line.find(R"("key":"MusicOn")") != std::string::npos ||
                 line.find(R"("key":"SoundOn")") != std::string::npos ||
                 line.find(R"("event":"prefs.saved")") != std::string::npos)
-                writes.push_back("{" + line.substr(line.find("\"event\"")));
+                writes.push_back(testing_support::body(line));
         EXPECT_EQ(writes, (std::vector<std::string>{
                               R"({"event":"pref","key":"MusicOn","value":"True"})", R"({"event":"prefs.saved"})",
                               R"({"event":"pref","key":"SoundOn","value":"True"})", R"({"event":"prefs.saved"})"}));

@@ -13,6 +13,7 @@
 #include "engine/trace/TraceWriters.h"
 #include "settings/SettingsClasses.h"
 #include "tests/SceneLookup.h"
+#include "tests/TraceBodies.h"
 
 namespace settings_test {
 
@@ -71,10 +72,7 @@ struct SettingsRuntime {
 
     // Event lines from "event" on, without frame and time.
     std::vector<std::string> bodies(std::initializer_list<std::string_view> parts) const {
-        std::vector<std::string> found;
-        for (const std::string& line : trace.matching(parts))
-            found.push_back("{" + line.substr(line.find("\"event\"")));
-        return found;
+        return testing_support::bodies(trace.matching(parts));
     }
     std::vector<std::string> problems() const {
         std::vector<std::string> found = trace.matching({R"("event":"log")", R"("level":"error")"});

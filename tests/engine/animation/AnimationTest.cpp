@@ -6,19 +6,14 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "tests/TestRuntime.h"
+#include "tests/TraceBodies.h"
 
 namespace {
 
 using testing_support::TestRuntime;
 using testing_support::test_data;
 
-std::string body(const std::string& line) { return "{" + line.substr(line.find("\"event\"")); }
-
-std::vector<std::string> bodies(const std::vector<std::string>& lines) {
-    std::vector<std::string> seen;
-    for (const std::string& line : lines) seen.push_back(body(line));
-    return seen;
-}
+using testing_support::bodies;
 
 // The Media scene's /Door: clips exit (0.3 s) and idle (no length given),
 // idle played automatically.

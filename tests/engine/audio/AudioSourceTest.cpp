@@ -6,13 +6,14 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "tests/TestRuntime.h"
+#include "tests/TraceBodies.h"
 
 namespace {
 
 using testing_support::TestRuntime;
 using testing_support::test_data;
 
-std::string body(const std::string& line) { return "{" + line.substr(line.find("\"event\"")); }
+using testing_support::body;
 
 // The Media scene, loaded and started; /Speaker holds the 0.5 s Click.
 struct Media : TestRuntime {

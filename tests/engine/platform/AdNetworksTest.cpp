@@ -14,6 +14,7 @@
 #include "engine/platform/AdNetworks.h"
 #include "engine/trace/Trace.h"
 #include "engine/trace/TraceWriters.h"
+#include "tests/TraceBodies.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ struct Networks {
         }
     }
     std::vector<std::string> events(std::string_view name) const {
-        std::vector<std::string> bodies;
-        for (const std::string& line : recording.events(name))
-            bodies.push_back("{" + line.substr(line.find("\"event\"")));
-        return bodies;
+        return testing_support::bodies(recording.events(name));
     }
     std::int64_t frame_of_first(std::initializer_list<std::string_view> parts) const {
         const auto found = recording.matching(parts);

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Slider.h"
+#include "tests/TraceBodies.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ const engine::ClassRegistry& classes() {
     return registry;
 }
 
-// The trace line from "event" on: frame and time stamps left out.
-std::string body(const std::string& line) { return "{" + line.substr(line.find("\"event\"")); }
+using testing_support::body;
 
 // The Controls scene, loaded and started.
 struct Controls {
