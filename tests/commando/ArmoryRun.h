@@ -23,23 +23,12 @@ namespace armory_test {
 
 // The game's classes, with the armory's two added where the game's list does
 // not name them yet.
-inline const engine::ClassRegistry& classes() {
-    static const engine::ClassRegistry registry = [] {
-        engine::ClassRegistry made;
-        register_game_classes(made);
-        if (made.find("WeaponSwitch") == nullptr) made.add<WeaponSwitch>("WeaponSwitch");
-        if (made.find("GunLockManagemnt") == nullptr) made.add<GunLockManagemnt>("GunLockManagemnt");
-        return made;
-    }();
-    return registry;
-}
-
 // A runtime over the real content with every trace event recorded and the
 // preferences in memory.
 struct ArmoryRun {
     explicit ArmoryRun(std::initializer_list<std::string_view> ad_settings = {})
         : content(testing_support::game_content()),
-          runtime(classes(), content, testing_support::TestRuntime::default_options()) {
+          runtime(testing_support::game_classes(), content, testing_support::TestRuntime::default_options()) {
         runtime.trace().add_writer(trace);
         for (const std::string_view setting : ad_settings)
             if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);

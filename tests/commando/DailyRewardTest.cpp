@@ -19,16 +19,6 @@ constexpr std::uint64_t second = engine::DeviceClock::ticks_per_second;
 constexpr std::int64_t a_day = 86400;
 const std::uint64_t noon = engine::DeviceClock::ticks_of(2026, 1, 1, 12, 0, 0);
 
-const engine::ClassRegistry& daily_classes() {
-    static const engine::ClassRegistry registry = [] {
-        engine::ClassRegistry made;
-        register_game_classes(made);
-        if (made.find("DailyReward") == nullptr) made.add<DailyReward>("DailyReward");
-        return made;
-    }();
-    return registry;
-}
-
 engine::RuntimeOptions clock_at(std::uint64_t ticks) {
     engine::RuntimeOptions options;
     options.clock_start = ticks;
@@ -85,7 +75,7 @@ struct DailyMenu {
     }
 
     engine::ContentLibrary content{test_data("daily")};
-    engine::Runtime runtime{daily_classes(), content, clock_at(noon)};
+    engine::Runtime runtime{testing_support::game_classes(), content, clock_at(noon)};
     engine::RecordingTraceWriter trace;
 };
 

@@ -23,25 +23,6 @@
 
 namespace menu_test {
 
-template <class T>
-void add_missing(engine::ClassRegistry& registry, const char* name) {
-    if (registry.find(name) == nullptr) registry.add<T>(name);
-}
-
-// The game's classes plus the menu's, each added only while the game's own
-// registration does not have it yet.
-inline const engine::ClassRegistry& menu_classes() {
-    static const engine::ClassRegistry registry = [] {
-        engine::ClassRegistry made;
-        register_game_classes(made);
-        add_missing<MenuManager>(made, "MenuManager");
-        add_missing<Bonus>(made, "Bonus");
-        add_missing<CrossPromoManager>(made, "CrossPromoManager");
-        return made;
-    }();
-    return registry;
-}
-
 // The real game into the main menu, with --ads settings, preferences written before the first frame
 // and every trace event recorded.
 struct MenuRun {
@@ -78,7 +59,8 @@ struct MenuRun {
     };
 
     explicit MenuRun(const Setup& setup = {})
-        : content(testing_support::game_content()), runtime(menu_classes(), content, options(setup.prefs_file)) {
+        : content(testing_support::game_content()),
+          runtime(testing_support::game_classes(), content, options(setup.prefs_file)) {
         runtime.trace().add_writer(trace);
         for (const std::string_view setting : setup.ad_settings)
             if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);
