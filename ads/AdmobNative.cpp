@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 void AdmobNative::bind(engine::Binder<AdmobNative>& b) {
     b.field("idNative", &AdmobNative::idNative).required();

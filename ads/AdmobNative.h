@@ -21,6 +21,7 @@ class Binder;
 // on a thread of its own; the handlers bring the drawing onto the main
 // thread with Runtime::post, so it happens at the start of the next frame.
 class AdmobNative : public engine::Component {
+    ENGINE_COMPONENT(AdmobNative, engine::Component)
 public:
     static void bind(engine::Binder<AdmobNative>& b);
 

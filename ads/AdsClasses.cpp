@@ -7,8 +7,8 @@
 #include "engine/binding/ClassRegistry.h"
 
 void register_ads_classes(engine::ClassRegistry& registry) {
-    registry.add<GoogleAdMobController>("GoogleAdMobController");
-    registry.add<AdmobNative>("AdmobNative");
-    registry.add<ShowNativeAdvance>("ShowNativeAdvance");
-    registry.add<ShowNativeAdvanceLeftBottom>("ShowNativeAdvanceLeftBottom");
+    registry.add<GoogleAdMobController>();
+    registry.add<AdmobNative>();
+    registry.add<ShowNativeAdvance>();
+    registry.add<ShowNativeAdvanceLeftBottom>();
 }

@@ -5,7 +5,7 @@
 
 #include "core/ScoreManager.h"
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 

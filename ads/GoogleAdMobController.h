@@ -23,6 +23,7 @@ class Binder;
 // onto the main thread with Runtime::post, so it happens at the start of the
 // next frame whichever thread delivered the event.
 class GoogleAdMobController : public engine::Component {
+    ENGINE_COMPONENT(GoogleAdMobController, engine::Component)
 public:
     static void bind(engine::Binder<GoogleAdMobController>& b);
 

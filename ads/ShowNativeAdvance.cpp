@@ -1,10 +1,7 @@
 #include "ads/ShowNativeAdvance.h"
 
 #include "ads/GoogleAdMobController.h"
-#include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
-
-void ShowNativeAdvance::bind(engine::Binder<ShowNativeAdvance>&) {}
+#include "engine/runtime/Runtime.h"
 
 void ShowNativeAdvance::on_enable() { GoogleAdMobController::Instance(runtime())->ShowNativeAdvanceAtLoading(); }
 

@@ -1,10 +1,7 @@
 #include "ads/ShowNativeAdvanceLeftBottom.h"
 
 #include "ads/GoogleAdMobController.h"
-#include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
-
-void ShowNativeAdvanceLeftBottom::bind(engine::Binder<ShowNativeAdvanceLeftBottom>&) {}
+#include "engine/runtime/Runtime.h"
 
 void ShowNativeAdvanceLeftBottom::on_enable() { GoogleAdMobController::Instance(runtime())->ShowNativeAdvanceRect(); }
 

@@ -2,11 +2,12 @@
 
 #include "app/GameClasses.h"
 #include "engine/binding/ClassRegistry.h"
-#include "engine/content/ContentError.h"
+#include "engine/binding/ContentError.h"
+#include "engine/binding/FieldCodec.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/content/SceneBuilder.h"
-#include "engine/core/Runtime.h"
+#include "engine/content/Prototype.h"
 #include "engine/platform/Localization.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ void print_object(const engine::SceneObject& object, int depth, std::ostream& ou
             << '\n';
     for (const auto& component : object.components()) {
         out << indent << "  " << component->class_name() << (component->enabled() ? "" : "  (disabled)") << '\n';
-        for (const engine::FieldInfo& field : component->class_info().fields())
-            out << indent << "    " << field.name << ": " << field.show(*component) << '\n';
+        for (const engine::FieldInfo* field : engine::ClassInfo::of(*component).fields())
+            out << indent << "    " << field->name << ": " << field->show(*component) << '\n';
     }
     for (const engine::SceneObject* child : object.children()) print_object(*child, depth + 1, out);
 }
@@ -44,30 +45,19 @@ void print_object(const engine::SceneObject& object, int depth, std::ostream& ou
 int check_content(const std::filesystem::path& content_dir, std::ostream& out, std::ostream& err) {
     const engine::ClassRegistry registry = make_registry();
     try {
-        const engine::ContentLibrary content(content_dir);
-        engine::Runtime runtime(registry, content);
+        const engine::ContentLibrary content(content_dir, registry);
+        engine::Runtime runtime(content);
         int failures = 0;
         for (const std::string& scene : content.build_list()) {
             try {
-                engine::SceneBuilder builder(runtime, content, content.scene_file(scene).string());
-                for (engine::SceneObject* root : builder.build_objects(content.scene(scene)))
-                    runtime.world().destroy_now(*root);
+                content.scene(scene);
             } catch (const engine::ContentError& error) {
                 err << error.what() << '\n';
                 ++failures;
             }
         }
+        // Templates were compiled, and so checked, as the content loaded.
         const std::vector<std::string> templates = content.template_paths();
-        for (const std::string& path : templates) {
-            try {
-                const engine::Template* source = content.find_template(path);
-                engine::SceneBuilder builder(runtime, content, source->file);
-                runtime.world().destroy_now(builder.build_object(source->root));
-            } catch (const engine::ContentError& error) {
-                err << error.what() << '\n';
-                ++failures;
-            }
-        }
         try {
             engine::Localization::of(runtime);
         } catch (const engine::ContentError& error) {
@@ -90,15 +80,15 @@ int inspect_scene(const std::filesystem::path& content_dir, const std::string& s
                   std::ostream& err) {
     const engine::ClassRegistry registry = make_registry();
     try {
-        const engine::ContentLibrary content(content_dir);
+        const engine::ContentLibrary content(content_dir, registry);
         const auto& list = content.build_list();
         if (std::find(list.begin(), list.end(), scene) == list.end()) {
             err << "outrider inspect: no scene '" << scene << "' in the build list\n";
             return 2;
         }
-        engine::Runtime runtime(registry, content);
-        engine::SceneBuilder builder(runtime, content, content.scene_file(scene).string());
-        for (const engine::SceneObject* root : builder.build_objects(content.scene(scene))) print_object(*root, 0, out);
+        engine::Runtime runtime(content);
+        for (const engine::SceneObject* root : content.scene(scene).instantiate(runtime.world()))
+            print_object(*root, 0, out);
         return 0;
     } catch (const engine::ContentError& error) {
         err << error.what() << '\n';

@@ -18,17 +18,17 @@
 
 void register_game_classes(engine::ClassRegistry& registry) {
     engine::register_builtin_classes(registry);
-    registry.add<ScoreManager>("ScoreManager");
-    registry.add<LoadSplash>("LoadSplash");
-    registry.add<ButtonSkip>("ButtonSkip");
-    registry.add<SelfDestroy>("SelfDestroy");
-    registry.add<PanelSwitching>("PanelSwitching");
-    registry.add<DailyReward>("DailyReward");
-    registry.add<MenuManager>("MenuManager");
-    registry.add<Bonus>("Bonus");
-    registry.add<CrossPromoManager>("CrossPromoManager");
-    registry.add<WeaponSwitch>("WeaponSwitch");
-    registry.add<GunLockManagemnt>("GunLockManagemnt");
+    registry.add<ScoreManager>();
+    registry.add<LoadSplash>();
+    registry.add<ButtonSkip>();
+    registry.add<SelfDestroy>();
+    registry.add<PanelSwitching>();
+    registry.add<DailyReward>();
+    registry.add<MenuManager>();
+    registry.add<Bonus>();
+    registry.add<CrossPromoManager>();
+    registry.add<WeaponSwitch>();
+    registry.add<GunLockManagemnt>();
     register_settings_classes(registry);
     register_ads_classes(registry);
 }

@@ -4,14 +4,15 @@
 
 #include "app/GameClasses.h"
 #include "engine/binding/ClassRegistry.h"
-#include "engine/content/ContentError.h"
+#include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/trace/TraceWriters.h"
 
 std::optional<std::filesystem::path> default_prefs_file() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
-    if (data_home != nullptr && data_home[0] == '/') return std::filesystem::path(data_home) / "outrider" / "prefs.yaml";
+    if (data_home != nullptr && data_home[0] == '/')
+        return std::filesystem::path(data_home) / "outrider" / "prefs.yaml";
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/')
         return std::filesystem::path(home) / ".local" / "share" / "outrider" / "prefs.yaml";
@@ -23,7 +24,7 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
     register_game_classes(registry);
     std::optional<engine::ContentLibrary> content;
     try {
-        content.emplace(options.content);
+        content.emplace(options.content, registry);
     } catch (const engine::ContentError& error) {
         err << error.what() << '\n';
         return 1;
@@ -41,7 +42,7 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
     runtime_options.seed = options.seed;
     runtime_options.clock_start = options.clock;
     runtime_options.target_frame_rate = options.fps;
-    engine::Runtime runtime(registry, *content, runtime_options);
+    engine::Runtime runtime(*content, runtime_options);
 
     for (const std::string& setting : options.ads)
         if (auto problem = runtime.ads().configure(setting)) {

@@ -11,13 +11,14 @@
 #include "engine/binding/BuiltinClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
 std::atomic<std::int64_t> allocations{0};
 
 class Spinner : public engine::Component {
+    ENGINE_COMPONENT(Spinner, engine::Component)
 public:
     static void bind(engine::Binder<Spinner>& b) { b.field("speed", &Spinner::speed); }
     void update() override {
@@ -30,9 +31,9 @@ void FrameWithSpinningComponents(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     engine::ClassRegistry registry;
     engine::register_builtin_classes(registry);
-    registry.add<Spinner>("Spinner");
-    const engine::ContentLibrary content(OUTRIDER_BENCH_CONTENT);
-    engine::Runtime runtime(registry, content);
+    registry.add<Spinner>();
+    const engine::ContentLibrary content(OUTRIDER_BENCH_CONTENT, registry);
+    engine::Runtime runtime(content);
     runtime.boot();
     runtime.step_frame();
     engine::SceneObject& root = runtime.world().create("Spinners");
@@ -52,9 +53,10 @@ void FrameWithSpinningComponents(benchmark::State& state) {
     }
     const std::int64_t allocated = allocations.load() - before;
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = frames == 0 ? 0.0 : static_cast<double>(allocated) / static_cast<double>(frames);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        frames == 0 ? 0.0 : static_cast<double>(allocated) / static_cast<double>(frames);
 }
 
 BENCHMARK(FrameWithSpinningComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);

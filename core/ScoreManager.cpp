@@ -3,7 +3,7 @@
 #include "core/Balance.h"
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 void ScoreManager::bind(engine::Binder<ScoreManager>& b) {
     b.field("score", &ScoreManager::score);
@@ -35,7 +35,7 @@ void ScoreManager::Credit(engine::Runtime& runtime, int amount) {
 void ScoreManager::EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    score = prefs().get_int(keys::HightScore, 0);
+    score = runtime().prefs().get_int(keys::HightScore, 0);
 }
 
 void ScoreManager::awake() { EnsureLoaded(); }
@@ -57,8 +57,8 @@ void ScoreManager::MinusScore(int newvalue) {
 void ScoreManager::UpdateScore() {
     EnsureLoaded();
     scoreText->set_text(std::to_string(score));
-    prefs().set_int(keys::HightScore, score);
-    prefs().save();
+    runtime().prefs().set_int(keys::HightScore, score);
+    runtime().prefs().save();
 }
 
 void ScoreManager::update() {

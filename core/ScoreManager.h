@@ -16,6 +16,7 @@ class Binder;
 // the balance between scenes: each wallet loads it once and writes it back
 // on every frame and after every credit or debit.
 class ScoreManager : public engine::Component {
+    ENGINE_COMPONENT(ScoreManager, engine::Component)
 public:
     static void bind(engine::Binder<ScoreManager>& b);
 

@@ -2,7 +2,7 @@
 
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "settings/ControllerType.h"
 
 void ApplyControllerType::bind(engine::Binder<ApplyControllerType>& b) { b.execution_order(1000); }
@@ -13,6 +13,7 @@ void ApplyControllerType::start() {
         log().warning(describe() + ": no object tagged \"Player\" to steer");
         return;
     }
-    const bool tilt = prefs().get_int(keys::ControllerType, ControllerType::keypad) == ControllerType::accelerometer;
+    const bool tilt =
+        runtime().prefs().get_int(keys::ControllerType, ControllerType::keypad) == ControllerType::accelerometer;
     player->send_message(tilt ? "EnableAccelerometer" : "DisableAccelerometer");
 }

@@ -15,6 +15,7 @@ class Binder;
 // that has one; it starts after the other components, so the player has
 // settled its defaults by then.
 class ApplyControllerType : public engine::Component {
+    ENGINE_COMPONENT(ApplyControllerType, engine::Component)
 public:
     static void bind(engine::Binder<ApplyControllerType>& b);
 

@@ -3,7 +3,7 @@
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
 #include "engine/core/MissingReference.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 void ControllerType::bind(engine::Binder<ControllerType>& b) {
     b.field("_controllerType", &ControllerType::_controllerType).required();
@@ -22,17 +22,17 @@ void ControllerType::Check() {
     // A menu has no player: the choice is still stored and nothing is sent.
     engine::SceneObject* player = runtime().find_with_tag("Player");
     if (_controllerType == keypad) {
-        prefs().set_int(keys::ControllerType, keypad);
+        runtime().prefs().set_int(keys::ControllerType, keypad);
         if (player != nullptr) player->send_message("DisableAccelerometer");
     } else if (_controllerType == accelerometer) {
-        prefs().set_int(keys::ControllerType, accelerometer);
+        runtime().prefs().set_int(keys::ControllerType, accelerometer);
         if (player != nullptr) player->send_message("EnableAccelerometer");
     }
 }
 
 void ControllerType::update() {
     if (!sprite) return;
-    const std::int32_t stored = prefs().get_int(keys::ControllerType, keypad);
+    const std::int32_t stored = runtime().prefs().get_int(keys::ControllerType, keypad);
     if (stored != keypad && stored != accelerometer) return;
     const engine::Sprite* wanted = stored == _controllerType ? enabledTexture : defaultTexture;
     if (sprite->sprite() != wanted) sprite->set_sprite(wanted);

@@ -1,11 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
-#include <yaml-cpp/yaml.h>
-
-#include "engine/binding/FieldCodec.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Image.h"
@@ -20,8 +18,11 @@ class Binder;
 // tells the player to switch tilt steering on or off; its image shows
 // enabledTexture while its scheme is the stored one.
 class ControllerType : public engine::Component {
+    ENGINE_COMPONENT(ControllerType, engine::Component)
 public:
     enum controllerType : std::int32_t { keypad = 0, accelerometer = 1 };
+    // The scheme is written by its member name: `_controllerType: accelerometer`.
+    friend constexpr std::array<std::string_view, 2> enum_names(controllerType) { return {"keypad", "accelerometer"}; }
 
     static void bind(engine::Binder<ControllerType>& b);
 
@@ -34,21 +35,4 @@ public:
 
     void awake() override;
     void update() override;
-};
-
-// The scheme is written by its member name: `_controllerType: accelerometer`.
-template <>
-struct engine::FieldCodec<ControllerType::controllerType> {
-    static constexpr const char* type = "a steering scheme: keypad or accelerometer";
-    static void read(ControllerType::controllerType& out, const YAML::Node& node, ContentContext& context) {
-        if (node.IsScalar() && node.Scalar() == "keypad")
-            out = ControllerType::keypad;
-        else if (node.IsScalar() && node.Scalar() == "accelerometer")
-            out = ControllerType::accelerometer;
-        else
-            context.fail(node, type);
-    }
-    static std::string show(ControllerType::controllerType value) {
-        return value == ControllerType::accelerometer ? "accelerometer" : "keypad";
-    }
 };

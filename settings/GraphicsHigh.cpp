@@ -1,6 +1,6 @@
 #include "settings/GraphicsHigh.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 void GraphicsHigh::bind(engine::Binder<GraphicsHigh>& b) { BindIndicator(b); }
 

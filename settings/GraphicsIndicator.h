@@ -13,6 +13,7 @@ struct Sprite;
 // onSprite while the button's choice is current and the picture it woke
 // with otherwise. Each button only says when its choice is current.
 class GraphicsIndicator : public engine::Component {
+    ENGINE_COMPONENT(GraphicsIndicator, engine::Component)
 public:
     engine::Ref<engine::Image> sprite;
     const engine::Sprite* onSprite = nullptr;

@@ -1,7 +1,7 @@
 #include "settings/GraphicsLensFlares.h"
 
 #include "core/PrefKeys.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 void GraphicsLensFlares::bind(engine::Binder<GraphicsLensFlares>& b) {
     BindIndicator(b);
@@ -9,10 +9,12 @@ void GraphicsLensFlares::bind(engine::Binder<GraphicsLensFlares>& b) {
 }
 
 void GraphicsLensFlares::awake() {
-    if (!prefs().has_key(keys::LensFlares)) prefs().set_int(keys::LensFlares, 0);
+    if (!runtime().prefs().has_key(keys::LensFlares)) runtime().prefs().set_int(keys::LensFlares, 0);
     GraphicsIndicator::awake();
 }
 
-void GraphicsLensFlares::Check() { prefs().set_int(keys::LensFlares, prefs().get_int(keys::LensFlares) == 1 ? 0 : 1); }
+void GraphicsLensFlares::Check() {
+    runtime().prefs().set_int(keys::LensFlares, runtime().prefs().get_int(keys::LensFlares) == 1 ? 0 : 1);
+}
 
-bool GraphicsLensFlares::IsCurrent() { return prefs().get_int(keys::LensFlares) == 1; }
+bool GraphicsLensFlares::IsCurrent() { return runtime().prefs().get_int(keys::LensFlares) == 1; }

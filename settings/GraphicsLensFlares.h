@@ -6,6 +6,7 @@
 // onSprite while it is on. The switch takes effect where the showroom and
 // the vehicle spawner read it, not in the running scene.
 class GraphicsLensFlares : public GraphicsIndicator {
+    ENGINE_COMPONENT(GraphicsLensFlares, GraphicsIndicator)
 public:
     static void bind(engine::Binder<GraphicsLensFlares>& b);
 

@@ -1,6 +1,6 @@
 #include "settings/GraphicsLow.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 void GraphicsLow::bind(engine::Binder<GraphicsLow>& b) { BindIndicator(b); }
 

@@ -1,6 +1,6 @@
 #include "settings/GraphicsMedium.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 void GraphicsMedium::bind(engine::Binder<GraphicsMedium>& b) { BindIndicator(b); }
 

@@ -4,6 +4,7 @@
 
 // The medium-quality button's picture: on while the engine's quality level is 3.
 class GraphicsMedium : public GraphicsIndicator {
+    ENGINE_COMPONENT(GraphicsMedium, GraphicsIndicator)
 public:
     static constexpr int Level = 3;
 

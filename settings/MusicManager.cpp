@@ -5,7 +5,7 @@
 #include "core/PrefKeys.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -53,12 +53,12 @@ bool MusicManager::CanPlay() const { return source_ && source_->clip() != nullpt
 
 void MusicManager::start() {
     if (CanPlay()) source_->play();
-    Normalise(prefs(), keys::MusicOn);
-    Normalise(prefs(), keys::SoundOn);
+    Normalise(runtime().prefs(), keys::MusicOn);
+    Normalise(runtime().prefs(), keys::SoundOn);
 }
 
 void MusicManager::update() {
-    const std::string sound = prefs().get_string(keys::SoundOn);
+    const std::string sound = runtime().prefs().get_string(keys::SoundOn);
     if (sound == keys::True || sound == keys::False) {
         const bool on = sound == keys::True;
         SoundOn->set_active(on);
@@ -67,7 +67,7 @@ void MusicManager::update() {
             [on](engine::AudioListener& listener) { listener.set_enabled(on); });
     }
 
-    const std::string music = prefs().get_string(keys::MusicOn);
+    const std::string music = runtime().prefs().get_string(keys::MusicOn);
     if (music == keys::True) {
         MusicOn->set_active(true);
         MusicOff->set_active(false);
@@ -79,6 +79,6 @@ void MusicManager::update() {
     }
 }
 
-void MusicManager::SoundOnOff() { Toggle(prefs(), keys::SoundOn, *SoundOn, *SoundOff); }
+void MusicManager::SoundOnOff() { Toggle(runtime().prefs(), keys::SoundOn, *SoundOn, *SoundOff); }
 
-void MusicManager::MusicOnOff() { Toggle(prefs(), keys::MusicOn, *MusicOn, *MusicOff); }
+void MusicManager::MusicOnOff() { Toggle(runtime().prefs(), keys::MusicOn, *MusicOn, *MusicOff); }

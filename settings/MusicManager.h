@@ -15,6 +15,7 @@ class Binder;
 // the music too; the music played by the source on this object follows the
 // music switch.
 class MusicManager : public engine::Component {
+    ENGINE_COMPONENT(MusicManager, engine::Component)
 public:
     static void bind(engine::Binder<MusicManager>& b);
 

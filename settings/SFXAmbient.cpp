@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 

@@ -14,6 +14,7 @@ class Binder;
 // The ambience of the night: a wolf every 100 s and an owl every 140 s of
 // game time since the game started, both at 0 s and together every 700 s.
 class SFXAmbient : public engine::Component {
+    ENGINE_COMPONENT(SFXAmbient, engine::Component)
 public:
     static void bind(engine::Binder<SFXAmbient>& b);
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
 #include "engine/platform/Localization.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 

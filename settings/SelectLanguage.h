@@ -13,6 +13,7 @@ class Binder;
 // and makes the picked entry current. Its entries stand in a fixed order of
 // eleven languages.
 class SelectLanguage : public engine::Component {
+    ENGINE_COMPONENT(SelectLanguage, engine::Component)
 public:
     static void bind(engine::Binder<SelectLanguage>& b);
 

@@ -13,14 +13,14 @@
 #include "settings/Soundtracks.h"
 
 void register_settings_classes(engine::ClassRegistry& registry) {
-    registry.add<MusicManager>("MusicManager");
-    registry.add<Soundtracks>("Soundtracks");
-    registry.add<SFXAmbient>("SFXAmbient");
-    registry.add<GraphicsLow>("GraphicsLow");
-    registry.add<GraphicsMedium>("GraphicsMedium");
-    registry.add<GraphicsHigh>("GraphicsHigh");
-    registry.add<GraphicsLensFlares>("GraphicsLensFlares");
-    registry.add<ControllerType>("ControllerType");
-    registry.add<ApplyControllerType>("ApplyControllerType");
-    registry.add<SelectLanguage>("SelectLanguage");
+    registry.add<MusicManager>();
+    registry.add<Soundtracks>();
+    registry.add<SFXAmbient>();
+    registry.add<GraphicsLow>();
+    registry.add<GraphicsMedium>();
+    registry.add<GraphicsHigh>();
+    registry.add<GraphicsLensFlares>();
+    registry.add<ControllerType>();
+    registry.add<ApplyControllerType>();
+    registry.add<SelectLanguage>();
 }

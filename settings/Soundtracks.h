@@ -18,6 +18,7 @@ class Binder;
 // One instance plays at a time: a second one that comes alive while the
 // first lives gives way and removes its own object.
 class Soundtracks : public engine::Component {
+    ENGINE_COMPONENT(Soundtracks, engine::Component)
 public:
     static void bind(engine::Binder<Soundtracks>& b);
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace testing_support {
 

@@ -9,7 +9,7 @@
 #include "app/GameClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/trace/TraceWriters.h"
 #include "tests/SceneLookup.h"
 
@@ -34,7 +34,7 @@ inline const engine::ClassRegistry& game_classes() {
 struct TestRuntime {
     explicit TestRuntime(const std::filesystem::path& content_dir = game_content(),
                          engine::RuntimeOptions options = default_options())
-        : content(content_dir), runtime(game_classes(), content, std::move(options)) {
+        : content(content_dir, game_classes()), runtime(content, std::move(options)) {
         runtime.trace().add_writer(trace);
     }
 

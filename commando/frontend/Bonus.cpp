@@ -2,7 +2,7 @@
 
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void Bonus::start() {
     _ScoreManager.set_label("_ScoreManager");
     togle = 1;
     togleRate = 1;
-    if (!prefs().has_key(keys::Once)) prefs().set_string(keys::Once, keys::True);
+    if (!runtime().prefs().has_key(keys::Once)) runtime().prefs().set_string(keys::Once, keys::True);
 }
 
 void Bonus::RateUs() {
@@ -46,11 +46,11 @@ void Bonus::DownloadIt() {
 }
 
 void Bonus::DownlodItOffroad() {
-    if (prefs().get_string(keys::Once) == keys::True) {
+    if (runtime().prefs().get_string(keys::Once) == keys::True) {
         start_routine(AdScoring());
-        prefs().set_string(keys::Once, keys::False);
+        runtime().prefs().set_string(keys::Once, keys::False);
         // The limit is per installation: it must not depend on a later save.
-        prefs().save();
+        runtime().prefs().save();
     }
     runtime().app().open_url(downloadOffroadLink);
 }

@@ -20,6 +20,7 @@ class Binder;
 // stays active while the panel itself opens and closes: closing the panel
 // right after a press must not cancel the coins.
 class Bonus : public engine::Component {
+    ENGINE_COMPONENT(Bonus, engine::Component)
 public:
     static void bind(engine::Binder<Bonus>& b);
 

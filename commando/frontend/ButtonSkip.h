@@ -9,6 +9,7 @@ class Binder;
 
 // A button (or the panel it sits on) that hides itself when pressed.
 class ButtonSkip : public engine::Component {
+    ENGINE_COMPONENT(ButtonSkip, engine::Component)
 public:
     static void bind(engine::Binder<ButtonSkip>& b);
 

@@ -5,7 +5,7 @@
 
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 void CrossPromoManager::bind(engine::Binder<CrossPromoManager>& b) {
     b.field("_GameDataPause", &CrossPromoManager::_GameDataPause).required();
@@ -19,7 +19,7 @@ void CrossPromoManager::awake() { ShowStored(); }
 void CrossPromoManager::NextGame(int) { ShowStored(); }
 
 void CrossPromoManager::ShowStored() {
-    const std::int32_t stored = prefs().get_int(keys::CrossEnable, 0);
+    const std::int32_t stored = runtime().prefs().get_int(keys::CrossEnable, 0);
     if (stored < 0 || static_cast<std::size_t>(stored) >= _GameDataPause.size()) {
         log().info("Nothing");
         return;
@@ -40,13 +40,13 @@ void CrossPromoManager::ShowCards(std::int32_t index) {
 
 void CrossPromoManager::DownloadGame(const std::string& gamelink) {
     const std::int64_t last = static_cast<std::int64_t>(_GameDataPause.size()) - 1;
-    const std::int32_t stored = prefs().get_int(keys::CrossEnable, 0);
+    const std::int32_t stored = runtime().prefs().get_int(keys::CrossEnable, 0);
     // Anything but a card before the last (the last, or an index that names
     // no card) starts the strip over.
     const std::int32_t next = stored >= 0 && stored < last ? stored + 1 : 0;
-    prefs().set_int(keys::CrossEnable, next);
+    runtime().prefs().set_int(keys::CrossEnable, next);
     ShowCards(next);
     log().info(std::to_string(next));
-    prefs().save();
+    runtime().prefs().save();
     runtime().app().open_url(gamelink);
 }

@@ -17,6 +17,7 @@ class Binder;
 // its game's store page and moves the strip on to the next card; the
 // position is stored, so the strip goes on where it stood in the last run.
 class CrossPromoManager : public engine::Component {
+    ENGINE_COMPONENT(CrossPromoManager, engine::Component)
 public:
     static void bind(engine::Binder<CrossPromoManager>& b);
 

@@ -11,7 +11,7 @@
 #include "core/ScoreManager.h"
 #include "engine/binding/Binder.h"
 #include "engine/core/MissingReference.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void DailyReward::bind(engine::Binder<DailyReward>& b) {
 }
 
 void DailyReward::start() {
-    if (!prefs().has_key(keys::LastRewarded)) RewardPanel->set_active(true);
+    if (!runtime().prefs().has_key(keys::LastRewarded)) RewardPanel->set_active(true);
     LoadLastRewarded();
     canGetReward = CanGetReward();
     if (canGetReward) RewardPanel->set_active(true);
@@ -112,10 +112,10 @@ void DailyReward::GetReward() {
         return;
     }
     lastRewarded = runtime().now_ticks();
-    prefs().set_string(keys::LastRewarded, std::to_string(lastRewarded));
-    prefs().set_int(keys::day, StoredDay() + 1);
-    if (prefs().get_int(keys::day) >= days_per_cycle) prefs().set_int(keys::day, 0);
-    Reward(prefs().get_int(keys::day));
+    runtime().prefs().set_string(keys::LastRewarded, std::to_string(lastRewarded));
+    runtime().prefs().set_int(keys::day, StoredDay() + 1);
+    if (runtime().prefs().get_int(keys::day) >= days_per_cycle) runtime().prefs().set_int(keys::day, 0);
+    Reward(runtime().prefs().get_int(keys::day));
     canGetReward = false;
     UpdateDay();
     log().info("We got our 'Daily' Reward!");
@@ -135,8 +135,8 @@ void DailyReward::Reward(int day) {
 
 void DailyReward::LoadLastRewarded() {
     lastRewarded = 0;
-    if (!prefs().has_key(keys::LastRewarded)) return;
-    const std::string stored = prefs().get_string(keys::LastRewarded);
+    if (!runtime().prefs().has_key(keys::LastRewarded)) return;
+    const std::string stored = runtime().prefs().get_string(keys::LastRewarded);
     if (const auto ticks = parse_ticks(stored)) {
         lastRewarded = *ticks;
         return;
@@ -149,6 +149,6 @@ void DailyReward::LoadLastRewarded() {
 // A day outside the cycle was not written by this component; the cycle
 // starts over rather than pointing past the row.
 int DailyReward::StoredDay() const {
-    const std::int32_t day = prefs().get_int(keys::day, 0);
+    const std::int32_t day = runtime().prefs().get_int(keys::day, 0);
     return day >= 0 && day < days_per_cycle ? day : 0;
 }

@@ -23,6 +23,7 @@ struct Sprite;
 // local clock against the stored time of the last collection decides when
 // the next one is due.
 class DailyReward : public engine::Component {
+    ENGINE_COMPONENT(DailyReward, engine::Component)
 public:
     static void bind(engine::Binder<DailyReward>& b);
 

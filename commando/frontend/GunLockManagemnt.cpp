@@ -4,7 +4,7 @@
 
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 void GunLockManagemnt::bind(engine::Binder<GunLockManagemnt>& b) {
     b.field("weaponObje", &GunLockManagemnt::weaponObje).required();
@@ -14,7 +14,7 @@ void GunLockManagemnt::bind(engine::Binder<GunLockManagemnt>& b) {
 void GunLockManagemnt::awake() {
     firstWeapon = runtime().find_object_of_type<engine::WeaponInventory>();
     firstWeapon.set_label("firstWeapon");
-    currentWeapon = prefs().get_int(keys::currentWeapon, 0);
+    currentWeapon = runtime().prefs().get_int(keys::currentWeapon, 0);
     for (std::size_t i = 0; i < weaponObje.size(); ++i)
         if (!weaponObje[i]) log().error(describe() + ": weaponObje entry " + std::to_string(i) + " is empty");
 }
@@ -33,7 +33,8 @@ void GunLockManagemnt::start() {
 void GunLockManagemnt::update() {
     for (std::size_t i = 0; i < weaponObje.size(); ++i)
         if (engine::Weapon* weapon = weaponObje[i].get())
-            weapon->set_owned(prefs().get_int(keys::indexed(keys::currentWeapon, static_cast<int>(i)), 0) == 1);
+            weapon->set_owned(runtime().prefs().get_int(keys::indexed(keys::currentWeapon, static_cast<int>(i)), 0) ==
+                              1);
     const engine::Weapon* shown = nullptr;
     for (const auto& entry : weaponObje)
         if (const engine::Weapon* weapon = entry.get(); weapon != nullptr && weapon->object().active_in_hierarchy())

@@ -19,6 +19,7 @@ class Binder;
 // ammunition of the weapon in hand. `weaponObje` lists the player's weapons
 // by armory weapon number.
 class GunLockManagemnt : public engine::Component {
+    ENGINE_COMPONENT(GunLockManagemnt, engine::Component)
 public:
     static void bind(engine::Binder<GunLockManagemnt>& b);
 

@@ -2,10 +2,7 @@
 
 #include "commando/frontend/SceneNames.h"
 #include "core/PrefKeys.h"
-#include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
-
-void LoadSplash::bind(engine::Binder<LoadSplash>&) {}
+#include "engine/runtime/Runtime.h"
 
 void LoadSplash::start() {
     runtime().time().set_time_scale(1.0f);
@@ -14,6 +11,6 @@ void LoadSplash::start() {
 
 engine::Routine LoadSplash::Sequence() {
     co_await engine::wait_seconds(0.2f);
-    prefs().set_int(keys::AdsRemoved, 0);
+    runtime().prefs().set_int(keys::AdsRemoved, 0);
     runtime().scenes().load_async(scenes::MainMenu);
 }

@@ -9,7 +9,7 @@
 #include "core/ScoreManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void MenuManager::start() {
 }
 
 void MenuManager::LoadScene(const std::string& scene) {
-    prefs().set_string(keys::Scene, scene);
+    runtime().prefs().set_string(keys::Scene, scene);
     LoadingSplash->set_active(true);
     runtime().scenes().load_async(scenes::Inventory);
 }
@@ -52,7 +52,9 @@ void MenuManager::Showroom() { runtime().scenes().load_async(scenes::Inventory);
 void MenuManager::yes() { runtime().app().quit(); }
 
 void MenuManager::No() {
-    if (prefs().get_string(keys::SoundOn) != keys::True || prefs().get_string(keys::MusicOn) != keys::True) return;
+    if (runtime().prefs().get_string(keys::SoundOn) != keys::True ||
+        runtime().prefs().get_string(keys::MusicOn) != keys::True)
+        return;
     for (engine::AudioSource* source : runtime().world().find_objects_of_type<engine::AudioSource>())
         source->set_mute(false);
 }
@@ -71,8 +73,12 @@ void MenuManager::ShowRewardedAd() {
 
 void MenuManager::HandleShowResult(engine::Runtime& runtime, engine::VideoShowResult result) {
     switch (result) {
-        case engine::VideoShowResult::failed: runtime.log().error("The ad failed to be shown."); break;
-        case engine::VideoShowResult::skipped: runtime.log().info("The ad was skipped before reaching the end."); break;
+        case engine::VideoShowResult::failed:
+            runtime.log().error("The ad failed to be shown.");
+            break;
+        case engine::VideoShowResult::skipped:
+            runtime.log().info("The ad was skipped before reaching the end.");
+            break;
         case engine::VideoShowResult::finished:
             runtime.log().info("The ad was successfully shown.");
             // The game changes only on the main thread; the payment lands at

@@ -18,6 +18,7 @@ class Binder;
 // directly, the exit dialog quits or goes back, the store links leave the
 // game, and a rewarded video pays coins.
 class MenuManager : public engine::Component {
+    ENGINE_COMPONENT(MenuManager, engine::Component)
 public:
     static void bind(engine::Binder<MenuManager>& b);
 

@@ -12,6 +12,7 @@ class Binder;
 // Closes a panel with its exit animation: the panel plays its clip "exit"
 // and is hidden once the clip has had time to run.
 class PanelSwitching : public engine::Component {
+    ENGINE_COMPONENT(PanelSwitching, engine::Component)
 public:
     static void bind(engine::Binder<PanelSwitching>& b);
 

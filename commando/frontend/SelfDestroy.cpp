@@ -1,9 +1,6 @@
 #include "commando/frontend/SelfDestroy.h"
 
-#include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
-
-void SelfDestroy::bind(engine::Binder<SelfDestroy>&) {}
+#include "engine/runtime/Runtime.h"
 
 void SelfDestroy::start() { start_routine(Remove()); }
 

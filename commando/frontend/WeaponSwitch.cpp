@@ -12,7 +12,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -60,10 +60,10 @@ void WeaponSwitch::start() {
     total = static_cast<std::int32_t>(weapon.size());
     CheckContent();
     start_routine(SwitchTo(current));
-    if (!prefs().has_key(keys::currentWeapon)) {
-        prefs().set_int(keys::indexed(keys::currentWeapon, current), 1);
+    if (!runtime().prefs().has_key(keys::currentWeapon)) {
+        runtime().prefs().set_int(keys::indexed(keys::currentWeapon, current), 1);
         if (ancientCurrent >= 0 && ancientCurrent < total)
-            prefs().set_int(keys::indexed(keys::currentWeapon, ancientCurrent), 1);
+            runtime().prefs().set_int(keys::indexed(keys::currentWeapon, ancientCurrent), 1);
     }
     GoogleAdMobController::Instance(runtime())->ShowBannerAtTopCenter();
 }
@@ -90,7 +90,9 @@ void WeaponSwitch::update() {
     Unloced->set_active(unlocked);
 }
 
-bool WeaponSwitch::IsUnlocked(int index) const { return prefs().has_key(keys::indexed(keys::currentWeapon, index)); }
+bool WeaponSwitch::IsUnlocked(int index) const {
+    return runtime().prefs().has_key(keys::indexed(keys::currentWeapon, index));
+}
 
 engine::Routine WeaponSwitch::SwitchTo(int index) {
     co_await engine::wait_seconds(switchDelay);
@@ -128,12 +130,12 @@ void WeaponSwitch::BuyObject() {
         return;
     }
     NotEnough->set_active(false);
-    prefs().set_int(keys::indexed(keys::currentWeapon, current), 1);
+    runtime().prefs().set_int(keys::indexed(keys::currentWeapon, current), 1);
     wallet->score = add_saturating(wallet->score, -std::int64_t{price});
 }
 
 void WeaponSwitch::Play() {
-    const std::string mission = prefs().get_string(keys::Scene);
+    const std::string mission = runtime().prefs().get_string(keys::Scene);
     if (!is_mission(mission)) {
         log().warning("No mission chosen (\"Scene\" holds \"" + mission + "\"); choose one in the main menu");
         return;
@@ -146,7 +148,7 @@ void WeaponSwitch::Play() {
         log().warning(describe() + ": weapon " + std::to_string(current) + " is locked and cannot be taken along");
         return;
     }
-    prefs().set_int(keys::currentWeapon, current);
+    runtime().prefs().set_int(keys::currentWeapon, current);
     loadingSplash->set_active(true);
     runtime().scenes().load_async(mission);
 }

@@ -22,6 +22,7 @@ class Binder;
 // `prices` and `gameObjectNames`; the unlock flags in the store carry the
 // same numbers.
 class WeaponSwitch : public engine::Component {
+    ENGINE_COMPONENT(WeaponSwitch, engine::Component)
 public:
     static void bind(engine::Binder<WeaponSwitch>& b);
 

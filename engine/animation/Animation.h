@@ -17,6 +17,7 @@ class Binder;
 // still plays is worked out from when it started. Calls are recorded as
 // {"event":"anim","path":…,"clip":…,"call":"play"|"cross_fade"|"stop"}.
 class Animation : public Component {
+    ENGINE_COMPONENT(Animation, Component)
 public:
     static constexpr float default_length = 1.0f;
 

@@ -18,6 +18,7 @@ class Binder;
 // change is recorded as {"event":"animator","path":…,"param":…,"value":…},
 // and every trigger pull is recorded even when it repeats.
 class Animator : public Component {
+    ENGINE_COMPONENT(Animator, Component)
 public:
     static void bind(Binder<Animator>& b);
 

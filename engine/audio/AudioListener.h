@@ -10,6 +10,7 @@ class Binder;
 // Where the player hears from; the game switches it off and on with the
 // sound setting. Its loudness for every source is runtime().audio().
 class AudioListener : public Component {
+    ENGINE_COMPONENT(AudioListener, Component)
 public:
     static void bind(Binder<AudioListener>& b);
 

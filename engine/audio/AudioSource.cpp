@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/Assets.h"
 #include "engine/binding/Binder.h"
-#include "engine/content/Assets.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 
@@ -53,7 +53,8 @@ void AudioSource::set_volume(float volume) {
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
     const std::string path = object().path();
-    trace.emit("audio", {{"path", path}, {"call", std::string_view("volume")}, {"value", static_cast<double>(volume_)}});
+    trace.emit("audio",
+               {{"path", path}, {"call", std::string_view("volume")}, {"value", static_cast<double>(volume_)}});
 }
 
 void AudioSource::play() {
@@ -104,9 +105,12 @@ void AudioSource::play_one_shot(const AudioClip* clip) {
 
 double AudioSource::position() const noexcept {
     switch (state_) {
-        case State::playing: return runtime().time().time() - started_at_;
-        case State::paused: return paused_position_;
-        case State::stopped: return 0.0;
+        case State::playing:
+            return runtime().time().time() - started_at_;
+        case State::paused:
+            return paused_position_;
+        case State::stopped:
+            return 0.0;
     }
     return 0.0;
 }

@@ -18,6 +18,7 @@ struct AudioClip;
 // the scene, and again on reactivation); disabling or deactivating a source
 // silences it without a "stop" event, as the deactivation is already recorded.
 class AudioSource : public Component {
+    ENGINE_COMPONENT(AudioSource, Component)
 public:
     static void bind(Binder<AudioSource>& b);
 

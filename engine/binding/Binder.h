@@ -8,27 +8,15 @@
 
 namespace engine {
 
-namespace detail {
-
-// A hook counts as overridden when naming it through T does not land on
-// Component's own definition.
-template <class T>
-constexpr std::uint32_t hooks_of() {
-    std::uint32_t hooks = 0;
-    if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) hooks |= hook_update;
-    if (!std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>) hooks |= hook_fixed_update;
-    if (!std::is_same_v<decltype(&T::late_update), void (Component::*)()>) hooks |= hook_late_update;
-    return hooks;
-}
-
-}  // namespace detail
-
-// Registers one component class's fields and methods by name:
+// Registers one component class's own fields and methods by name; those of
+// the classes it derives from are inherited:
 //
 //     void ScoreManager::bind(engine::Binder<ScoreManager>& b) {
 //         b.field("scoreText", &ScoreManager::scoreText).required();
 //         b.method("UpdateScore", &ScoreManager::UpdateScore);
 //     }
+//
+// A class with nothing of its own to bind declares no bind.
 template <class T>
 class Binder {
 public:
@@ -49,15 +37,20 @@ public:
 
     // `name` must outlive the program (a string literal): references keep it
     // as their label for missing-reference messages.
-    template <class V>
-    FieldOptions field(const char* name, V T::*member) {
+    template <class V, class Owner>
+    FieldOptions field(const char* name, V Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>, "a field of the class or of a class it derives from");
+        using Compiler = FieldCompiler<V>;
         FieldInfo field;
         field.name = name;
         field.type = FieldCodec<V>::type;
-        field.read = [member, name](Component& component, const YAML::Node& node, ContentContext& context) {
-            V& slot = static_cast<T&>(component).*member;
-            FieldCodec<V>::read(slot, node, context);
-            if constexpr (requires { slot.set_label(name); }) slot.set_label(name);
+        field.compile = [member, name](const ContentNode& node, FieldContext& context) -> FieldSetter {
+            return [member, name, compiled = Compiler::compile(node, context)](Component& component,
+                                                                               InstanceObjects objects) {
+                V& slot = static_cast<T&>(component).*member;
+                Compiler::apply(slot, compiled, objects);
+                if constexpr (requires { slot.set_label(name); }) slot.set_label(name);
+            };
         };
         field.show = [member](const Component& component) {
             return FieldCodec<V>::show(static_cast<const T&>(component).*member);
@@ -66,35 +59,42 @@ public:
         return FieldOptions(info_.fields_.back());
     }
 
-    void method(const char* name, void (T::*fn)()) {
+    template <class Owner>
+    void method(const char* name, void (Owner::*fn)()) {
         add(name, ArgKind::none, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); });
     }
-    void method(const char* name, void (T::*fn)(int)) {
+    template <class Owner>
+    void method(const char* name, void (Owner::*fn)(int)) {
         add(name, ArgKind::integer, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_int()); });
     }
-    void method(const char* name, void (T::*fn)(float)) {
+    template <class Owner>
+    void method(const char* name, void (Owner::*fn)(float)) {
         add(name, ArgKind::real, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_float()); });
     }
-    void method(const char* name, void (T::*fn)(bool)) {
+    template <class Owner>
+    void method(const char* name, void (Owner::*fn)(bool)) {
         add(name, ArgKind::boolean, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_bool()); });
     }
-    void method(const char* name, void (T::*fn)(std::string)) {
+    template <class Owner>
+    void method(const char* name, void (Owner::*fn)(std::string)) {
         add(name, ArgKind::text, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_string()); });
     }
-    void method(const char* name, void (T::*fn)(const std::string&)) {
+    template <class Owner>
+    void method(const char* name, void (Owner::*fn)(const std::string&)) {
         add(name, ArgKind::text, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_string()); });
     }
-    void method(const char* name, void (T::*fn)(SceneObject*)) {
+    template <class Owner>
+    void method(const char* name, void (Owner::*fn)(SceneObject*)) {
         add(name, ArgKind::object, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_object()); });
     }
 
     // Lower orders run first within each step of the frame; a catalogue that
-    // others read in their awake must awake first.
+    // others read in their awake must awake first. Derived classes inherit it.
     void execution_order(int order) { info_.execution_order_ = order; }
 
 private:
     void add(const char* name, ArgKind arg, std::function<void(Component&, const MethodArg&)> call) {
-        info_.methods_.push_back(MethodInfo{name, arg, std::move(call)});
+        info_.methods_.push_back(Method{name, arg, std::move(call)});
     }
 
     ClassInfo& info_;

@@ -22,23 +22,23 @@
 namespace engine {
 
 void register_builtin_classes(ClassRegistry& registry) {
-    registry.add<Text>("Text");
-    registry.add<Image>("Image");
-    registry.add<RawImage>("RawImage");
-    registry.add<RectTransform>("RectTransform");
-    registry.add<Button>("Button");
-    registry.add<Slider>("Slider");
-    registry.add<Dropdown>("Dropdown");
-    registry.add<Animation>("Animation");
-    registry.add<Animator>("Animator");
-    registry.add<AudioSource>("AudioSource");
-    registry.add<AudioListener>("AudioListener");
-    registry.add<LocalizedText>("LocalizedText");
-    registry.add<QualityLevels>("QualityLevels");
-    registry.add<Light>("Light");
-    registry.add<FlareLayer>("FlareLayer");
-    registry.add<Weapon>("Weapon");
-    registry.add<WeaponInventory>("WeaponInventory");
+    registry.add<Text>();
+    registry.add<Image>();
+    registry.add<RawImage>();
+    registry.add<RectTransform>();
+    registry.add<Button>();
+    registry.add<Slider>();
+    registry.add<Dropdown>();
+    registry.add<Animation>();
+    registry.add<Animator>();
+    registry.add<AudioSource>();
+    registry.add<AudioListener>();
+    registry.add<LocalizedText>();
+    registry.add<QualityLevels>();
+    registry.add<Light>();
+    registry.add<FlareLayer>();
+    registry.add<Weapon>();
+    registry.add<WeaponInventory>();
 }
 
 }  // namespace engine

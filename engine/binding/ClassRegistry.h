@@ -2,46 +2,64 @@
 
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/binding/Binder.h"
 #include "engine/binding/ClassInfo.h"
+#include "engine/core/ClassCatalog.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 
-// The component classes the content may name. Filled once at start-up; each
-// class contributes `static void bind(Binder<T>&)`.
-class ClassRegistry {
+// The component classes the content may name. Filled once at start-up by
+// naming each class once, `registry.add<ScoreManager>()`; the class says its
+// name and base with ENGINE_COMPONENT, and binds its own fields and methods
+// with `static void bind(Binder<T>&)` if it has any. A base class that is
+// not registered yet is registered first.
+class ClassRegistry final : public ClassCatalog {
 public:
     template <class T>
-    void add(std::string name) {
+    const ClassInfo& add() {
         static_assert(std::is_base_of_v<Component, T>, "only components are registered");
-        auto info = std::make_unique<ClassInfo>(std::move(name), std::type_index(typeid(T)));
-        info->factory_ = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-        info->hooks_ = detail::hooks_of<T>();
-        Binder<T> binder(*info);
-        T::bind(binder);
-        insert(std::move(info));
+        static_assert(std::is_same_v<typename T::Self, T>, "the class must declare ENGINE_COMPONENT(Class, Base)");
+        const ClassInfo* parent = nullptr;
+        if constexpr (!std::is_same_v<typename T::Base, Component>) parent = &ensure<typename T::Base>();
+        auto info = std::make_unique<ClassInfo>(std::in_place_type<T>, parent);
+        if constexpr (requires { &T::bind; }) {
+            if constexpr (std::is_same_v<decltype(&T::bind), void (*)(Binder<T>&)>) {
+                Binder<T> binder(*info);
+                T::bind(binder);
+            }
+        }
+        return insert(std::move(info));
     }
 
     const ClassInfo* find(std::string_view name) const;
-    const ClassInfo* find(std::type_index type) const;
+    const ClassInfo* find(std::type_index type) const override;
     template <class T>
     const ClassInfo& info() const {
         const ClassInfo* found = find(std::type_index(typeid(T)));
-        if (found == nullptr) throw std::logic_error(std::string("component class not registered: ") + typeid(T).name());
+        if (found == nullptr)
+            throw std::logic_error(std::string("component class not registered: ") + typeid(T).name());
         return *found;
     }
     // In name order.
     std::vector<const ClassInfo*> all() const;
+    // The registered name nearest to `name`, for "did you mean" hints; empty if none is close.
+    std::string nearest(std::string_view name) const;
 
 private:
-    void insert(std::unique_ptr<ClassInfo> info);
+    template <class T>
+    const ClassInfo& ensure() {
+        if (const ClassInfo* found = find(std::type_index(typeid(T)))) return *found;
+        return add<T>();
+    }
+    const ClassInfo& insert(std::unique_ptr<ClassInfo> info);
 
     std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> by_name_;
     std::unordered_map<std::type_index, const ClassInfo*> by_type_;

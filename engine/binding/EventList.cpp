@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "engine/binding/ClassInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -24,12 +23,7 @@ void EventList::invoke(const Log& log, const MethodArg& event_value) const {
             target->set_active((call.passes_event_value ? event_value : call.arg).as_bool());
             continue;
         }
-        Component* receiver = nullptr;
-        for (const auto& component : target->components())
-            if (&component->class_info() == call.component) {
-                receiver = component.get();
-                break;
-            }
+        Component* receiver = target->get_component(*call.component);
         if (receiver == nullptr) {
             log.error("Event call " + call.component->name() + "." + call.method->name + ": " + target->path() +
                       " has no " + call.component->name());

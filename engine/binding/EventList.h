@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/binding/MethodArg.h"
+#include "engine/core/MethodArg.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
 
-class ClassInfo;
-struct MethodInfo;
+class ComponentClass;
+struct Method;
 class Log;
 
 // A designer-set list of calls, as on a button's on_click:
@@ -21,8 +21,8 @@ class Log;
 // shows or hides the target itself.
 struct EventCall {
     Ref<SceneObject> target;
-    const ClassInfo* component = nullptr;  // null for SceneObject.set_active
-    const MethodInfo* method = nullptr;
+    const ComponentClass* component = nullptr;  // null for SceneObject.set_active
+    const Method* method = nullptr;
     MethodArg arg;
     bool passes_event_value = false;
 

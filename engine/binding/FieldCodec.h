@@ -1,18 +1,19 @@
 #pragma once
 
-#include <cmath>
+#include <array>
 #include <cstdint>
-#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
-
+#include "engine/assets/Assets.h"
+#include "engine/assets/Template.h"
+#include "engine/binding/ContentNode.h"
 #include "engine/binding/EventList.h"
-#include "engine/content/Assets.h"
-#include "engine/content/ContentContext.h"
-#include "engine/content/Template.h"
+#include "engine/binding/FieldContext.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -24,212 +25,244 @@ namespace engine {
 
 // How one field type is read from content and shown by `outrider inspect`.
 // Every type a component may expose to the designer has a codec here.
+//
+// A codec of a plain value has `read`, which turns a node into the value.
+// A codec whose value points into the file (an object, a component) has
+// `compile`, which resolves the node against the file once, and `apply`,
+// which sets the value in one instance of it.
 template <class V, class Enable = void>
 struct FieldCodec;
 
 std::string show_number(double value);
 std::string show_text(const std::string& value);
-// Reads an "Class.Method" event call entry; used by the EventList codec.
-EventCall read_event_call(const YAML::Node& node, ContentContext& context);
+
+// The scalar forms the content accepts; nothing when the text is not one.
+std::optional<bool> parse_bool(std::string_view text) noexcept;
+std::optional<std::int64_t> parse_integer(std::string_view text) noexcept;
+std::optional<double> parse_number(std::string_view text) noexcept;
+
+// An enum the designer writes by name declares its names, in value order
+// from 0, with a function found by argument-dependent lookup:
+//
+//     constexpr std::array<std::string_view, 2> enum_names(Steering) { return {"keypad", "accelerometer"}; }
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E value) {
+    enum_names(value);
+};
+
+template <NamedEnum E>
+std::string_view enum_name(E value) noexcept {
+    constexpr auto names = enum_names(E{});
+    const auto index = static_cast<std::size_t>(value);
+    return index < names.size() ? names[index] : std::string_view("?");
+}
+
+template <NamedEnum E>
+std::optional<E> enum_from_name(std::string_view name) noexcept {
+    constexpr auto names = enum_names(E{});
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<E>(i);
+    return std::nullopt;
+}
+
+// "one of keypad, accelerometer", for messages.
+std::string one_of(std::span<const std::string_view> names);
 
 template <>
 struct FieldCodec<bool> {
     static constexpr const char* type = "a bool";
-    static void read(bool& out, const YAML::Node& node, ContentContext& context) {
-        if (!node.IsScalar() || !YAML::convert<bool>::decode(node, out)) context.fail(node, type);
-    }
+    static bool read(const ContentNode& node, FieldContext& context);
     static std::string show(bool value) { return value ? "true" : "false"; }
 };
 
 template <>
 struct FieldCodec<std::int32_t> {
     static constexpr const char* type = "a 32-bit integer";
-    static void read(std::int32_t& out, const YAML::Node& node, ContentContext& context) {
-        long long value = 0;
-        if (!node.IsScalar() || !YAML::convert<long long>::decode(node, value) ||
-            value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-            context.fail(node, type);
-        out = static_cast<std::int32_t>(value);
-    }
+    static std::int32_t read(const ContentNode& node, FieldContext& context);
     static std::string show(std::int32_t value) { return std::to_string(value); }
 };
 
 template <>
 struct FieldCodec<float> {
-    static constexpr const char* type = "a number";
-    static void read(float& out, const YAML::Node& node, ContentContext& context) {
-        double value = 0;
-        if (!node.IsScalar() || !YAML::convert<double>::decode(node, value) || !std::isfinite(value))
-            context.fail(node, type);
-        out = static_cast<float>(value);
-    }
+    static constexpr const char* type = "a finite number within the float range";
+    static float read(const ContentNode& node, FieldContext& context);
     static std::string show(float value) { return show_number(value); }
 };
 
 template <>
 struct FieldCodec<std::string> {
     static constexpr const char* type = "a string";
-    static void read(std::string& out, const YAML::Node& node, ContentContext& context) {
-        if (!node.IsScalar()) context.fail(node, type);
-        out = node.Scalar();
-    }
+    static std::string read(const ContentNode& node, FieldContext& context);
     static std::string show(const std::string& value) { return show_text(value); }
 };
 
 template <>
 struct FieldCodec<Vec3> {
     static constexpr const char* type = "a vector [x, y, z]";
-    static void read(Vec3& out, const YAML::Node& node, ContentContext& context) {
-        if (!node.IsSequence() || node.size() != 3) context.fail(node, type);
-        float parts[3];
-        for (std::size_t i = 0; i < 3; ++i) FieldCodec<float>::read(parts[i], node[i], context);
-        out = Vec3{parts[0], parts[1], parts[2]};
-    }
-    static std::string show(const Vec3& v) {
-        return "[" + show_number(v.x) + ", " + show_number(v.y) + ", " + show_number(v.z) + "]";
-    }
+    static Vec3 read(const ContentNode& node, FieldContext& context);
+    static std::string show(const Vec3& v);
 };
 
 template <>
 struct FieldCodec<Vec2> {
     static constexpr const char* type = "a vector [x, y]";
-    static void read(Vec2& out, const YAML::Node& node, ContentContext& context) {
-        if (!node.IsSequence() || node.size() != 2) context.fail(node, type);
-        float parts[2];
-        for (std::size_t i = 0; i < 2; ++i) FieldCodec<float>::read(parts[i], node[i], context);
-        out = Vec2{parts[0], parts[1]};
-    }
-    static std::string show(const Vec2& v) { return "[" + show_number(v.x) + ", " + show_number(v.y) + "]"; }
+    static Vec2 read(const ContentNode& node, FieldContext& context);
+    static std::string show(const Vec2& v);
 };
 
 // Rotations are written as Euler angles in degrees.
 template <>
 struct FieldCodec<Quat> {
     static constexpr const char* type = "Euler angles [x, y, z]";
-    static void read(Quat& out, const YAML::Node& node, ContentContext& context) {
-        Vec3 euler;
-        FieldCodec<Vec3>::read(euler, node, context);
-        out = Quat::from_euler(euler);
+    static Quat read(const ContentNode& node, FieldContext& context) {
+        return Quat::from_euler(FieldCodec<Vec3>::read(node, context));
     }
     static std::string show(const Quat& q) { return FieldCodec<Vec3>::show(q.euler()); }
 };
 
+template <NamedEnum E>
+struct FieldCodec<E> {
+    static constexpr const char* type = "a name";
+    static E read(const ContentNode& node, FieldContext& context) {
+        constexpr auto names = enum_names(E{});
+        if (node.is_scalar())
+            if (const auto value = enum_from_name<E>(node.text)) return *value;
+        context.fail(node, one_of(names));
+    }
+    static std::string show(E value) { return std::string(enum_name(value)); }
+};
+
+// An object of the same file, by path; empty for null.
+struct ObjectSlot {
+    std::optional<std::size_t> index;
+    SceneObject* in(InstanceObjects objects) const { return index ? objects[*index] : nullptr; }
+};
+ObjectSlot compile_object_path(const ContentNode& node, FieldContext& context, const char* type);
+
 template <>
 struct FieldCodec<Ref<SceneObject>> {
     static constexpr const char* type = "an object path";
-    static void read(Ref<SceneObject>& out, const YAML::Node& node, ContentContext& context) {
-        if (node.IsNull()) {
-            out.reset();
-            return;
-        }
-        if (!node.IsScalar()) context.fail(node, type);
-        SceneObject* target = context.object_at(node.Scalar());
-        if (target == nullptr) context.fail(node, "the path of an object in this file");
-        out = target;
+    using Compiled = ObjectSlot;
+    static Compiled compile(const ContentNode& node, FieldContext& context) {
+        return compile_object_path(node, context, type);
     }
+    static void apply(Ref<SceneObject>& out, const Compiled& slot, InstanceObjects objects) { out = slot.in(objects); }
     static std::string show(const Ref<SceneObject>& ref) { return ref ? ref->path() : "null"; }
 };
 
 template <class C>
 struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr const char* type = "the path of an object with the component";
-    static void read(Ref<C>& out, const YAML::Node& node, ContentContext& context) {
-        if (node.IsNull()) {
-            out.reset();
-            return;
-        }
-        if (!node.IsScalar()) context.fail(node, type);
-        SceneObject* target = context.object_at(node.Scalar());
-        if (target == nullptr) context.fail(node, "the path of an object in this file");
-        C* component = target->get_component<C>();
-        if (component == nullptr) context.fail(node, type);
-        out = component;
+    using Compiled = ObjectSlot;
+    static Compiled compile(const ContentNode& node, FieldContext& context) {
+        const ObjectSlot slot = compile_object_path(node, context, type);
+        const ComponentClass* wanted = context.find_class(typeid(C));
+        if (slot.index && (wanted == nullptr || !context.object_has(*slot.index, *wanted)))
+            context.fail(node, std::string("the path of an object with a ") +
+                                   (wanted != nullptr ? wanted->name() : std::string("matching")) + " component");
+        return slot;
+    }
+    static void apply(Ref<C>& out, const Compiled& slot, InstanceObjects objects) {
+        SceneObject* target = slot.in(objects);
+        out = target != nullptr ? target->template get_component<C>() : nullptr;
     }
     static std::string show(const Ref<C>& ref) { return ref ? ref->object().path() : "null"; }
 };
 
 template <>
 struct FieldCodec<const Template*> {
-    static constexpr const char* type = "a template path";
-    static void read(const Template*& out, const YAML::Node& node, ContentContext& context) {
-        if (node.IsNull()) {
-            out = nullptr;
-            return;
-        }
-        if (!node.IsScalar()) context.fail(node, type);
-        out = context.find_template(node.Scalar());
-        if (out == nullptr) context.fail(node, "the path of a template under templates/");
-    }
+    static constexpr const char* type = "the path of a template under templates/";
+    static const Template* read(const ContentNode& node, FieldContext& context);
     static std::string show(const Template* value) { return value ? value->path : "null"; }
 };
 
-// Assets by name from assets.yaml.
-template <class A, const A* (Assets::*Find)(std::string_view) const>
-struct AssetCodec {
-    static void read(const A*& out, const YAML::Node& node, ContentContext& context, const char* type) {
-        if (node.IsNull()) {
-            out = nullptr;
-            return;
-        }
-        if (!node.IsScalar()) context.fail(node, type);
-        out = (context.assets().*Find)(node.Scalar());
-        if (out == nullptr) context.fail(node, type);
-    }
-    static std::string show(const A* value) { return value ? value->name : "null"; }
+template <>
+struct FieldCodec<const AudioClip*> {
+    static constexpr const char* type = "the name of an audio clip in assets.yaml";
+    static const AudioClip* read(const ContentNode& node, FieldContext& context);
+    static std::string show(const AudioClip* value) { return value ? value->name : "null"; }
+};
+template <>
+struct FieldCodec<const Sprite*> {
+    static constexpr const char* type = "the name of a sprite in assets.yaml";
+    static const Sprite* read(const ContentNode& node, FieldContext& context);
+    static std::string show(const Sprite* value) { return value ? value->name : "null"; }
+};
+template <>
+struct FieldCodec<const Texture*> {
+    static constexpr const char* type = "the name of a texture in assets.yaml";
+    static const Texture* read(const ContentNode& node, FieldContext& context);
+    static std::string show(const Texture* value) { return value ? value->name : "null"; }
+};
+template <>
+struct FieldCodec<const Material*> {
+    static constexpr const char* type = "the name of a material in assets.yaml";
+    static const Material* read(const ContentNode& node, FieldContext& context);
+    static std::string show(const Material* value) { return value ? value->name : "null"; }
 };
 
-template <>
-struct FieldCodec<const AudioClip*> : AssetCodec<AudioClip, &Assets::audio> {
-    static constexpr const char* type = "the name of an audio clip in assets.yaml";
-    static void read(const AudioClip*& out, const YAML::Node& node, ContentContext& context) {
-        AssetCodec::read(out, node, context, type);
-    }
-};
-template <>
-struct FieldCodec<const Sprite*> : AssetCodec<Sprite, &Assets::sprite> {
-    static constexpr const char* type = "the name of a sprite in assets.yaml";
-    static void read(const Sprite*& out, const YAML::Node& node, ContentContext& context) {
-        AssetCodec::read(out, node, context, type);
-    }
-};
-template <>
-struct FieldCodec<const Texture*> : AssetCodec<Texture, &Assets::texture> {
-    static constexpr const char* type = "the name of a texture in assets.yaml";
-    static void read(const Texture*& out, const YAML::Node& node, ContentContext& context) {
-        AssetCodec::read(out, node, context, type);
-    }
-};
-template <>
-struct FieldCodec<const Material*> : AssetCodec<Material, &Assets::material> {
-    static constexpr const char* type = "the name of a material in assets.yaml";
-    static void read(const Material*& out, const YAML::Node& node, ContentContext& context) {
-        AssetCodec::read(out, node, context, type);
-    }
+// One call of an event list as compiled: its target and argument resolved
+// against the file, to be bound to each instance.
+struct CompiledEventCall {
+    ObjectSlot target;
+    const ComponentClass* component = nullptr;  // null for SceneObject.set_active
+    const Method* method = nullptr;
+    MethodArg arg;
+    ObjectSlot object_arg;  // an object argument, by its place in the file
+    bool passes_event_value = false;
 };
 
 template <>
 struct FieldCodec<EventList> {
     static constexpr const char* type = "a list of calls [{ target: /Path, call: Class.Method, arg: … }]";
-    static void read(EventList& out, const YAML::Node& node, ContentContext& context) {
-        if (!node.IsSequence()) context.fail(node, type);
-        out = EventList{};
-        for (const YAML::Node& entry : node) out.add(read_event_call(entry, context));
-    }
+    using Compiled = std::vector<CompiledEventCall>;
+    static Compiled compile(const ContentNode& node, FieldContext& context);
+    static void apply(EventList& out, const Compiled& calls, InstanceObjects objects);
     static std::string show(const EventList& list);
+};
+
+// Compiles any field type the same way: plain values are read once and
+// copied into every instance.
+template <class V, bool = requires { typename FieldCodec<V>::Compiled; }
+> struct CompiledOf { using type = V; };
+template <class V>
+struct CompiledOf<V, true> {
+    using type = typename FieldCodec<V>::Compiled;
+};
+
+template <class V>
+struct FieldCompiler {
+    static constexpr bool resolves = requires { typename FieldCodec<V>::Compiled; };
+    using Compiled = typename CompiledOf<V>::type;
+    static Compiled compile(const ContentNode& node, FieldContext& context) {
+        if constexpr (resolves)
+            return FieldCodec<V>::compile(node, context);
+        else
+            return FieldCodec<V>::read(node, context);
+    }
+    static void apply(V& out, const Compiled& compiled, InstanceObjects objects) {
+        if constexpr (resolves)
+            FieldCodec<V>::apply(out, compiled, objects);
+        else
+            out = compiled;
+    }
 };
 
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static constexpr const char* type = "a list";
-    static void read(std::vector<V>& out, const YAML::Node& node, ContentContext& context) {
-        if (!node.IsSequence()) context.fail(node, type);
+    using Compiled = std::vector<typename FieldCompiler<V>::Compiled>;
+    static Compiled compile(const ContentNode& node, FieldContext& context) {
+        if (!node.is_list()) context.fail(node, std::string("a list (each ") + FieldCodec<V>::type + ")");
+        Compiled items;
+        items.reserve(node.size());
+        for (const ContentNode& item : node.items) items.push_back(FieldCompiler<V>::compile(item, context));
+        return items;
+    }
+    static void apply(std::vector<V>& out, const Compiled& items, InstanceObjects objects) {
         out.clear();
-        out.reserve(node.size());
-        for (const YAML::Node& item : node) {
-            V value{};
-            FieldCodec<V>::read(value, item, context);
-            out.push_back(std::move(value));
-        }
+        out.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) FieldCompiler<V>::apply(out[i], items[i], objects);
     }
     static std::string show(const std::vector<V>& values) {
         std::string text = "[";

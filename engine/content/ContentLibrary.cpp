@@ -1,9 +1,13 @@
 #include "engine/content/ContentLibrary.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <system_error>
 
-#include "engine/content/ContentError.h"
+#include "engine/binding/ClassRegistry.h"
+#include "engine/binding/ContentError.h"
+#include "engine/binding/FieldCodec.h"
+#include "engine/content/Prototype.h"
+#include "engine/content/YamlFile.h"
 
 namespace engine {
 namespace {
@@ -14,7 +18,8 @@ bool is_safe_resource_path(std::string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         const auto end = path.find('/', start);
-        const std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view part =
+            path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (end == std::string_view::npos) break;
         start = end + 1;
@@ -24,128 +29,127 @@ bool is_safe_resource_path(std::string_view path) {
 
 }  // namespace
 
-std::string place(const std::string& file, const YAML::Node& node) {
-    const YAML::Mark mark = node.Mark();
-    if (mark.line < 0) return file + ": ";
-    return file + ":" + std::to_string(mark.line + 1) + ":" + std::to_string(mark.column + 1) + ": ";
-}
-
-YAML::Node load_yaml_file(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return YAML::Load(text.str());
-    } catch (const YAML::Exception& error) {
-        throw ContentError(file.string() + ":" + std::to_string(error.mark.line + 1) + ":" +
-                           std::to_string(error.mark.column + 1) + ": " + error.msg);
-    }
-}
-
 namespace {
 
 Assets read_assets(const std::filesystem::path& file) {
     Assets assets;
-    if (!std::filesystem::exists(file)) return assets;
-    const YAML::Node root = load_yaml_file(file);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return assets;
+    const ContentNode root = read_yaml_file(file);
     const std::string name = file.string();
-    if (root.IsNull()) return assets;
-    if (!root.IsMap()) throw ContentError(place(name, root) + "expected a map of audio, sprites, textures, materials");
-    for (const auto& section : root) {
-        const std::string kind = section.first.Scalar();
-        const YAML::Node& entries = section.second;
+    if (root.is_null()) return assets;
+    if (!root.is_map()) throw ContentError(place(name, root) + "expected a map of audio, sprites, textures, materials");
+    for (std::size_t s = 0; s < root.keys.size(); ++s) {
+        const std::string& kind = root.keys[s].text;
+        const ContentNode& entries = root.items[s];
         if (kind == "audio") {
-            if (!entries.IsMap()) throw ContentError(place(name, entries) + "audio: expected a map of clip names");
-            for (const auto& clip : entries) {
-                // Subscripting a scalar throws a YAML exception of its own: ask first.
-                const YAML::Node length = clip.second.IsMap() ? clip.second["length"] : YAML::Node();
-                double seconds = 0;
-                if (!clip.second.IsMap() || clip.second.size() != 1 || !length || !length.IsScalar() ||
-                    !YAML::convert<double>::decode(length, seconds) || seconds < 0)
-                    throw ContentError(place(name, clip.second) + "audio." + clip.first.Scalar() +
-                                       ": expected { length: seconds >= 0 }");
-                assets.add(AudioClip{clip.first.Scalar(), static_cast<float>(seconds)});
+            if (!entries.is_map()) throw ContentError(place(name, entries) + "audio: expected a map of clip names");
+            for (std::size_t c = 0; c < entries.keys.size(); ++c) {
+                const ContentNode& clip = entries.items[c];
+                const ContentNode* length = clip.find("length");
+                const double seconds =
+                    length != nullptr && length->is_scalar() ? parse_number(length->text).value_or(-1.0) : -1.0;
+                if (!clip.is_map() || clip.size() != 1 || !(seconds >= 0.0 && seconds <= 1e9))
+                    throw ContentError(place(name, clip) + "audio." + entries.keys[c].text +
+                                       ": expected { length: seconds from 0 to 1e9 }");
+                assets.add(AudioClip{entries.keys[c].text, static_cast<float>(seconds)});
             }
         } else if (kind == "sprites" || kind == "textures" || kind == "materials") {
-            if (!entries.IsSequence()) throw ContentError(place(name, entries) + kind + ": expected a list of names");
-            for (const auto& entry : entries) {
-                if (!entry.IsScalar()) throw ContentError(place(name, entry) + kind + ": expected a name");
+            if (!entries.is_list()) throw ContentError(place(name, entries) + kind + ": expected a list of names");
+            for (const ContentNode& entry : entries.items) {
+                if (!entry.is_scalar()) throw ContentError(place(name, entry) + kind + ": expected a name");
                 if (kind == "sprites")
-                    assets.add(Sprite{entry.Scalar()});
+                    assets.add(Sprite{entry.text});
                 else if (kind == "textures")
-                    assets.add(Texture{entry.Scalar()});
+                    assets.add(Texture{entry.text});
                 else
-                    assets.add(Material{entry.Scalar()});
+                    assets.add(Material{entry.text});
             }
         } else {
-            throw ContentError(place(name, section.first) + "expected one of audio, sprites, textures, materials");
+            throw ContentError(place(name, root.keys[s]) + "expected one of audio, sprites, textures, materials");
         }
     }
     return assets;
 }
 
 std::vector<std::string> read_build_list(const std::filesystem::path& file) {
-    const YAML::Node root = load_yaml_file(file);
+    const ContentNode root = read_yaml_file(file);
     const std::string name = file.string();
-    const YAML::Node scenes = root.IsMap() ? root["scenes"] : YAML::Node();
-    if (!root.IsMap() || root.size() != 1 || !scenes || !scenes.IsSequence())
+    const ContentNode* scenes = root.find("scenes");
+    if (!root.is_map() || root.size() != 1 || scenes == nullptr || !scenes->is_list())
         throw ContentError(place(name, root) + "expected { scenes: [names in build order] }");
     std::vector<std::string> list;
-    for (const auto& scene : scenes) {
-        if (!scene.IsScalar() || !is_safe_resource_path(scene.Scalar()) || scene.Scalar().find('/') != std::string::npos)
+    for (const ContentNode& scene : scenes->items) {
+        if (!scene.is_scalar() || !is_safe_resource_path(scene.text) || scene.text.find('/') != std::string::npos)
             throw ContentError(place(name, scene) + "expected a scene name");
         for (const std::string& earlier : list)
-            if (earlier == scene.Scalar()) throw ContentError(place(name, scene) + "scene listed twice: " + earlier);
-        list.push_back(scene.Scalar());
+            if (earlier == scene.text) throw ContentError(place(name, scene) + "scene listed twice: " + earlier);
+        list.push_back(scene.text);
     }
-    if (list.empty()) throw ContentError(place(name, scenes) + "expected at least one scene");
+    if (list.empty()) throw ContentError(place(name, *scenes) + "expected at least one scene");
     return list;
+}
+
+// Resource paths of the files under templates/, sorted. A loop of links or
+// an unreadable folder is a content error, not a crash.
+std::vector<std::string> list_templates(const std::filesystem::path& folder) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return paths;
+    try {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().extension() != ".yaml" || entry.is_directory()) continue;
+            paths.push_back(std::filesystem::relative(entry.path(), folder).replace_extension().generic_string());
+        }
+    } catch (const std::filesystem::filesystem_error& failure) {
+        throw ContentError(folder.string() + ": cannot be listed: " + failure.code().message());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 }  // namespace
 
-ContentLibrary::ContentLibrary(std::filesystem::path root) : root_(std::move(root)) {
+ContentLibrary::ContentLibrary(std::filesystem::path root, const ClassRegistry& classes)
+    : root_(std::move(root)), classes_(classes) {
     if (!std::filesystem::is_directory(root_)) throw ContentError(root_.string() + ": not a content folder");
     build_list_ = read_build_list(root_ / "build.yaml");
     assets_ = read_assets(root_ / "assets.yaml");
+    // Every template is known before any is compiled, so templates may name each other.
+    const std::filesystem::path folder = root_ / "templates";
+    for (const std::string& path : list_templates(folder))
+        templates_.emplace(path, Template{path, (folder / (path + ".yaml")).string(), nullptr});
+    for (auto& [path, entry] : templates_) {
+        const ContentNode node = read_yaml_file(entry.file);
+        if (!node.is_map()) throw ContentError(place(entry.file, node) + "expected one object");
+        entry.prototype = std::make_shared<const Prototype>(Prototype::compile(node, true, entry.file, *this));
+    }
 }
+
+ContentLibrary::~ContentLibrary() = default;
 
 std::filesystem::path ContentLibrary::scene_file(std::string_view name) const {
     return root_ / "scenes" / (std::string(name) + ".yaml");
 }
 
-const YAML::Node& ContentLibrary::scene(std::string_view name) const {
-    if (const auto it = scenes_.find(name); it != scenes_.end()) return it->second;
-    const std::filesystem::path file = scene_file(name);
-    YAML::Node objects = load_yaml_file(file);
-    if (!objects.IsSequence()) throw ContentError(place(file.string(), objects) + "expected a list of objects");
-    return scenes_.emplace(std::string(name), std::move(objects)).first->second;
+const Prototype& ContentLibrary::scene(std::string_view name) const {
+    if (const auto it = scenes_.find(name); it != scenes_.end()) return *it->second;
+    const std::string file = scene_file(name).string();
+    const ContentNode objects = read_yaml_file(file);
+    if (!objects.is_list()) throw ContentError(place(file, objects) + "expected a list of objects");
+    auto compiled = std::make_unique<Prototype>(Prototype::compile(objects, false, file, *this));
+    return *scenes_.emplace(std::string(name), std::move(compiled)).first->second;
 }
 
 const Template* ContentLibrary::find_template(std::string_view path) const {
-    if (const auto it = templates_.find(path); it != templates_.end()) return it->second.get();
     if (!is_safe_resource_path(path)) return nullptr;
-    const std::filesystem::path file = root_ / "templates" / (std::string(path) + ".yaml");
-    if (!std::filesystem::is_regular_file(file)) return nullptr;
-    auto loaded = std::make_unique<Template>();
-    loaded->path = std::string(path);
-    loaded->file = file.string();
-    loaded->root = load_yaml_file(file);
-    if (!loaded->root.IsMap()) throw ContentError(place(loaded->file, loaded->root) + "expected one object");
-    return templates_.emplace(std::string(path), std::move(loaded)).first->second.get();
+    const auto it = templates_.find(path);
+    return it == templates_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> ContentLibrary::template_paths() const {
     std::vector<std::string> paths;
-    const std::filesystem::path folder = root_ / "templates";
-    if (!std::filesystem::is_directory(folder)) return paths;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".yaml") continue;
-        std::string relative = std::filesystem::relative(entry.path(), folder).replace_extension().generic_string();
-        paths.push_back(std::move(relative));
-    }
-    std::sort(paths.begin(), paths.end());
+    for (const auto& [path, entry] : templates_) paths.push_back(path);
     return paths;
 }
 

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "engine/core/Callbacks.h"
+#include "engine/core/ComponentClass.h"
 #include "engine/core/Handles.h"
 #include "engine/core/Routine.h"
 
@@ -12,22 +15,28 @@ namespace engine {
 class SceneObject;
 class Transform;
 class Runtime;
-class ClassInfo;
-class Prefs;
 class Log;
 struct MethodArg;
 
-// Hooks a class overrides; the frame keeps one list per per-frame hook and
-// puts a component only in the lists of the hooks it has.
-enum Hook : std::uint32_t {
-    hook_update = 1u << 0,
-    hook_fixed_update = 1u << 1,
-    hook_late_update = 1u << 2,
-};
+// Names a component class and the class it derives from, once, inside the
+// class; the registry learns both from it:
+//
+//     class GraphicsHigh : public GraphicsIndicator {
+//         ENGINE_COMPONENT(GraphicsHigh, GraphicsIndicator)
+//     public:
+//         ...
+#define ENGINE_COMPONENT(Class, BaseClass)            \
+public:                                               \
+    using Base = BaseClass;                           \
+    using Self = Class;                               \
+    static constexpr const char* class_name = #Class; \
+                                                      \
+private:
 
-// Behaviour attached to a scene object. Hooks are called by the runtime:
-// awake and on_enable when the object first becomes active, start before the
-// first frame the component takes part in, then the per-frame hooks.
+// Behaviour attached to a scene object. The runtime calls awake and
+// on_enable when the object first becomes active, start before the first
+// frame the component takes part in, then the frame callbacks; see
+// Callbacks.h for every callback.
 class Component {
 public:
     Component() = default;
@@ -35,22 +44,22 @@ public:
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
-    virtual void awake() {}
-    virtual void on_enable() {}
-    virtual void start() {}
-    virtual void update() {}
-    virtual void fixed_update() {}
-    virtual void late_update() {}
-    virtual void on_disable() {}
-    virtual void on_destroy() {}
+#define ENGINE_DECLARE_CALLBACK(name) \
+    virtual void name() {}
+#define ENGINE_DECLARE_CONTACT_CALLBACK(name, Other) \
+    virtual void name(Other) {}
+    ENGINE_FRAME_CALLBACKS(ENGINE_DECLARE_CALLBACK)
+    ENGINE_STATE_CALLBACKS(ENGINE_DECLARE_CALLBACK)
+    ENGINE_CONTACT_CALLBACKS(ENGINE_DECLARE_CONTACT_CALLBACK)
+#undef ENGINE_DECLARE_CALLBACK
+#undef ENGINE_DECLARE_CONTACT_CALLBACK
 
     SceneObject& object() const noexcept { return *object_; }
     Transform& transform() const noexcept;
     Runtime& runtime() const noexcept;
-    Prefs& prefs() const noexcept;
     const Log& log() const noexcept;
-    const ClassInfo& class_info() const noexcept { return *class_; }
-    std::string_view class_name() const noexcept;
+    const ComponentClass& component_class() const noexcept { return *class_; }
+    const std::string& class_name() const noexcept { return class_->name(); }
     // "ScoreManager on /Canvas/Coins", for messages.
     std::string describe() const;
 
@@ -58,7 +67,7 @@ public:
     // A change is recorded as {"event":<enabled_event()>,"path":…,"enabled":…}
     // for classes whose switching the player notices.
     void set_enabled(bool enabled);
-    bool is_active_and_enabled() const noexcept;
+    bool is_active_and_enabled() const noexcept { return runnable_; }
     bool started() const noexcept { return started_; }
 
     // Runs `routine` at once up to its first wait; it then belongs to this
@@ -84,18 +93,38 @@ protected:
 
 private:
     friend class World;
+    friend class RoutineScheduler;
+    friend class InvokeTimers;
     friend HandleTable::Handle handle_of(const Component&);
-    friend class SceneBuilder;
 
     SceneObject* object_ = nullptr;
-    const ClassInfo* class_ = nullptr;
+    const ComponentClass* class_ = nullptr;
     HandleTable::Handle handle_{};
     std::uint64_t sequence_ = 0;
     bool enabled_ = true;
+    // Enabled, on an active object and not destroyed: the one flag a frame
+    // list reads, so a frame touches nothing but the component it calls.
+    bool runnable_ = false;
     bool awoken_ = false;
     bool enabled_called_ = false;  // on_enable ran and on_disable has not
     bool started_ = false;
     bool destroyed_ = false;
+    std::uint32_t timers_ = 0;  // routines and invoke timers it owns, so most deaths cancel nothing
 };
+
+template <class T>
+constexpr CallbackSet ComponentClass::overridden_callbacks() {
+    static_assert(std::is_base_of_v<Component, T>, "only components have callbacks");
+    CallbackSet set = 0;
+    // A callback counts as overridden when naming it through T does not land
+    // on Component's own definition.
+#define ENGINE_OVERRIDES(name, ...) \
+    if (!std::is_same_v<decltype(&T::name), decltype(&Component::name)>) set |= bit(Callback::name);
+    ENGINE_FRAME_CALLBACKS(ENGINE_OVERRIDES)
+    ENGINE_STATE_CALLBACKS(ENGINE_OVERRIDES)
+    ENGINE_CONTACT_CALLBACKS(ENGINE_OVERRIDES)
+#undef ENGINE_OVERRIDES
+    return set;
+}
 
 }  // namespace engine

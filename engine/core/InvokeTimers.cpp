@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/binding/ClassInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -16,22 +15,35 @@ constexpr double timer_tolerance = 1e-9;
 }  // namespace
 
 void InvokeTimers::add(Component& owner, std::string_view method, float delay, float rate) {
-    const MethodInfo* bound = owner.class_info().find_method(method);
+    const Method* bound = owner.component_class().find_method(method);
     if (bound == nullptr) {
         owner.log().error(owner.describe() + ": cannot invoke unknown method '" + std::string(method) + "'");
         return;
     }
     timers_.push_back({&owner, bound, time_.time() + std::max(0.0f, delay), rate, false});
+    ++owner.timers_;
+}
+
+void InvokeTimers::end(Timer& timer) noexcept {
+    if (timer.cancelled) return;
+    timer.cancelled = true;
+    --timer.owner->timers_;
 }
 
 void InvokeTimers::cancel(const Component& owner, std::string_view method) {
     for (Timer& timer : timers_)
-        if (timer.owner == &owner && timer.method->name == method) timer.cancelled = true;
+        if (timer.owner == &owner && timer.method->name == method) end(timer);
 }
 
 void InvokeTimers::cancel_all(const Component& owner) {
+    if (owner.timers_ == 0) return;
     for (Timer& timer : timers_)
-        if (timer.owner == &owner) timer.cancelled = true;
+        if (timer.owner == &owner) end(timer);
+}
+
+void InvokeTimers::clear() noexcept {
+    for (Timer& timer : timers_) end(timer);
+    timers_.clear();
 }
 
 bool InvokeTimers::pending(const Component& owner, std::string_view method) const {
@@ -46,15 +58,15 @@ void InvokeTimers::fire_due() {
     for (std::size_t i = 0; i < count; ++i) {
         if (timers_[i].cancelled || timers_[i].due > now + timer_tolerance) continue;
         Component* owner = timers_[i].owner;
-        const MethodInfo* method = timers_[i].method;
+        const Method* method = timers_[i].method;
         if (timers_[i].rate < 0.0) {
-            timers_[i].cancelled = true;
+            end(timers_[i]);
         } else {
             // A rate of 0 repeats every frame, as often as the frame allows.
             timers_[i].due += timers_[i].rate;
             if (timers_[i].due <= now) timers_[i].due = now + timers_[i].rate;
         }
-        world_.call(*owner, method->name.c_str(), [&] { method->call(*owner, {}); });
+        world_.call(*owner, method->name, [&] { method->call(*owner, {}); });
     }
     std::erase_if(timers_, [](const Timer& timer) { return timer.cancelled; });
 }

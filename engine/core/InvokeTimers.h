@@ -6,7 +6,7 @@
 namespace engine {
 
 class Component;
-struct MethodInfo;
+struct Method;
 class Time;
 class World;
 
@@ -22,15 +22,18 @@ public:
     void cancel_all(const Component& owner);
     bool pending(const Component& owner, std::string_view method) const;
     void fire_due();
+    void clear() noexcept;
 
 private:
     struct Timer {
         Component* owner;
-        const MethodInfo* method;
+        const Method* method;
         double due;
         double rate;
         bool cancelled;
     };
+    void end(Timer& timer) noexcept;
+
     const Time& time_;
     World& world_;
     std::vector<Timer> timers_;

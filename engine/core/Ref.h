@@ -24,7 +24,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(T* target) { assign(target); }  // NOLINT: a pointer converts the way a handle is meant to
+    Ref(T* target) { assign(target); }   // NOLINT: a pointer converts the way a handle is meant to
     Ref(T& target) { assign(&target); }  // NOLINT
 
     Ref& operator=(T* target) {
@@ -36,10 +36,10 @@ public:
         if (table_ == nullptr) return nullptr;
         void* raw = table_->get(handle_);
         if (raw == nullptr) return nullptr;
-        if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>)
-            return static_cast<T*>(static_cast<Component*>(raw));
-        else
+        if constexpr (std::is_same_v<SceneObject, T> || std::is_same_v<Component, T>)
             return static_cast<T*>(raw);
+        else
+            return static_cast<T*>(static_cast<Component*>(raw));
     }
 
     T& operator*() const { return checked(); }
@@ -68,12 +68,12 @@ private:
             table_ = nullptr;
             return;
         }
-        if constexpr (std::is_base_of_v<Component, T>) {
-            table_ = &handle_table_of(static_cast<const Component&>(*target));
-            handle_ = handle_of(static_cast<const Component&>(*target));
-        } else {
+        if constexpr (std::is_same_v<SceneObject, T>) {
             table_ = &handle_table_of(*target);
             handle_ = handle_of(*target);
+        } else {
+            table_ = &handle_table_of(static_cast<const Component&>(*target));
+            handle_ = handle_of(static_cast<const Component&>(*target));
         }
     }
 

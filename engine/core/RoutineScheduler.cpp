@@ -4,8 +4,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -28,9 +28,15 @@ void NextFrame::await_suspend(Routine::Handle routine) const noexcept {
     promise.wake_after_frame = promise.scheduler->frame();
 }
 
-RoutineScheduler::~RoutineScheduler() {
+RoutineScheduler::~RoutineScheduler() { clear(); }
+
+void RoutineScheduler::clear() noexcept {
     for (Entry& entry : entries_)
-        if (entry.handle) entry.handle.destroy();
+        if (entry.handle) {
+            entry.handle.destroy();
+            --entry.owner->timers_;
+        }
+    entries_.clear();
 }
 
 double RoutineScheduler::now() const noexcept { return time_.time(); }
@@ -42,6 +48,7 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
     handle.promise().scheduler = this;
     const RoutineId id = next_id_++;
     entries_.push_back({handle, &owner, id});
+    ++owner.timers_;
     run(entries_.size() - 1);
     return id;
 }
@@ -82,6 +89,7 @@ void RoutineScheduler::drop(Entry& entry) noexcept {
     }
     entry.handle.destroy();
     entry.handle = {};
+    --entry.owner->timers_;
     compact_ = true;
 }
 
@@ -91,6 +99,7 @@ void RoutineScheduler::stop(RoutineId id) {
 }
 
 void RoutineScheduler::stop_all(const Component& owner) {
+    if (owner.timers_ == 0) return;
     for (Entry& entry : entries_)
         if (entry.owner == &owner) drop(entry);
 }
@@ -114,8 +123,8 @@ void RoutineScheduler::resume_due() {
 }
 
 std::size_t RoutineScheduler::running() const noexcept {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.handle && !entry.cancelled; }));
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                  [](const Entry& entry) { return entry.handle && !entry.cancelled; }));
 }
 
 }  // namespace engine

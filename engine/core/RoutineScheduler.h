@@ -23,6 +23,8 @@ public:
     void stop(RoutineId id);
     void stop_all(const Component& owner);
     void resume_due();
+    // Ends every routine without resuming it.
+    void clear() noexcept;
     std::size_t running() const noexcept;
 
     double now() const noexcept;

@@ -1,27 +1,26 @@
 #include "engine/core/SceneObject.h"
 
-#include "engine/binding/ClassInfo.h"
-#include "engine/binding/MethodArg.h"
 #include "engine/core/Component.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/MethodArg.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
 HandleTable& handle_table_of(const SceneObject& target) { return target.world().handles(); }
 HandleTable::Handle handle_of(const SceneObject& target) { return target.handle_; }
 
-SceneObject::SceneObject(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)) {}
+SceneObject::SceneObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
-World& SceneObject::world() const noexcept { return runtime_.world(); }
+Runtime& SceneObject::runtime() const noexcept { return world_.runtime(); }
 
-void SceneObject::set_tag(std::string tag) { world().set_tag(*this, std::move(tag)); }
+void SceneObject::set_tag(std::string tag) { world_.set_tag(*this, std::move(tag)); }
 
-void SceneObject::set_active(bool active) { world().set_active(*this, active); }
+void SceneObject::set_active(bool active) { world_.set_active(*this, active); }
 
 void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
-    world().set_parent(*this, parent, keep_world_pose);
+    world_.set_parent(*this, parent, keep_world_pose);
 }
 
 SceneObject* SceneObject::find_child(std::string_view path) const {
@@ -40,14 +39,20 @@ std::string SceneObject::path() const {
     return parent_->path() + "/" + name_;
 }
 
-Component& SceneObject::add_component(const ClassInfo& info) { return world().add_component(*this, info); }
+Component* SceneObject::get_component(const ComponentClass& type) const noexcept {
+    for (const auto& component : components_)
+        if (component->component_class().is_a(type)) return component.get();
+    return nullptr;
+}
+
+Component& SceneObject::add_component(const ComponentClass& type) { return world_.add_component(*this, type); }
 
 void SceneObject::send_message(std::string_view method, const MethodArg& arg) {
     // Index loop: a receiver may add components.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& component = *components_[i];
-        if (const MethodInfo* bound = component.class_info().find_method(method))
-            world().call(component, bound->name.c_str(), [&] { bound->call(component, arg); });
+        if (const Method* bound = component.component_class().find_method(method))
+            world_.call(component, bound->name, [&] { bound->call(component, arg); });
     }
 }
 

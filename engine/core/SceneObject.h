@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ComponentClass.h"
 #include "engine/core/Handles.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -48,6 +49,8 @@ public:
     std::string path() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+    // The first component of `type` or a class derived from it.
+    Component* get_component(const ComponentClass& type) const noexcept;
     template <class T>
     T* get_component() const {
         for (const auto& component : components_)
@@ -66,7 +69,7 @@ public:
     }
     template <class T>
     T& add_component();
-    Component& add_component(const class ClassInfo& info);
+    Component& add_component(const ComponentClass& type);
 
     // Calls `method` on every component of this object that binds it; no
     // receiver is required.
@@ -75,17 +78,15 @@ public:
 
     bool kept_across_loads() const noexcept { return keep_across_loads_; }
     bool destroy_pending() const noexcept { return destroy_at_ >= 0.0; }
-    Runtime& runtime() const noexcept { return runtime_; }
-    World& world() const noexcept;
+    Runtime& runtime() const noexcept;
+    World& world() const noexcept { return world_; }
 
 private:
     friend class World;
-    friend class SceneBuilder;
-    friend class SceneManager;
     friend HandleTable::Handle handle_of(const SceneObject&);
-    SceneObject(Runtime& runtime, std::string name);
+    SceneObject(World& world, std::string name);
 
-    Runtime& runtime_;
+    World& world_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -97,6 +98,9 @@ private:
     double destroy_at_ = -1.0;  // game time of a requested destruction
     std::uint64_t sequence_ = 0;
     HandleTable::Handle handle_{};
+    SceneObject* previous_ = nullptr;  // creation order among the world's objects
+    SceneObject* next_ = nullptr;
+    std::size_t storage_index_ = 0;
     Transform transform_{*this};
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;

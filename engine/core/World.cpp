@@ -3,128 +3,185 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/binding/ClassInfo.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
 namespace {
 
 constexpr double destroy_tolerance = 1e-9;
+// Destroyed objects are taken out of the lists once their components make
+// up this share of those alive (and at least a few), so that each death
+// costs O(1) on average instead of a pass over every list.
+constexpr std::size_t compaction_share = 8;
+constexpr std::size_t compaction_minimum = 64;
 
-std::size_t hook_slot(Hook hook) {
-    switch (hook) {
-        case hook_update: return 0;
-        case hook_fixed_update: return 1;
-        case hook_late_update: return 2;
-    }
-    return 0;
-}
+// The callbacks without arguments, by their Callback value.
+void (Component::*const plain_members[])() = {
+#define ENGINE_PLAIN_MEMBER(name) &Component::name,
+    ENGINE_FRAME_CALLBACKS(ENGINE_PLAIN_MEMBER) ENGINE_STATE_CALLBACKS(ENGINE_PLAIN_MEMBER)
+#undef ENGINE_PLAIN_MEMBER
+};
 
 }  // namespace
 
+World::World(Runtime& runtime, const ClassCatalog& classes, const Time& time, const Trace& trace, const Log& log)
+    : runtime_(runtime),
+      classes_(classes),
+      time_(time),
+      trace_(trace),
+      log_(log),
+      routines_(time),
+      invokes_(time, *this) {}
+
 World::~World() {
-    // Destructors of components may still read their objects; free in
-    // reverse creation order without calling hooks (the runtime is going away).
-    while (!objects_.empty()) objects_.pop_back();
+    // Routines and timers point into components: they end first. Then the
+    // objects go without callbacks (the runtime is going away).
+    routines_.clear();
+    invokes_.clear();
+    graveyard_.clear();
+    objects_.clear();
 }
 
-SceneObject& World::create(std::string name, SceneObject* parent) {
+bool World::runs_before(const Component* a, const Component* b) noexcept {
+    const int order_a = a->class_->execution_order();
+    const int order_b = b->class_->execution_order();
+    if (order_a != order_b) return order_a < order_b;
+    return a->sequence_ < b->sequence_;
+}
+
+void World::link(SceneObject& object) {
+    object.previous_ = last_;
+    object.next_ = nullptr;
+    (last_ != nullptr ? last_->next_ : first_) = &object;
+    last_ = &object;
+}
+
+void World::unlink(SceneObject& object) {
+    (object.previous_ != nullptr ? object.previous_->next_ : first_) = object.next_;
+    (object.next_ != nullptr ? object.next_->previous_ : last_) = object.previous_;
+    object.previous_ = object.next_ = nullptr;
+}
+
+SceneObject& World::create(std::string name, SceneObject* parent, bool active) {
     // A child of a destroyed object would outlive it with a dangling parent.
     if (parent != nullptr && parent->destroyed_)
         throw std::logic_error("cannot create " + name + " under " + parent->path() + ": it is being destroyed");
-    auto object = std::unique_ptr<SceneObject>(new SceneObject(runtime_, std::move(name)));
-    SceneObject& created = *object;
-    created.sequence_ = next_sequence_++;
-    created.handle_ = handles_.issue(&created);
-    objects_.push_back(std::move(object));
-    index_tag(created);
+    auto made = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
+    SceneObject& object = *made;
+    object.sequence_ = next_sequence_++;
+    object.handle_ = handles_.issue(&object);
+    object.storage_index_ = objects_.size();
+    objects_.push_back(std::move(made));
+    link(object);
+    index_tag(object);
+    object.active_self_ = active;
     // Not live even under a live parent: the builder configures and poses the
     // new tree before `wake`, so no awake may run while it is half made.
     if (parent != nullptr) {
-        created.parent_ = parent;
-        parent->children_.push_back(&created);
-        created.active_in_hierarchy_ = parent->active_in_hierarchy_;
+        object.parent_ = parent;
+        parent->children_.push_back(&object);
     }
-    return created;
+    object.active_in_hierarchy_ = active && (parent == nullptr || parent->active_in_hierarchy_);
+    return object;
 }
 
-Component& World::add_component(SceneObject& object, const ClassInfo& info) {
+Component& World::add_component(SceneObject& object, const ComponentClass& type, bool enabled) {
     // It would be freed with the object while still listed to start.
     if (object.destroyed_)
-        throw std::logic_error("cannot add " + info.name() + " to " + object.path() + ": it is being destroyed");
-    std::unique_ptr<Component> made = info.create();
+        throw std::logic_error("cannot add " + type.name() + " to " + object.path() + ": it is being destroyed");
+    if (type.is_abstract()) throw std::logic_error("cannot add " + type.name() + ": the class is abstract");
+    std::unique_ptr<Component> made = type.create();
     Component& component = *made;
     component.object_ = &object;
-    component.class_ = &info;
+    component.class_ = &type;
+    component.enabled_ = enabled;
     component.sequence_ = next_sequence_++;
     component.handle_ = handles_.issue(&component);
     object.components_.push_back(std::move(made));
-    unstarted_.push_back(&component);
+    if (by_class_.size() <= type.id()) by_class_.resize(type.id() + 1);
+    by_class_[type.id()].push_back(&component);
+    ++live_components_;
+    refresh_runnable(component);
     if (object.live_ && object.active_in_hierarchy_) {
         component.awoken_ = true;
-        call(component, "awake", [&] { component.awake(); });
+        call(component, Callback::awake);
         if (component.enabled_ && !component.destroyed_ && object.active_in_hierarchy_) enable_component(component);
     }
     return component;
 }
 
-void World::wake(SceneObject& root) { wake(std::vector<SceneObject*>{&root}); }
+void World::call(Component& component, Callback callback) {
+    if (!component.class_->overrides(callback)) return;
+    call(component, name_of(callback), [&] { (component.*plain_members[static_cast<std::size_t>(callback)])(); });
+}
+
+void World::wake(SceneObject& root) {
+    scratch_.clear();
+    collect(root, false, scratch_);
+    activate(scratch_);
+}
 
 void World::wake(const std::vector<SceneObject*>& roots) {
-    std::vector<Component*> components;
-    for (SceneObject* root : roots) make_live(*root, components);
-    activate(components);
+    scratch_.clear();
+    for (SceneObject* root : roots) collect(*root, false, scratch_);
+    activate(scratch_);
 }
 
-void World::make_live(SceneObject& object, std::vector<Component*>& components) {
+void World::collect(SceneObject& object, bool only_live, std::vector<Component*>& out) {
+    // With `only_live`, a tree made by `create` and not yet woken waits for its `wake`.
+    if (only_live && !object.live_) return;
     object.live_ = true;
-    for (const auto& component : object.components_) components.push_back(component.get());
-    for (SceneObject* child : object.children_) make_live(*child, components);
-}
-
-void World::collect_live(SceneObject& object, std::vector<Component*>& components) {
-    // A tree made by `create` and not yet woken waits for its `wake`.
-    if (!object.live_) return;
-    for (const auto& component : object.components_) components.push_back(component.get());
-    for (SceneObject* child : object.children_) collect_live(*child, components);
+    for (const auto& component : object.components_) out.push_back(component.get());
+    for (SceneObject* child : object.children_) collect(*child, only_live, out);
 }
 
 void World::activate(std::vector<Component*>& components) {
     // A catalogue that others read in their awake declares a lower order.
-    std::stable_sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
-        return a->class_info().execution_order() < b->class_info().execution_order();
-    });
-    for (Component* component : components) {
+    // Sorting by (order, creation) keeps it stable without a buffer.
+    std::sort(components.begin(), components.end(), runs_before);
+    // Index loop over a copy-free list: an awake may activate other trees,
+    // which reuse the scratch list only after this one is done with it.
+    std::vector<Component*> own;
+    own.swap(components);
+    for (Component* component : own) {
         // An earlier awake may have deactivated the object, or activated it
         // and so woken this component already.
         const SceneObject& object = *component->object_;
         if (component->destroyed_ || !object.active_in_hierarchy_) continue;
         if (!component->awoken_) {
             component->awoken_ = true;
-            call(*component, "awake", [&] { component->awake(); });
+            call(*component, Callback::awake);
         }
         if (component->enabled_ && !component->enabled_called_ && !component->destroyed_ && object.active_in_hierarchy_)
             enable_component(*component);
     }
+    own.clear();
+    if (components.capacity() < own.capacity()) components.swap(own);
+}
+
+void World::refresh_runnable(Component& component) noexcept {
+    component.runnable_ = component.enabled_ && !component.destroyed_ && component.object_->active_in_hierarchy_;
 }
 
 void World::enable_component(Component& component) {
     component.enabled_called_ = true;
-    call(component, "on_enable", [&] { component.on_enable(); });
+    // A component starts once it has been enabled on an active object.
+    if (!component.started_) unstarted_.push_back(&component);
+    call(component, Callback::on_enable);
 }
 
 void World::disable_component(Component& component) {
     component.enabled_called_ = false;
-    runtime_.routines().stop_all(component);
-    call(component, "on_disable", [&] { component.on_disable(); });
+    routines_.stop_all(component);
+    call(component, Callback::on_disable);
 }
 
 void World::enable_tree(SceneObject& object) {
-    std::vector<Component*> components;
-    collect_live(object, components);
-    activate(components);
+    scratch_.clear();
+    collect(object, true, scratch_);
+    activate(scratch_);
 }
 
 void World::disable_tree(SceneObject& object) {
@@ -135,13 +192,14 @@ void World::disable_tree(SceneObject& object) {
         if (component.enabled_called_)
             disable_component(component);
         else
-            runtime_.routines().stop_all(component);
+            routines_.stop_all(component);
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) disable_tree(*object.children_[i]);
 }
 
 void World::refresh_active(SceneObject& object, bool parent_active) {
     object.active_in_hierarchy_ = parent_active && object.active_self_;
+    for (const auto& component : object.components_) refresh_runnable(*component);
     for (SceneObject* child : object.children_) refresh_active(*child, object.active_in_hierarchy_);
 }
 
@@ -149,9 +207,9 @@ void World::set_active(SceneObject& object, bool active) {
     if (object.destroyed_ || object.active_self_ == active) return;
     const bool was_active = object.active_in_hierarchy_;
     object.active_self_ = active;
-    if (const Trace& trace = runtime_.trace(); trace.listening()) {
+    if (trace_.listening()) {
         const std::string path = object.path();
-        trace.emit("active", {{"path", path}, {"value", active}});
+        trace_.emit("active", {{"path", path}, {"value", active}});
     }
     refresh_active(object, object.parent_ == nullptr || object.parent_->active_in_hierarchy_);
     if (!object.live_ || was_active == object.active_in_hierarchy_) return;
@@ -164,19 +222,20 @@ void World::set_active(SceneObject& object, bool active) {
 void World::set_enabled(Component& component, bool enabled) {
     if (component.destroyed_ || component.enabled_ == enabled) return;
     component.enabled_ = enabled;
+    refresh_runnable(component);
     SceneObject& object = *component.object_;
     if (!object.live_ || !object.active_in_hierarchy_) return;
     if (enabled) {
         if (!component.awoken_) {
             component.awoken_ = true;
-            call(component, "awake", [&] { component.awake(); });
+            call(component, Callback::awake);
         }
         if (component.enabled_ && !component.enabled_called_) enable_component(component);
     } else if (component.enabled_called_) {
         // Unlike deactivating the object, disabling a component keeps its
         // routines running.
         component.enabled_called_ = false;
-        call(component, "on_disable", [&] { component.on_disable(); });
+        call(component, Callback::on_disable);
     }
 }
 
@@ -206,6 +265,11 @@ void World::set_parent(SceneObject& object, SceneObject* parent, bool keep_world
 
 void World::index_tag(SceneObject& object) {
     auto& list = tags_[object.tag_];
+    // Appending keeps creation order unless an older object takes the tag.
+    if (list.empty() || list.back()->sequence_ < object.sequence_) {
+        list.push_back(&object);
+        return;
+    }
     const auto at = std::upper_bound(list.begin(), list.end(), &object, [](const SceneObject* a, const SceneObject* b) {
         return a->sequence_ < b->sequence_;
     });
@@ -214,7 +278,12 @@ void World::index_tag(SceneObject& object) {
 
 void World::unindex_tag(SceneObject& object) {
     const auto it = tags_.find(object.tag_);
-    if (it != tags_.end()) std::erase(it->second, &object);
+    if (it == tags_.end()) return;
+    auto& list = it->second;
+    const auto at = std::lower_bound(list.begin(), list.end(), &object, [](const SceneObject* a, const SceneObject* b) {
+        return a->sequence_ < b->sequence_;
+    });
+    if (at != list.end() && *at == &object) list.erase(at);
 }
 
 void World::set_tag(SceneObject& object, std::string tag) {
@@ -226,7 +295,7 @@ void World::set_tag(SceneObject& object, std::string tag) {
 
 void World::destroy(SceneObject& object, float delay) {
     if (object.destroyed_) return;
-    const double due = runtime_.time().time() + std::max(0.0f, delay);
+    const double due = time_.time() + std::max(0.0f, delay);
     if (object.destroy_at_ < 0.0) doomed_.push_back(&object);
     if (object.destroy_at_ < 0.0 || due < object.destroy_at_) object.destroy_at_ = due;
 }
@@ -237,31 +306,41 @@ void World::keep_across_loads(SceneObject& object) {
     root->keep_across_loads_ = true;
 }
 
+void World::cancel_timers(Component& component) {
+    if (component.timers_ == 0) return;
+    routines_.stop_all(component);
+    invokes_.cancel_all(component);
+}
+
 void World::mark_destroyed(SceneObject& object) {
     if (object.destroyed_) return;
     // on_disable for the whole tree first, then on_destroy, as the player
     // sees the tree go away at once.
     if (object.live_) disable_tree(object);
     object.destroyed_ = true;
-    for (const auto& component : object.components_) {
-        Component& c = *component;
-        if (c.awoken_) call(c, "on_destroy", [&] { c.on_destroy(); });
-        c.destroyed_ = true;
-        runtime_.routines().stop_all(c);
-        runtime_.invokes().cancel_all(c);
-        handles_.release(c.handle_);
+    destroyed_.push_back(&object);
+    for (const auto& owned : object.components_) {
+        Component& component = *owned;
+        if (component.awoken_) call(component, Callback::on_destroy);
+        component.destroyed_ = true;
+        component.runnable_ = false;
+        cancel_timers(component);
+        handles_.release(component.handle_);
     }
     handles_.release(object.handle_);
     unindex_tag(object);
     for (std::size_t i = 0; i < object.children_.size(); ++i) mark_destroyed(*object.children_[i]);
-    has_destroyed_ = true;
+}
+
+void World::detach_from_parent(SceneObject& object) {
+    if (object.parent_ != nullptr && !object.parent_->destroyed_) std::erase(object.parent_->children_, &object);
+    object.parent_ = nullptr;
 }
 
 void World::destroy_now(SceneObject& object) {
     if (object.destroyed_) return;
     mark_destroyed(object);
-    if (object.parent_ != nullptr && !object.parent_->destroyed_) std::erase(object.parent_->children_, &object);
-    object.parent_ = nullptr;
+    detach_from_parent(object);
     free_destroyed();
 }
 
@@ -272,9 +351,7 @@ void World::destroy_due(double time) {
             SceneObject* object = doomed_[i];
             if (object->destroyed_ || object->destroy_at_ > time + destroy_tolerance) continue;
             mark_destroyed(*object);
-            if (object->parent_ != nullptr && !object->parent_->destroyed_)
-                std::erase(object->parent_->children_, object);
-            object->parent_ = nullptr;
+            detach_from_parent(*object);
         }
         std::erase_if(doomed_, [](const SceneObject* object) { return object->destroyed_; });
     }
@@ -282,95 +359,112 @@ void World::destroy_due(double time) {
 }
 
 void World::free_destroyed() {
-    if (!has_destroyed_) return;
-    has_destroyed_ = false;
+    if (destroyed_.empty()) return;
+    // Children go with the same pass; detach them from each other first so
+    // no destructor walks a freed parent.
+    for (SceneObject* object : destroyed_) {
+        object->children_.clear();
+        object->parent_ = nullptr;
+        unlink(*object);
+        // Swap the last slot into this one: freeing costs the freed object.
+        const std::size_t slot = object->storage_index_;
+        std::unique_ptr<SceneObject> owned = std::move(objects_[slot]);
+        if (slot + 1 != objects_.size()) {
+            objects_[slot] = std::move(objects_.back());
+            objects_[slot]->storage_index_ = slot;
+        }
+        objects_.pop_back();
+        graveyard_components_ += owned->components_.size();
+        live_components_ -= owned->components_.size();
+        graveyard_.push_back(std::move(owned));
+    }
+    destroyed_.clear();
+    if (graveyard_components_ >= compaction_minimum && graveyard_components_ * compaction_share >= live_components_)
+        compact();
+    else if (graveyard_components_ == 0)
+        graveyard_.clear();
+}
+
+void World::compact() {
     auto gone = [](const Component* component) { return component->destroyed_; };
     std::erase_if(unstarted_, gone);
-    for (auto& list : hook_lists_) std::erase_if(list, gone);
+    for (auto& list : frame_lists_) std::erase_if(list, gone);
+    for (auto& list : by_class_) std::erase_if(list, gone);
     std::erase_if(doomed_, [](const SceneObject* object) { return object->destroyed_; });
-    // Children are freed with the same pass; detach them from each other
-    // first so no destructor walks a freed parent.
-    for (const auto& object : objects_)
-        if (object->destroyed_) {
-            object->children_.clear();
-            object->parent_ = nullptr;
-        }
-    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& object) { return object->destroyed_; });
+    graveyard_.clear();
+    graveyard_components_ = 0;
 }
 
 void World::clear_scene() {
-    // Index loop: an on_disable or on_destroy may instantiate; what the old
-    // scene makes while it goes is part of it and goes too.
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        SceneObject& object = *objects_[i];
-        if (object.parent_ == nullptr && !object.keep_across_loads_ && !object.destroyed_) mark_destroyed(object);
-    }
+    // An on_disable or on_destroy may create objects; what the old scene
+    // makes while it goes is part of it and goes too.
+    for (SceneObject* object = first_; object != nullptr; object = object->next_)
+        if (object->parent_ == nullptr && !object->keep_across_loads_ && !object->destroyed_) mark_destroyed(*object);
     free_destroyed();
+    // Nothing of the old scene may outlive the switch, not even in the lists.
+    compact();
 }
 
 void World::start_pending() {
     if (unstarted_.empty()) return;
+    // Taken before any start runs: components enabled by a start wait for
+    // the next frame. One disabled again meanwhile is listed anew when it is
+    // enabled, and one listed twice starts once.
+    starting_.swap(unstarted_);
+    unstarted_.clear();
     auto ready = [](const Component* component) {
-        return !component->destroyed_ && !component->started_ && component->enabled_ && component->awoken_ &&
-               component->object_->active_in_hierarchy_;
+        return !component->destroyed_ && !component->started_ && component->runnable_ && component->awoken_;
     };
-    // Taken before any start runs: components created by a start wait for
-    // the next frame.
-    std::vector<Component*> due;
-    for (Component* component : unstarted_)
-        if (ready(component)) due.push_back(component);
-    if (due.empty()) return;
-    std::stable_sort(due.begin(), due.end(), [](const Component* a, const Component* b) {
-        return a->class_info().execution_order() < b->class_info().execution_order();
-    });
-    std::vector<Component*> started;
-    for (Component* component : due) {
+    std::erase_if(starting_, [&](const Component* component) { return !ready(component); });
+    std::sort(starting_.begin(), starting_.end(), runs_before);
+    starting_.erase(std::unique(starting_.begin(), starting_.end()), starting_.end());
+    std::size_t started = 0;
+    for (Component* component : starting_) {
         // An earlier start may have disabled or deactivated it.
-        if (!ready(component)) continue;
+        if (!ready(component)) {
+            if (!component->destroyed_ && !component->started_ && component->enabled_called_)
+                unstarted_.push_back(component);
+            continue;
+        }
         component->started_ = true;
-        started.push_back(component);
-        call(*component, "start", [&] { component->start(); });
+        starting_[started++] = component;
+        call(*component, Callback::start);
     }
-    if (started.empty()) return;
-    std::erase_if(unstarted_, [](const Component* component) { return component->started_ || component->destroyed_; });
-    // `started` is in (order, creation) order, as every hook list is.
-    for (const Hook hook : {hook_update, hook_fixed_update, hook_late_update}) {
-        auto& list = hook_lists_[hook_slot(hook)];
+    starting_.resize(started);
+    // `starting_` is in list order, as every frame list is: merge it in.
+    for (std::size_t slot = 0; slot < frame_callback_count && started > 0; ++slot) {
+        auto& list = frame_lists_[slot];
         const std::size_t old_size = list.size();
-        for (Component* component : started)
-            if (component->class_info().hooks() & hook) list.push_back(component);
+        for (Component* component : starting_)
+            if (component->class_->overrides(static_cast<Callback>(slot))) list.push_back(component);
         if (list.size() == old_size) continue;
-        std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(old_size), list.end(),
-                           [](const Component* a, const Component* b) {
-                               const int order_a = a->class_info().execution_order();
-                               const int order_b = b->class_info().execution_order();
-                               if (order_a != order_b) return order_a < order_b;
-                               return a->sequence_ < b->sequence_;
-                           });
+        if (old_size > 0 && runs_before(list[old_size - 1], list[old_size])) continue;
+        std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(old_size), list.end(), runs_before);
     }
+    starting_.clear();
 }
 
-void World::run_hook(Hook hook) {
-    auto& list = hook_lists_[hook_slot(hook)];
+void World::run(Callback frame_callback) {
+    const std::size_t slot = static_cast<std::size_t>(frame_callback);
+    const auto member = plain_members[slot];
+    const std::string_view name = name_of(frame_callback);
+    auto& list = frame_lists_[slot];
+    // Components started meanwhile join next frame; the count is taken first.
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component& component = *list[i];
-        if (component.destroyed_ || !component.enabled_ || !component.object_->active_in_hierarchy_) continue;
-        switch (hook) {
-            case hook_update: call(component, "update", [&] { component.update(); }); break;
-            case hook_fixed_update: call(component, "fixed_update", [&] { component.fixed_update(); }); break;
-            case hook_late_update: call(component, "late_update", [&] { component.late_update(); }); break;
-        }
+        if (!component.runnable_) continue;
+        call(component, name, [&] { (component.*member)(); });
     }
 }
 
-void World::report(Component& component, const char* hook, const char* what) {
-    runtime_.log().error(component.describe() + " " + hook + ": " + what);
+void World::report(Component& component, std::string_view what, const char* failure) {
+    log_.error(component.describe() + " " + std::string(what) + ": " + failure);
 }
 
 SceneObject* World::find(std::string_view name) const {
-    for (const auto& object : objects_)
-        if (!object->destroyed_ && object->active_in_hierarchy_ && object->name_ == name) return object.get();
+    for (SceneObject* object = first_; object != nullptr; object = object->next_)
+        if (!object->destroyed_ && object->active_in_hierarchy_ && object->name_ == name) return object;
     return nullptr;
 }
 
@@ -396,27 +490,32 @@ SceneObject* World::find_by_path(std::string_view path) const {
     path.remove_prefix(1);
     const auto slash = path.find('/');
     const std::string_view root_name = path.substr(0, slash);
-    for (const auto& object : objects_) {
+    for (SceneObject* object = first_; object != nullptr; object = object->next_) {
         if (object->destroyed_ || object->parent_ != nullptr || object->name_ != root_name) continue;
-        if (slash == std::string_view::npos) return object.get();
+        if (slash == std::string_view::npos) return object;
         if (SceneObject* found = object->find_child(path.substr(slash + 1))) return found;
     }
     return nullptr;
 }
 
-Component* World::find_component_of_class(const ClassInfo& info) const {
-    for (const auto& object : objects_) {
-        if (object->destroyed_ || !object->active_in_hierarchy_) continue;
-        for (const auto& component : object->components_)
-            if (&component->class_info() == &info) return component.get();
+Component* World::find_component_of_class(const ComponentClass& type) const {
+    // The earliest live one of each class of the family; most families are one class.
+    Component* first = nullptr;
+    for (const ComponentClass* member : type.family()) {
+        if (member->id() >= by_class_.size()) continue;
+        for (Component* component : by_class_[member->id()]) {
+            if (component->destroyed_ || !component->object_->active_in_hierarchy_) continue;
+            if (first == nullptr || component->sequence_ < first->sequence_) first = component;
+            break;
+        }
     }
-    return nullptr;
+    return first;
 }
 
 std::vector<SceneObject*> World::roots() const {
     std::vector<SceneObject*> found;
-    for (const auto& object : objects_)
-        if (!object->destroyed_ && object->parent_ == nullptr) found.push_back(object.get());
+    for (SceneObject* object = first_; object != nullptr; object = object->next_)
+        if (!object->destroyed_ && object->parent_ == nullptr) found.push_back(object);
     return found;
 }
 

@@ -1,44 +1,63 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/core/ClassCatalog.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handles.h"
+#include "engine/core/InvokeTimers.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
 
-class ClassInfo;
+class Log;
 class Runtime;
+class Time;
+class Trace;
 
 // The live objects of the loaded scene and those kept across loads, with
 // their lifecycle: awake and on_enable on activation, start before a
-// component's first frame, the per-frame hook lists, and destruction at the
-// end of the frame. Every callback runs through `call`, which turns an
+// component's first frame, one list per frame callback, and destruction at
+// the end of the frame. Every callback runs through `call`, which turns an
 // exception into a logged error so the game goes on.
+//
+// A live index of components per class makes a lookup by type cost the
+// instances of that class; freeing the destroyed costs what was destroyed.
 class World {
 public:
-    explicit World(Runtime& runtime) : runtime_(runtime) {}
+    World(Runtime& runtime, const ClassCatalog& classes, const Time& time, const Trace& trace, const Log& log);
     World(const World&) = delete;
     World& operator=(const World&) = delete;
     ~World();
 
+    Runtime& runtime() const noexcept { return runtime_; }
+    const Log& log() const noexcept { return log_; }
+    const Trace& trace() const noexcept { return trace_; }
+    const Time& time() const noexcept { return time_; }
+    const ClassCatalog& classes() const noexcept { return classes_; }
     HandleTable& handles() noexcept { return handles_; }
+    RoutineScheduler& routines() noexcept { return routines_; }
+    InvokeTimers& invokes() noexcept { return invokes_; }
 
     // A new object (active, untagged) that receives awake and on_enable only
     // once `wake` is called for it or an ancestor.
-    SceneObject& create(std::string name, SceneObject* parent = nullptr);
-    Component& add_component(SceneObject& object, const ClassInfo& info);
+    // `active` is the object's own flag from the start, with no event.
+    SceneObject& create(std::string name, SceneObject* parent = nullptr, bool active = true);
+    // `enabled` is the component's flag from the start, with no event.
+    Component& add_component(SceneObject& object, const ComponentClass& type, bool enabled = true);
     // Awake and on_enable for trees built with `create`: component by
-    // component in execution order, then depth first in creation order, so
-    // each awake finds every object of the trees configured. After this,
-    // components added to them wake at once.
+    // component in execution order, then creation order, so each awake finds
+    // every object of the trees configured. After this, components added to
+    // them wake at once.
     void wake(SceneObject& root);
     void wake(const std::vector<SceneObject*>& roots);
 
@@ -55,12 +74,12 @@ public:
     void destroy_now(SceneObject& object);
     void keep_across_loads(SceneObject& object);
     // Destroys every object not kept across loads (a scene switch), and
-    // whatever their on_destroy calls instantiate.
+    // whatever their on_disable and on_destroy create, and frees them.
     void clear_scene();
 
     // Frame steps.
     void start_pending();
-    void run_hook(Hook hook);
+    void run(Callback frame_callback);
     void destroy_due(double time);
 
     // Lookups find active objects only, in scene order.
@@ -69,23 +88,24 @@ public:
     std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
     // Any active state: for content paths and scripted input.
     SceneObject* find_by_path(std::string_view path) const;
+
+    // The first component of `type` (or a class derived from it) on an
+    // active object, in creation order.
+    Component* find_component_of_class(const ComponentClass& type) const;
+    // Calls `visit` with each such component, in creation order, building
+    // no list: fit for a per-frame poll.
+    template <class Visit>
+    void for_each_component_of_class(const ComponentClass& type, Visit&& visit) const;
+
     template <class T>
     T* find_object_of_type() const {
-        for (const auto& object : objects_) {
-            if (object->destroyed_ || !object->active_in_hierarchy()) continue;
-            if (T* found = object->get_component<T>()) return found;
-        }
-        return nullptr;
+        const ComponentClass* type = classes_.find(typeid(T));
+        return type == nullptr ? nullptr : static_cast<T*>(find_component_of_class(*type));
     }
-    // Calls `visit` with every component of type T on an active object, in
-    // scene order, without building a list: fit for a per-frame poll.
     template <class T, class Visit>
     void for_each_object_of_type(Visit&& visit) const {
-        for (const auto& object : objects_) {
-            if (object->destroyed_ || !object->active_in_hierarchy()) continue;
-            for (const auto& component : object->components())
-                if (T* match = dynamic_cast<T*>(component.get())) visit(*match);
-        }
+        if (const ComponentClass* type = classes_.find(typeid(T)))
+            for_each_component_of_class(*type, [&visit](Component& found) { visit(static_cast<T&>(found)); });
     }
     template <class T>
     std::vector<T*> find_objects_of_type() const {
@@ -93,51 +113,119 @@ public:
         for_each_object_of_type<T>([&found](T& match) { found.push_back(&match); });
         return found;
     }
-    // First component of `info`'s class on an active object, in scene order.
-    Component* find_component_of_class(const ClassInfo& info) const;
 
-    const std::vector<std::unique_ptr<SceneObject>>& objects() const noexcept { return objects_; }
+    // Every object not yet freed, in creation order.
+    template <class Visit>
+    void for_each_object(Visit&& visit) const {
+        for (SceneObject* object = first_; object != nullptr; object = object->next_)
+            if (!object->destroyed_) visit(*object);
+    }
     std::vector<SceneObject*> roots() const;
 
     // Runs one callback of `component`, logging instead of propagating failures.
     template <class F>
-    void call(Component& component, const char* hook, F&& body) {
+    void call(Component& component, std::string_view what, F&& body) {
         try {
             body();
         } catch (const std::exception& failure) {
-            report(component, hook, failure.what());
+            report(component, what, failure.what());
         } catch (...) {
-            report(component, hook, "unknown exception");
+            report(component, what, "unknown exception");
         }
     }
+    // Runs a state callback if the component's class overrides it.
+    void call(Component& component, Callback callback);
 
 private:
     friend class SceneObject;
 
-    void report(Component& component, const char* hook, const char* what);
-    void make_live(SceneObject& object, std::vector<Component*>& components);
-    void collect_live(SceneObject& object, std::vector<Component*>& components);
+    static bool runs_before(const Component* a, const Component* b) noexcept;
+    void report(Component& component, std::string_view what, const char* failure);
+    void collect(SceneObject& object, bool only_live, std::vector<Component*>& out);
     // Awake (once) and on_enable for those on active objects, in execution order.
     void activate(std::vector<Component*>& components);
     void enable_tree(SceneObject& object);
     void disable_tree(SceneObject& object);
     void refresh_active(SceneObject& object, bool parent_active);
+    void refresh_runnable(Component& component) noexcept;
     void enable_component(Component& component);
     void disable_component(Component& component);
+    void cancel_timers(Component& component);
     void mark_destroyed(SceneObject& object);
+    void detach_from_parent(SceneObject& object);
     void free_destroyed();
+    void compact();
     void index_tag(SceneObject& object);
     void unindex_tag(SceneObject& object);
+    void link(SceneObject& object);
+    void unlink(SceneObject& object);
 
     Runtime& runtime_;
+    const ClassCatalog& classes_;
+    const Time& time_;
+    const Trace& trace_;
+    const Log& log_;
     HandleTable handles_;
-    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
+    // The scheduler and timers point into components: they go first.
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // any order; `storage_index_` finds the slot
+    SceneObject* first_ = nullptr;                       // creation order, through next_/previous_
+    SceneObject* last_ = nullptr;
     std::map<std::string, std::vector<SceneObject*>, std::less<>> tags_;
-    std::vector<Component*> unstarted_;
-    std::vector<Component*> hook_lists_[3];
-    std::vector<SceneObject*> doomed_;  // objects with a destruction requested
+    std::vector<Component*> unstarted_;  // enabled on an active object, not yet started
+    std::vector<Component*> starting_;   // the start step's own list, reused
+    std::array<std::vector<Component*>, frame_callback_count> frame_lists_;
+    std::vector<std::vector<Component*>> by_class_;  // by ComponentClass::id, creation order
+    std::vector<SceneObject*> doomed_;               // objects with a destruction requested
+    std::vector<SceneObject*> destroyed_;            // marked, not yet taken out of the scene
+    // Destroyed objects wait here until the lists that may still name their
+    // components are compacted, which happens once enough have gathered.
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::size_t graveyard_components_ = 0;
+    std::size_t live_components_ = 0;
+    std::vector<Component*> scratch_;  // reused by activation, so re-activating allocates nothing
     std::uint64_t next_sequence_ = 1;
-    bool has_destroyed_ = false;
+    RoutineScheduler routines_;
+    InvokeTimers invokes_;
 };
+
+template <class Visit>
+void World::for_each_component_of_class(const ComponentClass& type, Visit&& visit) const {
+    auto live = [](const Component* c) { return !c->destroyed_ && c->object_->active_in_hierarchy_; };
+    const auto& family = type.family();
+    if (family.size() == 1) {
+        if (type.id() >= by_class_.size()) return;
+        const auto& list = by_class_[type.id()];
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (live(list[i])) visit(*list[i]);
+        return;
+    }
+    // Merge the family's lists by creation order; a family is a handful of classes.
+    constexpr std::size_t most = 16;
+    std::size_t next[most] = {};
+    const std::size_t count = family.size() < most ? family.size() : most;
+    for (;;) {
+        const Component* best = nullptr;
+        std::size_t best_list = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t id = family[k]->id();
+            if (id >= by_class_.size() || next[k] >= by_class_[id].size()) continue;
+            const Component* candidate = by_class_[id][next[k]];
+            if (best == nullptr || candidate->sequence_ < best->sequence_) {
+                best = candidate;
+                best_list = k;
+            }
+        }
+        if (best == nullptr) return;
+        ++next[best_list];
+        if (live(best)) visit(*const_cast<Component*>(best));
+    }
+}
+
+template <class T>
+T& SceneObject::add_component() {
+    const ComponentClass* type = world_.classes().find(typeid(T));
+    if (type == nullptr) throw std::logic_error(std::string("component class not registered: ") + typeid(T).name());
+    return static_cast<T&>(add_component(*type));
+}
 
 }  // namespace engine

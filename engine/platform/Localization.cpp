@@ -4,12 +4,11 @@
 #include <filesystem>
 #include <memory>
 
-#include <yaml-cpp/yaml.h>
-
-#include "engine/content/ContentError.h"
+#include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Runtime.h"
+#include "engine/content/LanguageTables.h"
 #include "engine/platform/LocalizedText.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -17,39 +16,6 @@ namespace {
 struct Package {
     std::unique_ptr<Localization> localization;
 };
-
-std::vector<std::string> read_languages(const std::filesystem::path& file) {
-    const YAML::Node root = load_yaml_file(file);
-    const std::string name = file.string();
-    const YAML::Node list = root.IsMap() ? root["languages"] : YAML::Node();
-    if (!root.IsMap() || root.size() != 1 || !list || !list.IsSequence() || list.size() == 0)
-        throw ContentError(place(name, root) + "expected { languages: [names, the default first] }");
-    std::vector<std::string> languages;
-    for (const YAML::Node& entry : list) {
-        const std::string language = entry.IsScalar() ? entry.Scalar() : std::string();
-        // The name is also a file name below localization/.
-        if (language.empty() || language.find_first_of("/\\") != std::string::npos || language.front() == '.')
-            throw ContentError(place(name, entry) + "expected a language name");
-        if (std::find(languages.begin(), languages.end(), language) != languages.end())
-            throw ContentError(place(name, entry) + "language listed twice: " + language);
-        languages.push_back(language);
-    }
-    return languages;
-}
-
-std::map<std::string, std::string, std::less<>> read_table(const std::filesystem::path& file) {
-    const YAML::Node root = load_yaml_file(file);
-    const std::string name = file.string();
-    std::map<std::string, std::string, std::less<>> table;
-    if (root.IsNull()) return table;
-    if (!root.IsMap()) throw ContentError(place(name, root) + "expected a map { term: text }");
-    for (const auto& entry : root) {
-        if (!entry.first.IsScalar() || !entry.second.IsScalar())
-            throw ContentError(place(name, entry.first) + "expected term: text");
-        table[entry.first.Scalar()] = entry.second.Scalar();
-    }
-    return table;
-}
 
 }  // namespace
 
@@ -65,7 +31,8 @@ void Localization::load() {
     const std::filesystem::path folder = runtime_.content().root() / "localization";
     if (!std::filesystem::is_directory(folder)) return;
     languages_ = read_languages(folder / "languages.yaml");
-    for (const std::string& language : languages_) tables_[language] = read_table(folder / (language + ".yaml"));
+    for (const std::string& language : languages_)
+        tables_[language] = read_language_table(folder / (language + ".yaml"));
     current_ = languages_.front();
     const std::string stored = runtime_.prefs().get_string(preference_key);
     if (stored.empty()) return;

@@ -1,8 +1,8 @@
 #include "engine/platform/LocalizedText.h"
 
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
 #include "engine/platform/Localization.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Text.h"
 
 namespace engine {

@@ -15,6 +15,7 @@ class Binder;
 //     - Text
 //     - LocalizedText: { term: sound }
 class LocalizedText : public Component {
+    ENGINE_COMPONENT(LocalizedText, Component)
 public:
     static void bind(Binder<LocalizedText>& b);
 

@@ -1,7 +1,7 @@
 #include "engine/platform/QualityLevels.h"
 
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 

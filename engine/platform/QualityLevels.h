@@ -18,6 +18,7 @@ class Binder;
 // level, later ones keep the player's choice. Buttons choose a level through
 // set_level: { target: /Quality, call: QualityLevels.set_level, arg: 3 }.
 class QualityLevels : public Component {
+    ENGINE_COMPONENT(QualityLevels, Component)
 public:
     static void bind(Binder<QualityLevels>& b);
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "engine/platform/AdDelivery.h"
 #include "engine/platform/NativeAds.h"
 

@@ -16,6 +16,7 @@ class Binder;
 // as {"event":"owned","path":…,"value":…}, since nothing else on screen
 // tells which weapons a mission lets the player use.
 class Weapon : public Component {
+    ENGINE_COMPONENT(Weapon, Component)
 public:
     static void bind(Binder<Weapon>& b);
 

@@ -23,6 +23,7 @@ class Binder;
 // Other parts of the player (health, what hits it) live in components of
 // their own beside this one.
 class WeaponInventory : public Component {
+    ENGINE_COMPONENT(WeaponInventory, Component)
 public:
     static constexpr int first_game_weapon = 2;
     static constexpr int none = -1;

@@ -10,6 +10,7 @@ class Binder;
 // Sits on a camera's object: while enabled, that camera draws the lens
 // flares of the lights it sees.
 class FlareLayer : public Component {
+    ENGINE_COMPONENT(FlareLayer, Component)
 public:
     static void bind(Binder<FlareLayer>& b);
 

@@ -1,8 +1,8 @@
 #include "engine/render/Light.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/binding/Binder.h"
-#include "engine/content/Assets.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 

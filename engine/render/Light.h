@@ -13,6 +13,7 @@ struct Texture;
 // enabled. A change of flare is recorded as
 // {"event":"flare","path":…,"flare":…} ("" once the flare is removed).
 class Light : public Component {
+    ENGINE_COMPONENT(Light, Component)
 public:
     static void bind(Binder<Light>& b);
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 

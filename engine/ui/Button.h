@@ -14,6 +14,7 @@ class Binder;
 // A UI button: a press runs its on_click calls. Scripted input presses it
 // through Pressable and logs why a press is refused.
 class Button : public Component, public Pressable {
+    ENGINE_COMPONENT(Button, Component)
 public:
     static void bind(Binder<Button>& b);
 

@@ -18,6 +18,7 @@ class Binder;
 // {"event":"dropdown","path":…,"value":…,"label":…}; on_value_changed runs
 // with the new index (an int) when the choice stands for the player's.
 class Dropdown : public Component {
+    ENGINE_COMPONENT(Dropdown, Component)
 public:
     static void bind(Binder<Dropdown>& b);
 

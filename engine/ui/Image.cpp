@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/assets/Assets.h"
 #include "engine/binding/Binder.h"
-#include "engine/content/Assets.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 

@@ -13,6 +13,7 @@ struct Sprite;
 // sprite, fill or enabled flag is recorded as
 // {"event":"image","path":…,"sprite":…,"fill":…,"enabled":…}.
 class Image : public Component {
+    ENGINE_COMPONENT(Image, Component)
 public:
     static void bind(Binder<Image>& b);
 

@@ -1,8 +1,8 @@
 #include "engine/ui/RawImage.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/binding/Binder.h"
-#include "engine/content/Assets.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 
@@ -14,7 +14,8 @@ void RawImage::set_texture(const Texture* texture) {
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
     const std::string path = object().path();
-    trace.emit("raw_image", {{"path", path}, {"texture", texture_ ? std::string_view(texture_->name) : std::string_view()}});
+    trace.emit("raw_image",
+               {{"path", path}, {"texture", texture_ ? std::string_view(texture_->name) : std::string_view()}});
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@ struct Texture;
 // A UI picture drawn straight from a texture (an ad's icon, a screenshot).
 // A change of texture is recorded as {"event":"raw_image","path":…,"texture":…}.
 class RawImage : public Component {
+    ENGINE_COMPONENT(RawImage, Component)
 public:
     static void bind(Binder<RawImage>& b);
 

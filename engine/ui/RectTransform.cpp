@@ -1,7 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 
@@ -13,7 +13,8 @@ void RectTransform::set_size(const Vec2& size) {
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
     const std::string path = object().path();
-    trace.emit("rect", {{"path", path}, {"width", static_cast<double>(size_.x)}, {"height", static_cast<double>(size_.y)}});
+    trace.emit("rect",
+               {{"path", path}, {"width", static_cast<double>(size_.x)}, {"height", static_cast<double>(size_.y)}});
 }
 
 }  // namespace engine

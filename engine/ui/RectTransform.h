@@ -11,6 +11,7 @@ class Binder;
 // The on-screen size of a UI element. Game code resizes bars and panels with
 // it; a change by code is recorded as {"event":"rect","path":…,"width":…,"height":…}.
 class RectTransform : public Component {
+    ENGINE_COMPONENT(RectTransform, Component)
 public:
     static void bind(Binder<RectTransform>& b);
 

@@ -13,6 +13,7 @@ class Binder;
 // on_value_changed runs with the new value (a float) on changes that stand
 // for the player's hand.
 class Slider : public Component {
+    ENGINE_COMPONENT(Slider, Component)
 public:
     static void bind(Binder<Slider>& b);
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/binding/Binder.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 

@@ -13,6 +13,7 @@ class Binder;
 // A UI label. A change of its text is something the player sees, so it is
 // recorded in the trace as {"event":"text","path":…,"value":…}.
 class Text : public Component {
+    ENGINE_COMPONENT(Text, Component)
 public:
     static void bind(Binder<Text>& b);
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ads/AdmobNative.h"
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "engine/platform/SimulatedNativeAd.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"

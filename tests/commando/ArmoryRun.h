@@ -14,7 +14,7 @@
 #include "core/PrefKeys.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/trace/TraceWriters.h"
 #include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
@@ -27,8 +27,8 @@ namespace armory_test {
 // preferences in memory.
 struct ArmoryRun {
     explicit ArmoryRun(std::initializer_list<std::string_view> ad_settings = {})
-        : content(testing_support::game_content()),
-          runtime(testing_support::game_classes(), content, testing_support::TestRuntime::default_options()) {
+        : content(testing_support::game_content(), testing_support::game_classes()),
+          runtime(content, testing_support::TestRuntime::default_options()) {
         runtime.trace().add_writer(trace);
         for (const std::string_view setting : ad_settings)
             if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);

@@ -7,7 +7,7 @@
 
 #include "commando/frontend/DailyReward.h"
 #include "core/PrefKeys.h"
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
 
@@ -74,8 +74,8 @@ struct DailyMenu {
         return trace.matching({R"("event":"log")", level_part, message}).size();
     }
 
-    engine::ContentLibrary content{test_data("daily")};
-    engine::Runtime runtime{testing_support::game_classes(), content, clock_at(noon)};
+    engine::ContentLibrary content{test_data("daily"), testing_support::game_classes()};
+    engine::Runtime runtime{content, clock_at(noon)};
     engine::RecordingTraceWriter trace;
 };
 
@@ -151,7 +151,7 @@ TEST(DailyReward, CountdownTruncatesHoursAndMinutesRoundsSecondsAndTurnsDueOnlyB
         {299'500, "00h 04m 60s"},  // the remainder rounds up to 60 seconds
         {299'499, "00h 04m 59s"},
         {3'599'500, "00h 59m 60s"},
-        {0, "00h 00m 00s"},          // exactly zero is still waiting
+        {0, "00h 00m 00s"},  // exactly zero is still waiting
         {-1, "COLLECT"},
     };
     for (const Case& c : cases) {

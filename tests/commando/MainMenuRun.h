@@ -16,7 +16,7 @@
 #include "core/PrefKeys.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/trace/TraceWriters.h"
 #include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
@@ -59,8 +59,8 @@ struct MenuRun {
     };
 
     explicit MenuRun(const Setup& setup = {})
-        : content(testing_support::game_content()),
-          runtime(testing_support::game_classes(), content, options(setup.prefs_file)) {
+        : content(testing_support::game_content(), testing_support::game_classes()),
+          runtime(content, options(setup.prefs_file)) {
         runtime.trace().add_writer(trace);
         for (const std::string_view setting : setup.ad_settings)
             if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/TestRuntime.h"
 
 namespace {
 
-using testing_support::TestRuntime;
 using testing_support::test_data;
+using testing_support::TestRuntime;
 
 double time_of(const std::string& line) {
     const auto at = line.find("\"time\":");

@@ -1,18 +1,17 @@
-#include "core/ScoreManager.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <limits>
 
 #include "core/PrefKeys.h"
+#include "core/ScoreManager.h"
 #include "engine/binding/Binder.h"
 #include "tests/TestRuntime.h"
 
 namespace {
 
-using testing_support::TestRuntime;
 using testing_support::test_data;
+using testing_support::TestRuntime;
 
 struct WalletTest : ::testing::Test {
     TestRuntime game{test_data("frontend")};
@@ -83,25 +82,25 @@ TEST_F(WalletTest, AfterASceneChangeInstanceIsTheNewScenesWallet) {
 // A component that credits the wallet from its awake, which runs before the
 // wallet's own start: the credit must land on the loaded balance.
 class EarlyCredit : public engine::Component {
+    ENGINE_COMPONENT(EarlyCredit, engine::Component)
 public:
-    static void bind(engine::Binder<EarlyCredit>&) {}
     void awake() override { ScoreManager::Instance(runtime())->AddScore(40); }
 };
 
 TEST(WalletLoading, ACreditBeforeTheWalletStartsIsNotLost) {
     engine::ClassRegistry registry;
     register_game_classes(registry);
-    registry.add<EarlyCredit>("EarlyCredit");
+    registry.add<EarlyCredit>();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "outrider-early-credit";
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "build.yaml") << "scenes: [Early]\n";
     // The crediting object comes first, so its awake runs before the wallet's.
     std::ofstream(dir / "scenes" / "Early.yaml") << "- name: Early\n  components: [EarlyCredit]\n"
-                                                  << "- name: Label\n  components: [Text]\n"
-                                                  << "- name: Wallet\n  components:\n"
-                                                  << "    - ScoreManager: { scoreText: /Label }\n";
-    const engine::ContentLibrary content(dir);
-    engine::Runtime runtime(registry, content);
+                                                 << "- name: Label\n  components: [Text]\n"
+                                                 << "- name: Wallet\n  components:\n"
+                                                 << "    - ScoreManager: { scoreText: /Label }\n";
+    const engine::ContentLibrary content(dir, registry);
+    engine::Runtime runtime(content);
     runtime.prefs().set_int(keys::HightScore, 1000);
     runtime.boot();
     runtime.run(std::nullopt, 3);

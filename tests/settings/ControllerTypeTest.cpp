@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/PrefKeys.h"
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "engine/ui/Image.h"
 #include "tests/settings/SettingsHarness.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/PrefKeys.h"
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "engine/render/FlareLayer.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Image.h"

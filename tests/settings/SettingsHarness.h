@@ -9,7 +9,7 @@
 #include "engine/binding/BuiltinClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/trace/TraceWriters.h"
 #include "settings/SettingsClasses.h"
 #include "tests/SceneLookup.h"
@@ -19,6 +19,7 @@ namespace settings_test {
 
 // Stands for the player's steering: keeps the messages it receives.
 class SteeringProbe : public engine::Component {
+    ENGINE_COMPONENT(SteeringProbe, engine::Component)
 public:
     static void bind(engine::Binder<SteeringProbe>& b) {
         b.method("EnableAccelerometer", &SteeringProbe::EnableAccelerometer);
@@ -35,7 +36,7 @@ inline const engine::ClassRegistry& settings_classes() {
         engine::ClassRegistry made;
         engine::register_builtin_classes(made);
         register_settings_classes(made);
-        made.add<SteeringProbe>("SteeringProbe");
+        made.add<SteeringProbe>();
         return made;
     }();
     return registry;
@@ -47,7 +48,7 @@ inline std::filesystem::path fixture() { return std::filesystem::path(OUTRIDER_T
 // preferences in memory unless a file is given.
 struct SettingsRuntime {
     explicit SettingsRuntime(engine::RuntimeOptions options = {})
-        : content(fixture()), runtime(settings_classes(), content, std::move(options)) {
+        : content(fixture(), settings_classes()), runtime(content, std::move(options)) {
         runtime.trace().add_writer(trace);
     }
 

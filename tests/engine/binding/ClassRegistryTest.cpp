@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/binding/ClassRegistry.h"
-#include "engine/binding/MethodArg.h"
+#include "engine/core/MethodArg.h"
 #include "tests/engine/core/EngineHarness.h"
 
 namespace engine_test {
@@ -15,26 +15,27 @@ using engine::ClassRegistry;
 using engine::SceneObject;
 
 class OnlyUpdates : public engine::Component {
+    ENGINE_COMPONENT(OnlyUpdates, engine::Component)
 public:
-    static void bind(engine::Binder<OnlyUpdates>&) {}
     void update() override {}
 };
 
 class OnlyLate : public engine::Component {
+    ENGINE_COMPONENT(OnlyLate, engine::Component)
 public:
-    static void bind(engine::Binder<OnlyLate>&) {}
     void start() override {}
     void late_update() override {}
 };
 
 class Idle : public engine::Component {
+    ENGINE_COMPONENT(Idle, engine::Component)
 public:
-    static void bind(engine::Binder<Idle>&) {}
     void awake() override {}
 };
 
 // One bound method for each kind of argument.
 class Takes : public engine::Component {
+    ENGINE_COMPONENT(Takes, engine::Component)
 public:
     static void bind(engine::Binder<Takes>& b) {
         b.method("Nothing", &Takes::Nothing);
@@ -57,9 +58,9 @@ public:
 
 TEST(ClassRegistry, KnowsEachClassByNameAndTypeOnce) {
     ClassRegistry registry;
-    registry.add<Idle>("Idle");
-    registry.add<OnlyUpdates>("OnlyUpdates");
-    EXPECT_THROW(registry.add<OnlyLate>("Idle"), std::logic_error);
+    registry.add<Idle>();
+    registry.add<OnlyUpdates>();
+    EXPECT_THROW(registry.add<OnlyUpdates>(), std::logic_error) << "a class is named once";
     EXPECT_THROW((void)registry.info<Takes>(), std::logic_error);
     EXPECT_EQ(registry.find("Idle"), &registry.info<Idle>());
     EXPECT_EQ(registry.find("Missing"), nullptr);
@@ -70,22 +71,33 @@ TEST(ClassRegistry, KnowsEachClassByNameAndTypeOnce) {
 
 TEST(ClassRegistry, ListsAComponentOnlyForTheFrameHooksItOverrides) {
     ClassRegistry registry;
-    registry.add<Idle>("Idle");
-    registry.add<OnlyUpdates>("OnlyUpdates");
-    registry.add<OnlyLate>("OnlyLate");
-    registry.add<OrderedRecorder<3>>("Ordered");
-    EXPECT_EQ(registry.info<Idle>().hooks(), 0u);
-    EXPECT_EQ(registry.info<OnlyUpdates>().hooks(), engine::hook_update);
-    EXPECT_EQ(registry.info<OnlyLate>().hooks(), engine::hook_late_update);
-    EXPECT_EQ(registry.info<OrderedRecorder<3>>().hooks(),
-              engine::hook_update | engine::hook_fixed_update | engine::hook_late_update)
+    registry.add<Idle>();
+    registry.add<OnlyUpdates>();
+    registry.add<OnlyLate>();
+    registry.add<Late>();
+    using engine::Callback;
+    auto frame_callbacks = [&](const engine::ComponentClass& type) {
+        std::vector<Callback> found;
+        for (Callback callback : {Callback::fixed_update, Callback::update, Callback::late_update})
+            if (type.overrides(callback)) found.push_back(callback);
+        return found;
+    };
+    EXPECT_EQ(frame_callbacks(registry.info<Idle>()), std::vector<Callback>{});
+    EXPECT_EQ(frame_callbacks(registry.info<OnlyUpdates>()), std::vector<Callback>{Callback::update});
+    EXPECT_EQ(frame_callbacks(registry.info<OnlyLate>()), std::vector<Callback>{Callback::late_update});
+    EXPECT_EQ(frame_callbacks(registry.info<Late>()),
+              (std::vector<Callback>{Callback::fixed_update, Callback::update, Callback::late_update}))
         << "overrides inherited from a base class count";
-    EXPECT_EQ(registry.info<OrderedRecorder<3>>().execution_order(), 3);
+    EXPECT_FALSE(registry.info<OnlyUpdates>().overrides(Callback::on_trigger_enter));
+    EXPECT_EQ(registry.info<Late>().execution_order(), 10);
+    EXPECT_EQ(registry.info<Late>().parent(), registry.find("Recorder")) << "the base is registered first";
+    EXPECT_NE(registry.info<Late>().find_method("Ping"), nullptr) << "methods are inherited";
+    EXPECT_NE(registry.info<Late>().find_field("name"), nullptr) << "fields are inherited";
     EXPECT_EQ(registry.info<Idle>().execution_order(), 0);
 }
 
 TEST(ClassRegistry, BoundMethodsTakeEachKindOfArgument) {
-    EngineHarness h(engine_data("frame"), [](ClassRegistry& r) { r.add<Takes>("Takes"); });
+    EngineHarness h(engine_data("frame"), [](ClassRegistry& r) { r.add<Takes>(); });
     h.runtime.boot("Empty");
     h.frames(1);
     SceneObject& object = h.runtime.world().create("Taker");
@@ -93,7 +105,7 @@ TEST(ClassRegistry, BoundMethodsTakeEachKindOfArgument) {
     h.runtime.world().wake(object);
 
     std::vector<std::string> kinds;
-    for (const engine::MethodInfo& method : takes.class_info().methods())
+    for (const engine::Method& method : takes.component_class().own_methods())
         kinds.push_back(std::string(to_string(method.arg)));
     EXPECT_EQ(kinds, (std::vector<std::string>{"nothing", "an int", "a float", "a bool", "a string", "a string",
                                                "an object"}));

@@ -16,6 +16,7 @@ using engine::SceneObject;
 
 // A field of every type the designer may set.
 class KitchenSink : public engine::Component {
+    ENGINE_COMPONENT(KitchenSink, engine::Component)
 public:
     static void bind(engine::Binder<KitchenSink>& b) {
         b.field("flag", &KitchenSink::flag);
@@ -54,18 +55,21 @@ public:
 };
 
 class Trigger : public engine::Component {
+    ENGINE_COMPONENT(Trigger, engine::Component)
 public:
     static void bind(engine::Binder<Trigger>& b) { b.field("on_fire", &Trigger::on_fire); }
     engine::EventList on_fire;
 };
 
 class Grumpy : public engine::Component {
+    ENGINE_COMPONENT(Grumpy, engine::Component)
 public:
     static void bind(engine::Binder<Grumpy>& b) { b.method("Ping", &Grumpy::Ping); }
     void Ping() { throw std::runtime_error("not now"); }
 };
 
 class Dial : public engine::Component {
+    ENGINE_COMPONENT(Dial, engine::Component)
 public:
     static void bind(engine::Binder<Dial>& b) { b.method("Set", &Dial::Set); }
     void Set(int value) { note(runtime(), "dial " + std::to_string(value)); }
@@ -73,10 +77,10 @@ public:
 
 EngineHarness harness() {
     return EngineHarness(engine_data("binding"), [](engine::ClassRegistry& r) {
-        r.add<KitchenSink>("KitchenSink");
-        r.add<Trigger>("Trigger");
-        r.add<Grumpy>("Grumpy");
-        r.add<Dial>("Dial");
+        r.add<KitchenSink>();
+        r.add<Trigger>();
+        r.add<Grumpy>();
+        r.add<Dial>();
     });
 }
 
@@ -117,8 +121,8 @@ TEST(FieldCodec, ShowsFieldsTheWayContentWritesThem) {
     h.frames(1);
     const engine::Component& sink = *h.object("/Sink").components().front();
     std::vector<std::string> shown;
-    for (const engine::FieldInfo& field : sink.class_info().fields())
-        shown.push_back(field.name + ": " + field.show(sink));
+    for (const engine::FieldInfo* field : engine::ClassInfo::of(sink).fields())
+        shown.push_back(field->name + ": " + field->show(sink));
     EXPECT_EQ(shown, (std::vector<std::string>{"flag: true", "count: -2147483648", "speed: 2.5", "label: \"two words\"",
                                                "offset: [1, 2.5, -3]", "turn: [0, 90, 0]", "target: /Other",
                                                "recorder: /Other", "crate: Props/Crate", "click: Click",

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/binding/ContentError.h"
 #include "engine/binding/EventList.h"
-#include "engine/content/ContentError.h"
-#include "engine/content/SceneBuilder.h"
+#include "engine/content/ContentLibrary.h"
 #include "tests/engine/content/TempContent.h"
 #include "tests/engine/core/EngineHarness.h"
 
@@ -17,6 +17,7 @@ using engine::SceneObject;
 
 // A field of each kind a designer may set.
 class Typed : public engine::Component {
+    ENGINE_COMPONENT(Typed, engine::Component)
 public:
     static void bind(engine::Binder<Typed>& b) {
         b.field("count", &Typed::count);
@@ -47,14 +48,15 @@ public:
 };
 
 class NeedsTarget : public engine::Component {
+    ENGINE_COMPONENT(NeedsTarget, engine::Component)
 public:
     static void bind(engine::Binder<NeedsTarget>& b) { b.field("target", &NeedsTarget::target).required(); }
     Ref<SceneObject> target;
 };
 
 void add_classes(engine::ClassRegistry& registry) {
-    registry.add<Typed>("Typed");
-    registry.add<NeedsTarget>("NeedsTarget");
+    registry.add<Typed>();
+    registry.add<NeedsTarget>();
 }
 
 struct ErrorCase {
@@ -74,20 +76,15 @@ TEST_P(ContentErrors, NameTheFilePlaceObjectAndWhatWasExpected) {
                               {"assets.yaml", "audio: { Boom: { length: 1 } }\n"},
                               {"templates/Good.yaml", "name: Good\n"},
                               {file, row.text}});
-    EngineHarness h(folder.root(), add_classes);
+    // Templates are compiled as the content loads; scenes when first asked for.
     try {
-        if (row.in_template) {
-            const engine::Template* source = h.content.find_template("Bad");
-            ASSERT_NE(source, nullptr);
-            engine::SceneBuilder(h.runtime, h.content, source->file).build_object(source->root);
-        } else {
-            engine::SceneBuilder(h.runtime, h.content, folder.file(file)).build_objects(h.content.scene("Bad"));
-        }
+        const engine::ClassRegistry classes = EngineHarness::make_registry(add_classes);
+        const engine::ContentLibrary content(folder.root(), classes);
+        content.scene("Bad");
         ADD_FAILURE() << "the content was accepted";
     } catch (const engine::ContentError& error) {
         EXPECT_EQ(std::string(error.what()), folder.file(file) + ":" + row.place + ": " + row.message);
     }
-    EXPECT_TRUE(h.runtime.world().roots().empty()) << "a failed build leaves no objects";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "- name: Root\n"
                   "  components:\n"
                   "    - Nope\n",
-                  "3:7", "/Root: expected a registered component class"},
+                  "3:7", "/Root: expected a registered component class, got 'Nope'"},
         ErrorCase{"UnknownComponentWithFields",
                   "- name: Root\n"
                   "  children:\n"
@@ -105,27 +102,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "      components:\n"
                   "        - Recorder\n"
                   "        - Nope: { a: 1 }\n",
-                  "6:11", "/Root/Child: expected a registered component class"},
+                  "6:11", "/Root/Child: expected a registered component class, got 'Nope'"},
         ErrorCase{"UnknownField",
                   "- name: Root\n"
                   "  components:\n"
                   "    - Recorder: { name: r, colour: red }\n",
-                  "3:28", "/Root: Recorder.colour: expected a field of Recorder"},
+                  "3:28", "/Root: Recorder.colour: expected a field of Recorder (name), got 'colour'"},
         ErrorCase{"IntegerOfWrongType",
                   "- name: Root\n"
                   "  components:\n"
                   "    - Typed: { count: many }\n",
-                  "3:23", "/Root: Typed.count: expected a 32-bit integer"},
+                  "3:23", "/Root: Typed.count: expected a 32-bit integer, got 'many'"},
         ErrorCase{"IntegerOutOfRange",
                   "- name: Root\n"
                   "  components:\n"
                   "    - Typed: { count: 2147483648 }\n",
-                  "3:23", "/Root: Typed.count: expected a 32-bit integer"},
+                  "3:23", "/Root: Typed.count: expected a 32-bit integer, got '2147483648'"},
         ErrorCase{"NumberOfWrongType",
                   "- name: Root\n"
                   "  components:\n"
                   "    - Typed: { speed: [1] }\n",
-                  "3:23", "/Root: Typed.speed: expected a number"},
+                  "3:23", "/Root: Typed.speed: expected a finite number within the float range"},
         ErrorCase{"BoolOfWrongType",
                   "- name: Root\n"
                   "  components:\n"
@@ -140,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "- name: Root\n"
                   "  components:\n"
                   "    - Typed: { offset: [1, x, 3] }\n",
-                  "3:28", "/Root: Typed.offset: expected a number"},
+                  "3:28", "/Root: Typed.offset: expected a finite number within the float range, got 'x'"},
         ErrorCase{"VectorLength",
                   "- name: Root\n"
                   "  components:\n"
@@ -150,28 +147,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "- name: Root\n"
                   "  components:\n"
                   "    - Typed: { list: [1, two] }\n",
-                  "3:26", "/Root: Typed.list: expected a 32-bit integer"},
+                  "3:26", "/Root: Typed.list: expected a 32-bit integer, got 'two'"},
         ErrorCase{"UnknownReferencePath",
                   "- name: Root\n"
                   "  components:\n"
                   "    - Typed: { target: /Root/Missing }\n",
-                  "3:24", "/Root: Typed.target: expected the path of an object in this file"},
+                  "3:24", "/Root: Typed.target: expected the path of an object in this file, got '/Root/Missing'"},
         ErrorCase{"ReferenceToAnObjectWithoutTheComponent",
                   "- name: Root\n"
                   "  components:\n"
                   "    - Typed: { recorder: /Other }\n"
                   "- name: Other\n",
-                  "3:26", "/Root: Typed.recorder: expected the path of an object with the component"},
+                  "3:26", "/Root: Typed.recorder: expected the path of an object with a Recorder component"},
         ErrorCase{"UnknownTemplate",
                   "- name: Root\n"
                   "  components:\n"
                   "    - Typed: { spawn: Nowhere/Thing }\n",
-                  "3:23", "/Root: Typed.spawn: expected the path of a template under templates/"},
+                  "3:23", "/Root: Typed.spawn: expected the path of a template under templates/, got 'Nowhere/Thing'"},
         ErrorCase{"UnknownAudioClip",
                   "- name: Root\n"
                   "  components:\n"
                   "    - Typed: { clip: Bang }\n",
-                  "3:22", "/Root: Typed.clip: expected the name of an audio clip in assets.yaml"},
+                  "3:22", "/Root: Typed.clip: expected the name of an audio clip in assets.yaml, got 'Bang'"},
         ErrorCase{"MissingRequiredField",
                   "- name: Root\n"
                   "  children:\n"
@@ -210,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "- name: Root\n"
                   "  components:\n"
                   "    - Typed: { events: [ { target: /Root, call: Typed.Set, arg: x } ] }\n",
-                  "3:65", "/Root: Typed.events: expected a 32-bit integer"},
+                  "3:65", "/Root: Typed.events: expected a 32-bit integer, got 'x'"},
         ErrorCase{"EventCallUnknownKey",
                   "- name: Root\n"
                   "  components:\n"
@@ -251,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "name: Probe\n"
                   "components:\n"
                   "  - Typed: { spawn: Good, count: 1.5 }\n",
-                  "3:34", "/Probe: Typed.count: expected a 32-bit integer", true}),
+                  "3:34", "/Probe: Typed.count: expected a 32-bit integer, got '1.5'", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentErrors, ABrokenSceneAtRunTimeIsLoggedWithItsPlace) {

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/ContentError.h"
+#include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/content/Prototype.h"
+#include "tests/TestRuntime.h"
 #include "tests/engine/content/TempContent.h"
 
 namespace engine_test {
@@ -12,6 +14,8 @@ namespace {
 
 using engine::ContentError;
 using engine::ContentLibrary;
+
+const engine::ClassRegistry& classes() { return testing_support::game_classes(); }
 
 struct FolderCase {
     const char* name;
@@ -27,7 +31,7 @@ TEST_P(ContentFolder, RejectsMalformedBuildListsAndAssets) {
     TempContent folder({{"build.yaml", "scenes: [Menu]\n"}});
     folder.write(row.file, row.text);
     try {
-        const ContentLibrary library(folder.root());
+        const ContentLibrary library(folder.root(), classes());
         ADD_FAILURE() << "accepted";
     } catch (const ContentError& error) {
         EXPECT_EQ(std::string(error.what()), folder.file(row.file) + ":" + row.message);
@@ -51,23 +55,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "1:1: expected one of audio, sprites, textures, materials"},
         FolderCase{"AudioNotAMap", "assets.yaml", "audio: [Click]\n", "1:8: audio: expected a map of clip names"},
         FolderCase{"ClipWithoutLength", "assets.yaml", "audio:\n  Click: { volume: 1 }\n",
-                   "2:10: audio.Click: expected { length: seconds >= 0 }"},
+                   "2:10: audio.Click: expected { length: seconds from 0 to 1e9 }"},
         FolderCase{"ClipWithNegativeLength", "assets.yaml", "audio:\n  Click: { length: -1 }\n",
-                   "2:10: audio.Click: expected { length: seconds >= 0 }"},
+                   "2:10: audio.Click: expected { length: seconds from 0 to 1e9 }"},
         FolderCase{"ClipThatIsANumber", "assets.yaml", "audio:\n  Click: 0.4\n",
-                   "2:10: audio.Click: expected { length: seconds >= 0 }"},
+                   "2:10: audio.Click: expected { length: seconds from 0 to 1e9 }"},
         FolderCase{"SpritesNotAList", "assets.yaml", "sprites: CoinIcon\n", "1:10: sprites: expected a list of names"},
         FolderCase{"MaterialNotAName", "assets.yaml", "materials: [[Chrome]]\n", "1:13: materials: expected a name"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentFolder, MustExistAndHaveABuildList) {
     TempContent folder;
-    EXPECT_THROW(ContentLibrary(folder.root() / "missing"), ContentError);
+    EXPECT_THROW(ContentLibrary(folder.root() / "missing", classes()), ContentError);
     try {
-        const ContentLibrary library(folder.root());
+        const ContentLibrary library(folder.root(), classes());
         ADD_FAILURE() << "accepted";
     } catch (const ContentError& error) {
-        EXPECT_EQ(std::string(error.what()), folder.file("build.yaml") + ": cannot be read");
+        EXPECT_EQ(std::string(error.what()), folder.file("build.yaml") + ": cannot be read: no such file");
     }
 }
 
@@ -77,27 +81,36 @@ TEST(ContentFolder, ReadsScenesAssetsAndTemplates) {
                               {"scenes/Menu.yaml", "- name: Canvas\n"},
                               {"templates/Crate.yaml", "name: Crate\n"},
                               {"templates/Cars/Chief.yaml", "name: Chief\n"},
-                              {"templates/Cars/Notes.txt", "not a template\n"},
-                              {"templates/Broken.yaml", "- name: A\n"}});
-    const ContentLibrary library(folder.root());
+                              {"templates/Cars/Notes.txt", "not a template\n"}});
+    const ContentLibrary library(folder.root(), classes());
     EXPECT_EQ(library.build_list(), (std::vector<std::string>{"Menu", "Game"}));
     ASSERT_NE(library.assets().audio("Click"), nullptr);
     EXPECT_FLOAT_EQ(library.assets().audio("Click")->length, 0.25f);
     EXPECT_NE(library.assets().sprite("Coin"), nullptr);
     EXPECT_EQ(library.assets().sprite("Click"), nullptr);
     EXPECT_EQ(library.assets().texture("Coin"), nullptr);
-    EXPECT_EQ(library.scene("Menu").size(), 1u);
+    EXPECT_EQ(library.scene("Menu").objects().size(), 1u);
     EXPECT_THROW((void)library.scene("Game"), ContentError) << "listed, but there is no file";
 
     const engine::Template* chief = library.find_template("Cars/Chief");
     ASSERT_NE(chief, nullptr);
     EXPECT_EQ(chief->path, "Cars/Chief");
     EXPECT_EQ(chief->file, folder.file("templates/Cars/Chief.yaml"));
-    EXPECT_EQ(library.find_template("Cars/Chief"), chief) << "parsed once";
+    EXPECT_EQ(library.find_template("Cars/Chief"), chief) << "compiled once";
+    EXPECT_EQ(chief->prototype->objects().at(0).name, "Chief");
     for (const char* outside : {"Missing", "../build", "/Crate", "Cars//Chief", "Cars/./Chief", "Cars\\Chief", ""})
         EXPECT_EQ(library.find_template(outside), nullptr) << outside;
-    EXPECT_THROW((void)library.find_template("Broken"), ContentError);
-    EXPECT_EQ(library.template_paths(), (std::vector<std::string>{"Broken", "Cars/Chief", "Crate"}));
+    EXPECT_EQ(library.template_paths(), (std::vector<std::string>{"Cars/Chief", "Crate"}));
+}
+
+TEST(ContentFolder, ABrokenTemplateFailsTheContentAsItLoads) {
+    const TempContent folder({{"build.yaml", "scenes: [Menu]\n"}, {"templates/Broken.yaml", "- name: A\n"}});
+    try {
+        const ContentLibrary library(folder.root(), classes());
+        ADD_FAILURE() << "accepted";
+    } catch (const ContentError& error) {
+        EXPECT_EQ(std::string(error.what()), folder.file("templates/Broken.yaml") + ":1:1: expected one object");
+    }
 }
 
 }  // namespace

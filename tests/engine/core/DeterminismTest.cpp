@@ -13,6 +13,7 @@ namespace {
 std::string show(const engine::Vec3& v) { return engine::FieldCodec<engine::Vec3>::show(v); }
 
 class Chaos : public engine::Component {
+    ENGINE_COMPONENT(Chaos, engine::Component)
 public:
     static void bind(engine::Binder<Chaos>& b) {
         b.field("mote", &Chaos::mote).required();
@@ -40,8 +41,8 @@ private:
 };
 
 class Mote : public engine::Component {
+    ENGINE_COMPONENT(Mote, engine::Component)
 public:
-    static void bind(engine::Binder<Mote>&) {}
     void start() override {
         const float lifetime = runtime().random().range(0.1f, 1.0f);
         start_routine(drift());
@@ -68,8 +69,8 @@ private:
 };
 
 void add_classes(engine::ClassRegistry& registry) {
-    registry.add<Chaos>("Chaos");
-    registry.add<Mote>("Mote");
+    registry.add<Chaos>();
+    registry.add<Mote>();
 }
 
 std::string run_chaos(std::uint32_t seed) {

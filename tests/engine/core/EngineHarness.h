@@ -9,7 +9,7 @@
 
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/trace/TraceWriters.h"
 #include "tests/SceneLookup.h"
 #include "tests/engine/core/Recorder.h"
@@ -21,19 +21,22 @@ inline std::filesystem::path engine_data(const std::string& folder) {
 }
 
 // A runtime over a content folder with the test's own component classes
-// (Recorder always among them) and every trace event recorded.
+// (the Recorders always among them) and every trace event recorded.
 struct EngineHarness {
     using AddClasses = std::function<void(engine::ClassRegistry&)>;
 
     explicit EngineHarness(const std::filesystem::path& content_dir, const AddClasses& add_classes = {},
                            engine::RuntimeOptions options = {})
-        : classes(make_registry(add_classes)), content(content_dir), runtime(classes, content, options) {
+        : classes(make_registry(add_classes)), content(content_dir, classes), runtime(content, options) {
         runtime.trace().add_writer(trace);
     }
 
     static engine::ClassRegistry make_registry(const AddClasses& add_classes) {
         engine::ClassRegistry registry;
-        registry.add<Recorder>("Recorder");
+        registry.add<Recorder>();
+        registry.add<Early>();
+        registry.add<Late>();
+        registry.add<PoseNote>();
         if (add_classes) add_classes(registry);
         return registry;
     }

@@ -16,15 +16,13 @@ using engine::Binder;
 using engine::ClassRegistry;
 using Lines = std::vector<std::string>;
 
-using Early = OrderedRecorder<-10>;
-using Late = OrderedRecorder<10>;
-
 engine::Routine note_next_frame(engine::Runtime& runtime, std::string line) {
     co_await engine::next_frame();
     note(runtime, std::move(line));
 }
 
 class Marker : public engine::Component {
+    ENGINE_COMPONENT(Marker, engine::Component)
 public:
     static void bind(Binder<Marker>& b) { b.field("value", &Marker::value); }
     void awake() override { engine_test::note(runtime(), "Marker.awake " + std::to_string(value)); }
@@ -33,6 +31,7 @@ public:
 
 // Reports in its awake what it can see of the rest of the scene.
 class Finder : public engine::Component {
+    ENGINE_COMPONENT(Finder, engine::Component)
 public:
     static void bind(Binder<Finder>& b) { b.field("target", &Finder::target); }
     void awake() override {
@@ -48,29 +47,18 @@ public:
 
 // Deactivates its own object from its awake.
 class Hider : public Recorder {
+    ENGINE_COMPONENT(Hider, Recorder)
 public:
-    static void bind(Binder<Hider>& b) { bind_recorder(b); }
     void awake() override {
         Recorder::awake();
         object().set_active(false);
     }
 };
 
-// Notes where it stands when it wakes.
-class PoseNote : public engine::Component {
-public:
-    static void bind(Binder<PoseNote>&) {}
-    void awake() override {
-        const engine::Vec3 p = transform().position();
-        note(runtime(),
-             "pose " + engine::show_number(p.x) + "," + engine::show_number(p.y) + "," + engine::show_number(p.z));
-    }
-};
-
 // Instantiates `probe` once, at (1, 2, 3), from the hook named by `phase`.
 class Spawner : public engine::Component {
+    ENGINE_COMPONENT(Spawner, engine::Component)
 public:
-    static void bind(Binder<Spawner>&) {}
     void start() override { spawn_in("start"); }
     void fixed_update() override { spawn_in("fixed"); }
     void update() override { spawn_in("update"); }
@@ -91,13 +79,10 @@ private:
 };
 
 void add_classes(ClassRegistry& registry) {
-    registry.add<Early>("Early");
-    registry.add<Late>("Late");
-    registry.add<Marker>("Marker");
-    registry.add<Finder>("Finder");
-    registry.add<Hider>("Hider");
-    registry.add<PoseNote>("PoseNote");
-    registry.add<Spawner>("Spawner");
+    registry.add<Marker>();
+    registry.add<Finder>();
+    registry.add<Hider>();
+    registry.add<Spawner>();
 }
 
 EngineHarness harness() { return EngineHarness(engine_data("frame"), add_classes); }

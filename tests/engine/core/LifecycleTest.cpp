@@ -19,6 +19,7 @@ using Lines = std::vector<std::string>;
 // Destroys the object of `held` from its update in `kill_frame`, and says in
 // every late update whether the victim can still be found.
 class Holder : public engine::Component {
+    ENGINE_COMPONENT(Holder, engine::Component)
 public:
     static void bind(Binder<Holder>& b) {
         b.field("held", &Holder::held);
@@ -43,6 +44,7 @@ public:
 
 // Destroys itself again and its partner from its on_destroy.
 class Chain : public engine::Component {
+    ENGINE_COMPONENT(Chain, engine::Component)
 public:
     static void bind(Binder<Chain>& b) { b.field("also", &Chain::also); }
     void on_destroy() override {
@@ -54,6 +56,7 @@ public:
 
 // Makes new objects from its on_destroy.
 class Farewell : public engine::Component {
+    ENGINE_COMPONENT(Farewell, engine::Component)
 public:
     static void bind(Binder<Farewell>& b) {
         b.field("leftover", &Farewell::leftover);
@@ -68,6 +71,7 @@ public:
 
 // Tries to grow the object that is being destroyed.
 class Mourner : public engine::Component {
+    ENGINE_COMPONENT(Mourner, engine::Component)
 public:
     static void bind(Binder<Mourner>& b) {
         b.field("wreath", &Mourner::wreath);
@@ -85,8 +89,8 @@ public:
 
 // Throws from the hook named by `fail_in`.
 class Faulty : public engine::Component {
+    ENGINE_COMPONENT(Faulty, engine::Component)
 public:
-    static void bind(Binder<Faulty>&) {}
     void awake() override { fail("awake"); }
     void on_enable() override { fail("on_enable"); }
     void start() override { fail("start"); }
@@ -103,26 +107,12 @@ private:
     }
 };
 
-// Instantiates the template `name` from its update once.
-class Builder : public engine::Component {
-public:
-    static void bind(Binder<Builder>&) {}
-    void update() override {
-        if (done) return;
-        done = true;
-        runtime().instantiate(*runtime().content().find_template(name), {}, engine::Quat::identity());
-    }
-    std::string name;
-    bool done = false;
-};
-
 void add_classes(engine::ClassRegistry& registry) {
-    registry.add<Holder>("Holder");
-    registry.add<Chain>("Chain");
-    registry.add<Farewell>("Farewell");
-    registry.add<Mourner>("Mourner");
-    registry.add<Faulty>("Faulty");
-    registry.add<Builder>("Builder");
+    registry.add<Holder>();
+    registry.add<Chain>();
+    registry.add<Farewell>();
+    registry.add<Mourner>();
+    registry.add<Faulty>();
 }
 
 EngineHarness harness() { return EngineHarness(engine_data("lifecycle"), add_classes); }
@@ -314,26 +304,6 @@ INSTANTIATE_TEST_SUITE_P(Hooks, ExceptionInHook,
                                            FaultCase{"on_disable", "on_disable"},
                                            FaultCase{"on_destroy", "on_destroy"}),
                          [](const auto& info) { return std::string(info.param.hook); });
-
-TEST(Instantiate, ABrokenTemplateIsAnErrorOfTheCallerAndLeavesNothingBehind) {
-    EngineHarness h = harness();
-    h.runtime.boot("Doom");
-    h.frames(1);
-    SceneObject& host = h.runtime.world().create("Host");
-    host.add_component<Builder>().name = "Broken";
-    host.add_component<Recorder>().name = "after";
-    h.runtime.world().wake(host);
-    h.log().clear();
-    h.frames(2);
-    const Lines errors = h.errors();
-    ASSERT_EQ(errors.size(), 1u) << h.trace.text();
-    EXPECT_NE(errors[0].find("Builder on /Host update: "), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("Broken.yaml:5:5: /Broken: expected a registered component class"), std::string::npos)
-        << errors[0];
-    EXPECT_EQ(h.runtime.find("Broken"), nullptr);
-    EXPECT_EQ(frame_of(h.log(), "half.awake"), "never");
-    EXPECT_EQ(frame_of(h.log(), "after.update"), "frame 1");
-}
 
 }  // namespace
 }  // namespace engine_test

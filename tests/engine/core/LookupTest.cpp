@@ -12,13 +12,14 @@ using engine::SceneObject;
 using Names = std::vector<std::string>;
 
 class Marker : public engine::Component {
+    ENGINE_COMPONENT(Marker, engine::Component)
 public:
     static void bind(engine::Binder<Marker>& b) { b.field("value", &Marker::value); }
     std::int32_t value = 0;
 };
 
 struct LookupHarness {
-    LookupHarness() : h(engine_data("lookup"), [](engine::ClassRegistry& r) { r.add<Marker>("Marker"); }) {
+    LookupHarness() : h(engine_data("lookup"), [](engine::ClassRegistry& r) { r.add<Marker>(); }) {
         h.runtime.boot("Lookups");
         h.frames(1);
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/binding/MethodArg.h"
+#include "engine/core/MethodArg.h"
 #include "tests/engine/core/EngineHarness.h"
 
 namespace engine_test {
@@ -16,6 +16,7 @@ using Lines = std::vector<std::string>;
 
 // Binds Ping too, and fails in it.
 class Grumpy : public engine::Component {
+    ENGINE_COMPONENT(Grumpy, engine::Component)
 public:
     static void bind(engine::Binder<Grumpy>& b) { b.method("Ping", &Grumpy::Ping); }
     void Ping() { throw std::runtime_error("not now"); }
@@ -23,6 +24,7 @@ public:
 
 // Binds nothing of what the tests send.
 class Silent : public engine::Component {
+    ENGINE_COMPONENT(Silent, engine::Component)
 public:
     static void bind(engine::Binder<Silent>& b) { b.method("Hush", &Silent::Hush); }
     void Hush() { note(runtime(), "hush"); }
@@ -31,8 +33,8 @@ public:
 struct MessageHarness {
     MessageHarness()
         : h(engine_data("frame"), [](engine::ClassRegistry& r) {
-              r.add<Grumpy>("Grumpy");
-              r.add<Silent>("Silent");
+              r.add<Grumpy>();
+              r.add<Silent>();
           }) {
         h.runtime.boot("Empty");
         h.frames(1);

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "engine/binding/Binder.h"
+#include "engine/binding/FieldCodec.h"
 #include "engine/core/Component.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine_test {
 
@@ -22,13 +23,10 @@ inline void note(engine::Runtime& runtime, std::string line) { hook_log(runtime)
 // Writes "<name>.<hook>" to the hook log for every hook it receives, and
 // "<name>.ping" / "<name>.say <words>" for its bound methods.
 class Recorder : public engine::Component {
+    ENGINE_COMPONENT(Recorder, engine::Component)
 public:
-    static void bind(engine::Binder<Recorder>& b) { bind_recorder(b); }
-
-    // For subclasses that differ only in their binding.
-    template <class T>
-    static void bind_recorder(engine::Binder<T>& b) {
-        b.template field<std::string>("name", &Recorder::name);
+    static void bind(engine::Binder<Recorder>& b) {
+        b.field("name", &Recorder::name);
         b.method("Ping", &Recorder::Ping);
         b.method("Say", &Recorder::Say);
     }
@@ -51,13 +49,28 @@ protected:
     void note(std::string_view what) { engine_test::note(runtime(), name + "." + std::string(what)); }
 };
 
-// A Recorder whose class declares an execution order.
-template <int Order>
-class OrderedRecorder : public Recorder {
+// Recorders whose classes declare an execution order; they inherit the
+// Recorder's fields and methods.
+class Early : public Recorder {
+    ENGINE_COMPONENT(Early, Recorder)
 public:
-    static void bind(engine::Binder<OrderedRecorder>& b) {
-        bind_recorder(b);
-        b.execution_order(Order);
+    static void bind(engine::Binder<Early>& b) { b.execution_order(-10); }
+};
+
+class Late : public Recorder {
+    ENGINE_COMPONENT(Late, Recorder)
+public:
+    static void bind(engine::Binder<Late>& b) { b.execution_order(10); }
+};
+
+// Notes where it stands when it wakes.
+class PoseNote : public engine::Component {
+    ENGINE_COMPONENT(PoseNote, engine::Component)
+public:
+    void awake() override {
+        const engine::Vec3 p = transform().position();
+        note(runtime(),
+             "pose " + engine::show_number(p.x) + "," + engine::show_number(p.y) + "," + engine::show_number(p.z));
     }
 };
 

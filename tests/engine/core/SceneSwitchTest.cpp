@@ -15,13 +15,13 @@ using engine::SceneObject;
 using Lines = std::vector<std::string>;
 
 class Persistent : public engine::Component {
+    ENGINE_COMPONENT(Persistent, engine::Component)
 public:
-    static void bind(engine::Binder<Persistent>&) {}
     void awake() override { runtime().keep_across_loads(object()); }
 };
 
 EngineHarness harness() {
-    return EngineHarness(engine_data("switch"), [](engine::ClassRegistry& r) { r.add<Persistent>("Persistent"); });
+    return EngineHarness(engine_data("switch"), [](engine::ClassRegistry& r) { r.add<Persistent>(); });
 }
 
 bool in_frame(const std::string& trace_line, int frame) {

@@ -16,6 +16,7 @@ using Lines = std::vector<std::string>;
 
 // Takes every kind of argument a bound method may take.
 class Counter : public engine::Component {
+    ENGINE_COMPONENT(Counter, engine::Component)
 public:
     static void bind(engine::Binder<Counter>& b) {
         b.method("Add", &Counter::Add);
@@ -33,8 +34,8 @@ private:
 };
 
 class Knob : public engine::Component, public engine::Pressable {
+    ENGINE_COMPONENT(Knob, engine::Component)
 public:
-    static void bind(engine::Binder<Knob>&) {}
     std::string refuses_press() const override { return interactable ? "" : "it is not interactable"; }
     void press() override { note(runtime(), object().name() + " pressed"); }
     bool interactable = true;
@@ -42,8 +43,8 @@ public:
 
 EngineHarness harness() {
     return EngineHarness(engine_data("frame"), [](engine::ClassRegistry& r) {
-        r.add<Counter>("Counter");
-        r.add<Knob>("Knob");
+        r.add<Counter>();
+        r.add<Knob>();
     });
 }
 

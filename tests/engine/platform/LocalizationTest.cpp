@@ -10,10 +10,10 @@
 
 #include "engine/binding/BuiltinClasses.h"
 #include "engine/binding/ClassRegistry.h"
-#include "engine/content/ContentError.h"
+#include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Runtime.h"
 #include "engine/platform/Localization.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/trace/TraceWriters.h"
 #include "engine/ui/Text.h"
 
@@ -76,7 +76,7 @@ private:
 
 struct Game {
     explicit Game(const std::filesystem::path& root, engine::RuntimeOptions options = {})
-        : content(root), runtime(builtin_classes(), content, std::move(options)) {
+        : content(root, builtin_classes()), runtime(content, std::move(options)) {
         runtime.trace().add_writer(trace);
     }
     void open(const std::string& stored = "") {
@@ -165,7 +165,11 @@ TEST(Localization, MalformedTablesAreContentErrorsAtTheirPlace) {
         {{{"localization/languages.yaml", "languages: [../English]\n"}}, "expected a language name"},
         {{{"localization/languages.yaml", "languages: [English]\n"}}, "English.yaml: cannot be read"},
         {{{"localization/languages.yaml", "languages: [English]\n"}, {"localization/English.yaml", "title: [a, b]\n"}},
-         "English.yaml:1:1: expected term: text"},
+         "English.yaml:1:8: expected term: text"},
+        {{{"localization/languages.yaml", "languages: [English]\n"}, {"localization/English.yaml", ""}},
+         "English.yaml: expected a map { term: text } with at least one term"},
+        {{{"localization/languages.yaml", "languages: [English]\n"}, {"localization/English.yaml/inside", ""}},
+         "English.yaml: cannot be read: not a regular file"},
     };
     for (const auto& [tables, message] : cases) {
         Content files(tables);

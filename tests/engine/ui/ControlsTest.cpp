@@ -8,7 +8,7 @@
 #include "engine/binding/BuiltinClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/trace/TraceWriters.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -19,6 +19,7 @@ namespace {
 
 // Where the fixture's widgets send their calls.
 class Receiver : public engine::Component {
+    ENGINE_COMPONENT(Receiver, engine::Component)
 public:
     static void bind(engine::Binder<Receiver>& b) {
         b.method("bump", &Receiver::bump);
@@ -38,7 +39,7 @@ const engine::ClassRegistry& classes() {
     static const engine::ClassRegistry registry = [] {
         engine::ClassRegistry made;
         engine::register_builtin_classes(made);
-        made.add<Receiver>("Receiver");
+        made.add<Receiver>();
         return made;
     }();
     return registry;
@@ -59,8 +60,8 @@ struct Controls {
     }
     Receiver& receiver() { return at<Receiver>("/Receiver"); }
 
-    engine::ContentLibrary content{std::string(OUTRIDER_TEST_DATA_DIR) + "/widgets"};
-    engine::Runtime runtime{classes(), content, {}};
+    engine::ContentLibrary content{std::string(OUTRIDER_TEST_DATA_DIR) + "/widgets", classes()};
+    engine::Runtime runtime{content};
     engine::RecordingTraceWriter trace;
 };
 
@@ -98,11 +99,10 @@ TEST(Button, RefusedPressIsLoggedAndCallsNothing) {
         ASSERT_FALSE(scene.runtime.input().add_press("0.1:/Canvas/Button"));
         scene.runtime.run(0.5);
         EXPECT_EQ(scene.receiver().bumps, 0);
-        EXPECT_EQ(scene.trace
-                      .matching({R"("level":"warning")",
-                                 std::string("Press of /Canvas/Button ignored: ") + c.reason})
-                      .size(),
-                  1u);
+        EXPECT_EQ(
+            scene.trace.matching({R"("level":"warning")", std::string("Press of /Canvas/Button ignored: ") + c.reason})
+                .size(),
+            1u);
     }
 }
 

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include <yaml-cpp/yaml.h>
-
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/content/Assets.h"
-#include "engine/content/ContentError.h"
-#include "engine/content/SceneBuilder.h"
+#include "engine/binding/ContentError.h"
+#include "engine/content/Prototype.h"
+#include "engine/content/YamlFile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -18,13 +17,14 @@
 
 namespace {
 
-using testing_support::TestRuntime;
 using testing_support::test_data;
+using testing_support::TestRuntime;
 
 // Builds `objects` as if read from panel.yaml, without waking them.
 engine::SceneObject& build(TestRuntime& game, const std::string& objects) {
-    engine::SceneBuilder builder(game.runtime, game.content, "panel.yaml");
-    return *builder.build_objects(YAML::Load(objects)).front();
+    const engine::Prototype prototype =
+        engine::Prototype::compile(engine::read_yaml_text(objects, "panel.yaml"), false, "panel.yaml", game.content);
+    return *prototype.instantiate(game.runtime.world()).front();
 }
 
 TEST(WidgetFields, DesignerValuesAreRead) {
@@ -63,14 +63,14 @@ TEST(WidgetFields, WrongValuesNameFileLineObjectAndField) {
         const char* message;
     };
     const Case cases[] = {
-        {"RectTransform: { size: [1, 2, 3] }",
-         "panel.yaml:4:30: /Panel: RectTransform.size: expected a vector [x, y]"},
+        {"RectTransform: { size: [1, 2, 3] }", "panel.yaml:4:30: /Panel: RectTransform.size: expected a vector [x, y]"},
         {"Image: { sprite: Nope }",
-         "panel.yaml:4:24: /Panel: Image.sprite: expected the name of a sprite in assets.yaml"},
-        {"Image: { fill_amount: full }", "panel.yaml:4:29: /Panel: Image.fill_amount: expected a number"},
+         "panel.yaml:4:24: /Panel: Image.sprite: expected the name of a sprite in assets.yaml, got 'Nope'"},
+        {"Image: { fill_amount: full }",
+         "panel.yaml:4:29: /Panel: Image.fill_amount: expected a finite number within the float range, got 'full'"},
         {"AudioSource: { clip: Boom }",
-         "panel.yaml:4:28: /Panel: AudioSource.clip: expected the name of an audio clip in assets.yaml"},
-        {"Dropdown: { options: Low }", "panel.yaml:4:28: /Panel: Dropdown.options: expected a list"},
+         "panel.yaml:4:28: /Panel: AudioSource.clip: expected the name of an audio clip in assets.yaml, got 'Boom'"},
+        {"Dropdown: { options: Low }", "panel.yaml:4:28: /Panel: Dropdown.options: expected a list (each a string)"},
         {"Button: { interactable: maybe }", "panel.yaml:4:31: /Panel: Button.interactable: expected a bool"},
         {"Button: { on_click: [{ target: /Panel, call: Button.fly }] }",
          "panel.yaml:4:52: /Panel: Button.on_click: expected a method bound by Button"},

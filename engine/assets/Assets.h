@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,8 +31,6 @@ struct Material {
 //     materials: [ Chrome ]
 class Assets {
 public:
-    static Assets load(const std::filesystem::path& file);
-
     const AudioClip* audio(std::string_view name) const { return find(audio_, name); }
     const Sprite* sprite(std::string_view name) const { return find(sprites_, name); }
     const Texture* texture(std::string_view name) const { return find(textures_, name); }

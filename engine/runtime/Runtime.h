@@ -11,19 +11,17 @@
 
 #include "engine/audio/AudioState.h"
 #include "engine/binding/ClassRegistry.h"
-#include "engine/core/InvokeTimers.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
-#include "engine/core/RoutineScheduler.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/ScriptedInput.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/AdNetworks.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceClock.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
@@ -38,11 +36,12 @@ struct RuntimeOptions {
     int target_frame_rate = -1;
 };
 
-// Everything that lives longer than a scene, and the frame loop. There are no
-// other globals: components reach all of this as runtime().
+// The composition root: everything that lives longer than a scene, the
+// services behind their interfaces, and the frame loop. There are no other
+// globals: components reach all of this as runtime().
 class Runtime {
 public:
-    Runtime(const ClassRegistry& classes, const ContentLibrary& content, RuntimeOptions options = {});
+    explicit Runtime(const ContentLibrary& content, RuntimeOptions options = {});
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
     ~Runtime();
@@ -72,8 +71,8 @@ public:
     World& world() noexcept { return world_; }
     const World& world() const noexcept { return world_; }
     SceneManager& scenes() noexcept { return scenes_; }
-    RoutineScheduler& routines() noexcept { return routines_; }
-    InvokeTimers& invokes() noexcept { return invokes_; }
+    RoutineScheduler& routines() noexcept { return world_.routines(); }
+    InvokeTimers& invokes() noexcept { return world_.invokes(); }
     ScriptedInput& input() noexcept { return input_; }
     const ClassRegistry& classes() const noexcept { return classes_; }
     const ContentLibrary& content() const noexcept { return content_; }
@@ -121,18 +120,9 @@ private:
     // threads are joined only once no component is left to call.
     AdNetworks ads_{trace_, log_, time_, posted_};
     std::unordered_map<std::type_index, std::shared_ptr<void>> class_state_;
-    // The world is destroyed last, after the routines and timers that point
-    // into its components.
-    World world_{*this};
-    RoutineScheduler routines_{time_};
-    InvokeTimers invokes_{time_, world_};
+    World world_;
     SceneManager scenes_{*this};
     ScriptedInput input_{*this};
 };
-
-template <class T>
-T& SceneObject::add_component() {
-    return static_cast<T&>(add_component(runtime().classes().info<T>()));
-}
 
 }  // namespace engine

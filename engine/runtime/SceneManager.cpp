@@ -1,10 +1,10 @@
-#include "engine/core/SceneManager.h"
+#include "engine/runtime/SceneManager.h"
 
-#include "engine/content/ContentError.h"
+#include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/content/SceneBuilder.h"
+#include "engine/content/Prototype.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 
@@ -60,25 +60,22 @@ void SceneManager::switch_if_due() {
     const ContentLibrary& content = runtime_.content();
     World& world = runtime_.world();
 
-    std::vector<SceneObject*> roots;
+    // Compiled (and so checked) before the old scene goes: a scene that
+    // fails to load leaves the current one playing.
+    const Prototype* scene = nullptr;
     try {
-        SceneBuilder builder(runtime_, content, content.scene_file(name).string());
-        roots = builder.build_objects(content.scene(name));
+        scene = &content.scene(name);
     } catch (const ContentError& error) {
         runtime_.log().error("Scene '" + name + "' failed to load: " + error.what());
         return;
     }
-    // The new objects are built but not yet live; the old scene goes first,
-    // so its on_destroy calls see nothing of the new one awake.
-    for (SceneObject* root : roots) root->keep_across_loads_ = true;
+    // The old scene is disabled, destroyed and freed before the first object
+    // of the new one exists, so nothing of either sees the other.
     world.clear_scene();
-    for (SceneObject* root : roots) root->keep_across_loads_ = false;
-
     current_name_ = name;
     current_index_ = index;
     runtime_.trace().emit("scene.loaded", {{"name", name}, {"index", std::int64_t{index}}});
-    std::erase_if(roots, [](const SceneObject* root) { return root->destroyed_; });
-    world.wake(roots);
+    world.wake(scene->instantiate(world));
 }
 
 }  // namespace engine

@@ -1,15 +1,21 @@
-#include "engine/binding/MethodArg.h"
+#include "engine/core/MethodArg.h"
 
 namespace engine {
 
 std::string_view to_string(ArgKind kind) noexcept {
     switch (kind) {
-        case ArgKind::none: return "nothing";
-        case ArgKind::integer: return "an int";
-        case ArgKind::real: return "a float";
-        case ArgKind::boolean: return "a bool";
-        case ArgKind::text: return "a string";
-        case ArgKind::object: return "an object";
+        case ArgKind::none:
+            return "nothing";
+        case ArgKind::integer:
+            return "an int";
+        case ArgKind::real:
+            return "a float";
+        case ArgKind::boolean:
+            return "a bool";
+        case ArgKind::text:
+            return "a string";
+        case ArgKind::object:
+            return "an object";
     }
     return "nothing";
 }

@@ -6,9 +6,10 @@
 #include <variant>
 
 #include "engine/core/Ref.h"
-#include "engine/core/SceneObject.h"
 
 namespace engine {
+
+class SceneObject;
 
 enum class ArgKind { none, integer, real, boolean, text, object };
 
@@ -19,11 +20,11 @@ struct MethodArg {
     std::variant<std::monostate, std::int32_t, float, bool, std::string, Ref<SceneObject>> value;
 
     MethodArg() = default;
-    MethodArg(std::int32_t v) : value(v) {}  // NOLINT: arguments read naturally at call sites
-    MethodArg(float v) : value(v) {}          // NOLINT
-    MethodArg(bool v) : value(v) {}           // NOLINT
-    MethodArg(std::string v) : value(std::move(v)) {}  // NOLINT
-    MethodArg(const char* v) : value(std::string(v)) {}  // NOLINT
+    MethodArg(std::int32_t v) : value(v) {}                    // NOLINT: arguments read naturally at call sites
+    MethodArg(float v) : value(v) {}                           // NOLINT
+    MethodArg(bool v) : value(v) {}                            // NOLINT
+    MethodArg(std::string v) : value(std::move(v)) {}          // NOLINT
+    MethodArg(const char* v) : value(std::string(v)) {}        // NOLINT
     MethodArg(SceneObject* v) : value(Ref<SceneObject>(v)) {}  // NOLINT
 
     ArgKind kind() const noexcept { return static_cast<ArgKind>(value.index()); }

@@ -1,12 +1,16 @@
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include "engine/content/ContentLibrary.h"
-#include "engine/content/SceneBuilder.h"
+#include "engine/content/Prototype.h"
 
 namespace engine {
 
-Runtime::Runtime(const ClassRegistry& classes, const ContentLibrary& content, RuntimeOptions options)
-    : classes_(classes), content_(content), prefs_(options.prefs_file, trace_, log_), random_(options.seed) {
+Runtime::Runtime(const ContentLibrary& content, RuntimeOptions options)
+    : classes_(content.classes()),
+      content_(content),
+      prefs_(options.prefs_file, trace_, log_),
+      random_(options.seed),
+      world_(*this, classes_, time_, trace_, log_) {
     if (options.clock_start) clock_.set_start(*options.clock_start);
     time_.set_target_frame_rate(options.target_frame_rate);
 }
@@ -27,12 +31,12 @@ void Runtime::step_frame() {
     posted_.run_posted(log_);
     scenes_.switch_if_due();
     world_.start_pending();
-    while (time_.take_fixed_step()) world_.run_hook(hook_fixed_update);
+    while (time_.take_fixed_step()) world_.run(Callback::fixed_update);
     input_.run_due();
-    world_.run_hook(hook_update);
-    routines_.resume_due();
-    invokes_.fire_due();
-    world_.run_hook(hook_late_update);
+    world_.run(Callback::update);
+    world_.routines().resume_due();
+    world_.invokes().fire_due();
+    world_.run(Callback::late_update);
     world_.destroy_due(time_.time());
 }
 
@@ -47,8 +51,7 @@ void Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> fra
 
 SceneObject& Runtime::instantiate(const Template& source, const Vec3& position, const Quat& rotation,
                                   SceneObject* parent) {
-    SceneBuilder builder(*this, content_, source.file);
-    SceneObject& copy = builder.build_object(source.root, parent);
+    SceneObject& copy = *source.prototype->instantiate(world_, parent).front();
     copy.transform().set_position(position);
     copy.transform().set_rotation(rotation);
     world_.wake(copy);

@@ -1,4 +1,4 @@
-#include "engine/core/ScriptedInput.h"
+#include "engine/runtime/ScriptedInput.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pressable.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -37,7 +37,8 @@ std::optional<MethodArg> parse_arg(ArgKind kind, const std::optional<std::string
     if (!text) return MethodArg{};
     const std::string& value = *text;
     switch (kind) {
-        case ArgKind::none: return std::nullopt;
+        case ArgKind::none:
+            return std::nullopt;
         case ArgKind::integer: {
             std::int32_t number = 0;
             const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
@@ -55,7 +56,8 @@ std::optional<MethodArg> parse_arg(ArgKind kind, const std::optional<std::string
             if (value == "true") return MethodArg{true};
             if (value == "false") return MethodArg{false};
             return std::nullopt;
-        case ArgKind::text: return MethodArg{value};
+        case ArgKind::text:
+            return MethodArg{value};
         case ArgKind::object: {
             SceneObject* target = world.find_by_path(value);
             if (target == nullptr) return std::nullopt;
@@ -100,7 +102,7 @@ std::optional<std::string> ScriptedInput::add_call(std::string_view text) {
     action.method = std::string(rest.substr(dot + 1));
     const ClassInfo* info = runtime_.classes().find(action.component);
     if (info == nullptr) return "unknown component class '" + action.component + "' in '" + std::string(text) + "'";
-    const MethodInfo* method = info->find_method(action.method);
+    const Method* method = info->find_method(action.method);
     if (method == nullptr)
         return action.component + " has no bound method '" + action.method + "' in '" + std::string(text) + "'";
     if (action.arg && method->arg == ArgKind::none)
@@ -167,21 +169,16 @@ void ScriptedInput::call(const Action& action) {
     const std::string label = (action.path.empty() ? "" : action.path + "#") + action.component + "." + action.method;
     runtime_.trace().emit("call", {{"target", label}});
     const ClassInfo* info = runtime_.classes().find(action.component);
-    const MethodInfo* method = info == nullptr ? nullptr : info->find_method(action.method);
+    const Method* method = info == nullptr ? nullptr : info->find_method(action.method);
     if (method == nullptr) {
         runtime_.log().warning("Call " + label + " ignored: no such method");
         return;
     }
     Component* receiver = nullptr;
-    if (action.path.empty()) {
+    if (action.path.empty())
         receiver = runtime_.world().find_component_of_class(*info);
-    } else if (SceneObject* target = runtime_.world().find_by_path(action.path)) {
-        for (const auto& component : target->components())
-            if (&component->class_info() == info) {
-                receiver = component.get();
-                break;
-            }
-    }
+    else if (SceneObject* target = runtime_.world().find_by_path(action.path))
+        receiver = target->get_component(*info);
     if (receiver == nullptr) {
         runtime_.log().warning("Call " + label + " ignored: no such component in the scene");
         return;
@@ -192,7 +189,7 @@ void ScriptedInput::call(const Action& action) {
                                std::string(to_string(method->arg)));
         return;
     }
-    runtime_.world().call(*receiver, method->name.c_str(), [&] { method->call(*receiver, *arg); });
+    runtime_.world().call(*receiver, method->name, [&] { method->call(*receiver, *arg); });
 }
 
 }  // namespace engine

@@ -1,0 +1,111 @@
+#include "engine/content/YamlFile.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "engine/binding/ContentError.h"
+
+namespace engine {
+namespace {
+
+std::string at(const std::string& file, const YAML::Mark& mark) {
+    if (mark.line < 0) return file + ": ";
+    return file + ":" + std::to_string(mark.line + 1) + ":" + std::to_string(mark.column + 1) + ": ";
+}
+
+class Converter {
+public:
+    explicit Converter(std::string file) : file_(std::move(file)) {}
+
+    ContentNode convert(const YAML::Node& node) {
+        const YAML::Mark mark = node.Mark();
+        if (++nodes_ > YamlBounds::nodes)
+            throw ContentError(at(file_, mark) + "the file expands to more than " + std::to_string(YamlBounds::nodes) +
+                               " values (aliases included)");
+        if (path_.size() >= YamlBounds::depth)
+            throw ContentError(at(file_, mark) + "values nest deeper than " + std::to_string(YamlBounds::depth) +
+                               " levels");
+        for (const YAML::Node& ancestor : path_)
+            if (ancestor.is(node)) throw ContentError(at(file_, mark) + "an alias that contains itself");
+        ContentNode out;
+        out.line = mark.line < 0 ? 0 : mark.line + 1;
+        out.column = mark.column < 0 ? 0 : mark.column + 1;
+        path_.push_back(node);
+        switch (node.Type()) {
+            case YAML::NodeType::Undefined:
+            case YAML::NodeType::Null:
+                out.kind = ContentNode::Kind::null;
+                break;
+            case YAML::NodeType::Scalar:
+                out.kind = ContentNode::Kind::scalar;
+                out.text = node.Scalar();
+                break;
+            case YAML::NodeType::Sequence:
+                out.kind = ContentNode::Kind::list;
+                out.items.reserve(node.size());
+                for (const YAML::Node& item : node) out.items.push_back(convert(item));
+                break;
+            case YAML::NodeType::Map:
+                out.kind = ContentNode::Kind::map;
+                for (const auto& entry : node) {
+                    ContentNode key = convert(entry.first);
+                    if (!key.is_scalar()) throw ContentError(at(file_, entry.first.Mark()) + "expected a plain key");
+                    for (const ContentNode& earlier : out.keys)
+                        if (earlier.text == key.text)
+                            throw ContentError(place(file_, key) + "the key '" + key.text +
+                                               "' is given twice (first at line " + std::to_string(earlier.line) + ")");
+                    out.keys.push_back(std::move(key));
+                    out.items.push_back(convert(entry.second));
+                }
+                break;
+        }
+        path_.pop_back();
+        return out;
+    }
+
+private:
+    std::string file_;
+    std::vector<YAML::Node> path_;
+    std::size_t nodes_ = 0;
+};
+
+}  // namespace
+
+std::string place(const std::string& file, const ContentNode& node) {
+    if (node.line <= 0) return file + ": ";
+    return file + ":" + std::to_string(node.line) + ":" + std::to_string(node.column) + ": ";
+}
+
+ContentNode read_yaml_file(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::exists(status)) throw ContentError(name + ": cannot be read: no such file");
+    if (!std::filesystem::is_regular_file(status)) throw ContentError(name + ": cannot be read: not a regular file");
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) throw ContentError(name + ": cannot be read: " + error.message());
+    if (size > YamlBounds::file_bytes)
+        throw ContentError(name + ": cannot be read: larger than " + std::to_string(YamlBounds::file_bytes >> 20) +
+                           " MiB");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(name + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    return read_yaml_text(text.str(), name);
+}
+
+ContentNode read_yaml_text(const std::string& text, const std::string& file) {
+    YAML::Node root;
+    try {
+        root = YAML::Load(text);
+    } catch (const YAML::Exception& failure) {
+        throw ContentError(at(file, failure.mark) + failure.msg);
+    }
+    return Converter(file).convert(root);
+}
+
+}  // namespace engine

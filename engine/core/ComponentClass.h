@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Callbacks.h"
+#include "engine/core/MethodArg.h"
+
+namespace engine {
+
+class Component;
+
+// A method callable by name: from content events, messages, invoke timers
+// and scripted input.
+struct Method {
+    std::string name;
+    ArgKind arg = ArgKind::none;
+    std::function<void(Component&, const MethodArg&)> call;
+};
+
+// What the runtime knows of one component class: its name, the class it
+// derives from, how to make it, the callbacks it overrides, its execution
+// order and its methods. The binding layer fills it in once at start-up.
+class ComponentClass {
+public:
+    ComponentClass(const ComponentClass&) = delete;
+    ComponentClass& operator=(const ComponentClass&) = delete;
+    virtual ~ComponentClass() = default;
+
+    const std::string& name() const noexcept { return name_; }
+    std::type_index type() const noexcept { return type_; }
+    // The registered class this one derives from, or nullptr.
+    const ComponentClass* parent() const noexcept { return parent_; }
+    // Dense, from 0, in registration order: indexes per-class tables.
+    std::size_t id() const noexcept { return id_; }
+    // This class and every registered class derived from it, in registration order.
+    const std::vector<const ComponentClass*>& family() const noexcept { return family_; }
+    bool is_a(const ComponentClass& other) const noexcept;
+
+    bool overrides(Callback callback) const noexcept { return (callbacks_ & bit(callback)) != 0; }
+    int execution_order() const noexcept { return execution_order_; }
+    bool is_abstract() const noexcept { return !factory_; }
+    std::unique_ptr<Component> create() const;
+
+    // Own methods first, then inherited ones.
+    const Method* find_method(std::string_view name) const noexcept;
+    const std::vector<Method>& own_methods() const noexcept { return methods_; }
+
+protected:
+    template <class T>
+    ComponentClass(std::in_place_type_t<T>, const ComponentClass* parent)
+        : name_(T::class_name),
+          type_(typeid(T)),
+          parent_(parent),
+          callbacks_(overridden_callbacks<T>()),
+          execution_order_(parent != nullptr ? parent->execution_order_ : 0) {
+        if constexpr (!std::is_abstract_v<T>) factory_ = [] { return std::unique_ptr<Component>(new T()); };
+    }
+
+    template <class T>
+    static constexpr CallbackSet overridden_callbacks();
+    // Makes this class a member of its ancestors' families.
+    void join_family() const;
+
+    std::string name_;
+    std::type_index type_;
+    const ComponentClass* parent_;
+    std::size_t id_ = 0;
+    mutable std::vector<const ComponentClass*> family_{this};
+    CallbackSet callbacks_;
+    int execution_order_;
+    std::unique_ptr<Component> (*factory_)() = nullptr;
+    std::vector<Method> methods_;
+};
+
+}  // namespace engine
