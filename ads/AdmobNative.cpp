@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AdNetworks.h"
 #include "engine/runtime/Runtime.h"
 
 void AdmobNative::bind(engine::Binder<AdmobNative>& b) {

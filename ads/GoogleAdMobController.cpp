@@ -5,6 +5,8 @@
 
 #include "core/ScoreManager.h"
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AdNetworks.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/binding/FieldCodec.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Prototype.h"
-#include "engine/platform/Localization.h"
+#include "engine/localization/Localization.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "commando/frontend/SelfDestroy.h"
 #include "commando/frontend/WeaponSwitch.h"
 #include "core/ScoreManager.h"
-#include "engine/binding/BuiltinClasses.h"
 #include "engine/binding/ClassRegistry.h"
+#include "engine/classes/BuiltinClasses.h"
 #include "settings/SettingsClasses.h"
 
 void register_game_classes(engine::ClassRegistry& registry) {

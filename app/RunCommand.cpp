@@ -6,7 +6,11 @@
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/platform/AdNetworks.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeOptions.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "engine/trace/TraceWriters.h"
 
 std::optional<std::filesystem::path> default_prefs_file() {

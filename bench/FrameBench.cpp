@@ -8,9 +8,11 @@
 #include <new>
 
 #include "engine/binding/Binder.h"
-#include "engine/binding/BuiltinClasses.h"
 #include "engine/binding/ClassRegistry.h"
+#include "engine/classes/BuiltinClasses.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/Balance.h"
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 
 void ScoreManager::bind(engine::Binder<ScoreManager>& b) {

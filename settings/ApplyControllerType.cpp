@@ -2,6 +2,8 @@
 
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 #include "settings/ControllerType.h"
 

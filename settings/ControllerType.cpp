@@ -3,6 +3,7 @@
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
 #include "engine/core/MissingReference.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 
 void ControllerType::bind(engine::Binder<ControllerType>& b) {

@@ -1,5 +1,6 @@
 #include "settings/GraphicsHigh.h"
 
+#include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
 
 void GraphicsHigh::bind(engine::Binder<GraphicsHigh>& b) { BindIndicator(b); }

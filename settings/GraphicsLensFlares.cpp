@@ -1,6 +1,7 @@
 #include "settings/GraphicsLensFlares.h"
 
 #include "core/PrefKeys.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 
 void GraphicsLensFlares::bind(engine::Binder<GraphicsLensFlares>& b) {

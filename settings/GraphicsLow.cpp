@@ -1,5 +1,6 @@
 #include "settings/GraphicsLow.h"
 
+#include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
 
 void GraphicsLow::bind(engine::Binder<GraphicsLow>& b) { BindIndicator(b); }

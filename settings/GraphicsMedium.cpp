@@ -1,5 +1,6 @@
 #include "settings/GraphicsMedium.h"
 
+#include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
 
 void GraphicsMedium::bind(engine::Binder<GraphicsMedium>& b) { BindIndicator(b); }

@@ -5,6 +5,9 @@
 #include "core/PrefKeys.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {

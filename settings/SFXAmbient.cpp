@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/binding/Binder.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/binding/Binder.h"
-#include "engine/platform/Localization.h"
+#include "engine/localization/Localization.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "settings/Soundtracks.h"
 
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 
 void Soundtracks::bind(engine::Binder<Soundtracks>& b) { b.field("clips", &Soundtracks::clips).required(); }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
 
 namespace testing_support {

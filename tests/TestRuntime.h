@@ -9,7 +9,10 @@
 #include "app/GameClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DeviceClock.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeOptions.h"
 #include "engine/trace/TraceWriters.h"
 #include "tests/SceneLookup.h"
 

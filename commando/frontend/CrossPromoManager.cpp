@@ -5,6 +5,9 @@
 
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 
 void CrossPromoManager::bind(engine::Binder<CrossPromoManager>& b) {

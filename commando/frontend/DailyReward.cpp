@@ -10,7 +10,10 @@
 #include "core/PrefKeys.h"
 #include "core/ScoreManager.h"
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
 #include "engine/core/MissingReference.h"
+#include "engine/platform/DeviceClock.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 
 void GunLockManagemnt::bind(engine::Binder<GunLockManagemnt>& b) {

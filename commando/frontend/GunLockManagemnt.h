@@ -5,8 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/platform/Weapon.h"
-#include "engine/platform/WeaponInventory.h"
+#include "engine/shooter/Weapon.h"
+#include "engine/shooter/WeaponInventory.h"
 #include "engine/ui/Text.h"
 
 namespace engine {

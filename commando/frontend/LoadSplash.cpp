@@ -2,7 +2,10 @@
 
 #include "commando/frontend/SceneNames.h"
 #include "core/PrefKeys.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/SceneManager.h"
 
 void LoadSplash::start() {
     runtime().time().set_time_scale(1.0f);

@@ -9,7 +9,14 @@
 #include "core/ScoreManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/AdNetworks.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/SceneManager.h"
 
 namespace {
 

@@ -12,7 +12,13 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AdNetworks.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/SceneManager.h"
 
 namespace {
 

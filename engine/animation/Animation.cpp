@@ -1,7 +1,10 @@
 #include "engine/animation/Animation.h"
 
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/trace/Trace.h"
 
 namespace engine {
 

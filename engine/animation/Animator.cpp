@@ -2,6 +2,7 @@
 
 #include "engine/binding/Binder.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/trace/Trace.h"
 
 namespace engine {
 

@@ -5,7 +5,10 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/trace/Trace.h"
 
 namespace engine {
 

@@ -5,7 +5,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {

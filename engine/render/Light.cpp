@@ -3,6 +3,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/binding/Binder.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/trace/Trace.h"
 
 namespace engine {
 

@@ -1,49 +1,119 @@
 #include "engine/runtime/Runtime.h"
 
+#include <unordered_map>
+
+#include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Prototype.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/AdNetworks.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DeviceClock.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/AudioState.h"
+#include "engine/runtime/RuntimeOptions.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/runtime/ScriptedInput.h"
+#include "engine/trace/Trace.h"
 
 namespace engine {
 
-Runtime::Runtime(const ContentLibrary& content, RuntimeOptions options)
-    : classes_(content.classes()),
-      content_(content),
-      prefs_(options.prefs_file, trace_, log_),
-      random_(options.seed),
-      world_(*this, classes_, time_, trace_, log_) {
-    if (options.clock_start) clock_.set_start(*options.clock_start);
-    time_.set_target_frame_rate(options.target_frame_rate);
-}
+// In the order they are made, and so the reverse of the order they go.
+struct Runtime::Parts {
+    Parts(Runtime& runtime, const ContentLibrary& content, const RuntimeOptions& options)
+        : classes(content.classes()),
+          content(content),
+          prefs(options.prefs_file, trace, log),
+          random(options.seed),
+          world(runtime, classes, time, trace, log),
+          scenes(runtime),
+          input(runtime) {
+        if (options.clock_start) clock.set_start(*options.clock_start);
+        time.set_target_frame_rate(options.target_frame_rate);
+    }
+
+    const ClassRegistry& classes;
+    const ContentLibrary& content;
+    Trace trace;
+    Log log{trace};
+    Time time{trace};
+    Prefs prefs;
+    Random random;
+    DeviceClock clock;
+    Application app{trace, log};
+    AudioState audio{trace};
+    MainThreadQueue posted;
+    // Before the world: components hold ads it serves, and its delivery
+    // threads are joined only once no component is left to call.
+    AdNetworks ads{trace, log, time, posted};
+    std::unordered_map<std::type_index, std::shared_ptr<void>> class_state;
+    World world;
+    SceneManager scenes;
+    ScriptedInput input;
+};
+
+Runtime::Runtime(const ContentLibrary& content) : Runtime(content, RuntimeOptions{}) {}
+
+Runtime::Runtime(const ContentLibrary& content, const RuntimeOptions& options)
+    : parts_(std::make_unique<Parts>(*this, content, options)) {}
 
 Runtime::~Runtime() = default;
 
+Trace& Runtime::trace() noexcept { return parts_->trace; }
+const Log& Runtime::log() const noexcept { return parts_->log; }
+Time& Runtime::time() noexcept { return parts_->time; }
+const Time& Runtime::time() const noexcept { return parts_->time; }
+Prefs& Runtime::prefs() noexcept { return parts_->prefs; }
+Random& Runtime::random() noexcept { return parts_->random; }
+DeviceClock& Runtime::clock() noexcept { return parts_->clock; }
+std::uint64_t Runtime::now_ticks() const noexcept { return parts_->clock.now_ticks(parts_->time.unscaled_time()); }
+Application& Runtime::app() noexcept { return parts_->app; }
+AudioState& Runtime::audio() noexcept { return parts_->audio; }
+AdNetworks& Runtime::ads() noexcept { return parts_->ads; }
+World& Runtime::world() noexcept { return parts_->world; }
+const World& Runtime::world() const noexcept { return parts_->world; }
+SceneManager& Runtime::scenes() noexcept { return parts_->scenes; }
+RoutineScheduler& Runtime::routines() noexcept { return parts_->world.routines(); }
+InvokeTimers& Runtime::invokes() noexcept { return parts_->world.invokes(); }
+ScriptedInput& Runtime::input() noexcept { return parts_->input; }
+const ClassRegistry& Runtime::classes() const noexcept { return parts_->classes; }
+const ContentLibrary& Runtime::content() const noexcept { return parts_->content; }
+
+void Runtime::post(std::function<void()> task) { parts_->posted.post(std::move(task)); }
+
 void Runtime::boot(const std::optional<std::string>& scene) {
-    prefs_.load();
+    parts_->prefs.load();
     if (scene)
-        scenes_.load_async(*scene);
+        parts_->scenes.load_async(*scene);
     else
-        scenes_.load_async(0);
+        parts_->scenes.load_async(0);
 }
 
 void Runtime::step_frame() {
-    time_.begin_frame();
-    trace_.set_clock(time_.frame_count(), time_.time());
-    posted_.run_posted(log_);
-    scenes_.switch_if_due();
-    world_.start_pending();
-    while (time_.take_fixed_step()) world_.run(Callback::fixed_update);
-    input_.run_due();
-    world_.run(Callback::update);
-    world_.routines().resume_due();
-    world_.invokes().fire_due();
-    world_.run(Callback::late_update);
-    world_.destroy_due(time_.time());
+    Parts& p = *parts_;
+    p.time.begin_frame();
+    p.trace.set_clock(p.time.frame_count(), p.time.time());
+    p.posted.run_posted(p.log);
+    p.scenes.switch_if_due();
+    p.world.start_pending();
+    while (p.time.take_fixed_step()) p.world.run(Callback::fixed_update);
+    p.input.run_due();
+    p.world.run(Callback::update);
+    p.world.routines().resume_due();
+    p.world.invokes().fire_due();
+    p.world.run(Callback::late_update);
+    p.world.destroy_due(p.time.time());
 }
 
 void Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> frames) {
-    for (std::int64_t done = 0; !app_.quit_requested(); ++done) {
+    const Time& time = parts_->time;
+    for (std::int64_t done = 0; !parts_->app.quit_requested(); ++done) {
         if (frames && done >= *frames) break;
-        const double next_frame_time = time_.frame_count() < 0 ? 0.0 : time_.unscaled_time() + time_.frame_length();
+        const double next_frame_time = time.frame_count() < 0 ? 0.0 : time.unscaled_time() + time.frame_length();
         if (seconds && next_frame_time > *seconds + 1e-9) break;
         step_frame();
     }
@@ -51,11 +121,28 @@ void Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> fra
 
 SceneObject& Runtime::instantiate(const Template& source, const Vec3& position, const Quat& rotation,
                                   SceneObject* parent) {
-    SceneObject& copy = *source.prototype->instantiate(world_, parent).front();
+    World& world = parts_->world;
+    SceneObject& copy = *source.prototype->instantiate(world, parent).front();
     copy.transform().set_position(position);
     copy.transform().set_rotation(rotation);
-    world_.wake(copy);
+    world.wake(copy);
     return copy;
+}
+
+void Runtime::destroy(SceneObject& object, float delay) { parts_->world.destroy(object, delay); }
+void Runtime::keep_across_loads(SceneObject& object) { parts_->world.keep_across_loads(object); }
+SceneObject* Runtime::find(std::string_view name) const { return parts_->world.find(name); }
+SceneObject* Runtime::find_with_tag(std::string_view tag) const { return parts_->world.find_with_tag(tag); }
+
+Component* Runtime::find_component_of_type(std::type_index type) const {
+    const ComponentClass* found = parts_->classes.find(type);
+    return found == nullptr ? nullptr : parts_->world.find_component_of_class(*found);
+}
+
+void* Runtime::class_state(std::type_index type, std::shared_ptr<void> (*make)()) {
+    auto& slot = parts_->class_state[type];
+    if (!slot) slot = make();
+    return slot.get();
 }
 
 }  // namespace engine

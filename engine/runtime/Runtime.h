@@ -1,47 +1,47 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
-#include <unordered_map>
-
-#include "engine/audio/AudioState.h"
-#include "engine/binding/ClassRegistry.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThreadQueue.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/platform/AdNetworks.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/DeviceClock.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/runtime/SceneManager.h"
-#include "engine/runtime/ScriptedInput.h"
-#include "engine/trace/Trace.h"
+#include <typeinfo>
 
 namespace engine {
 
+class AdNetworks;
+class Application;
+class AudioState;
+class ClassRegistry;
+class Component;
 class ContentLibrary;
+class DeviceClock;
+class InvokeTimers;
+class Log;
+class Prefs;
+class Quat;
+class Random;
+class RoutineScheduler;
+class SceneManager;
+class SceneObject;
+class ScriptedInput;
+class Time;
+class Trace;
+class World;
+struct RuntimeOptions;
 struct Template;
-
-struct RuntimeOptions {
-    std::filesystem::path prefs_file;  // empty: the store lives in memory only
-    std::uint32_t seed = 1;
-    std::optional<std::uint64_t> clock_start;  // device clock ticks; default: the machine's local time
-    int target_frame_rate = -1;
-};
+struct Vec3;
 
 // The composition root: everything that lives longer than a scene, the
 // services behind their interfaces, and the frame loop. There are no other
-// globals: components reach all of this as runtime().
+// globals: components reach all of this as runtime(). Each service is
+// declared here only; a source includes the header of the service it uses.
 class Runtime {
 public:
-    explicit Runtime(const ContentLibrary& content, RuntimeOptions options = {});
+    explicit Runtime(const ContentLibrary& content);
+    Runtime(const ContentLibrary& content, const RuntimeOptions& options);
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
     ~Runtime();
@@ -57,72 +57,59 @@ public:
     // quits, whichever comes first.
     void run(std::optional<double> seconds, std::optional<std::int64_t> frames = std::nullopt);
 
-    Trace& trace() noexcept { return trace_; }
-    const Log& log() const noexcept { return log_; }
-    Time& time() noexcept { return time_; }
-    const Time& time() const noexcept { return time_; }
-    Prefs& prefs() noexcept { return prefs_; }
-    Random& random() noexcept { return random_; }
-    DeviceClock& clock() noexcept { return clock_; }
-    std::uint64_t now_ticks() const noexcept { return clock_.now_ticks(time_.unscaled_time()); }
-    Application& app() noexcept { return app_; }
-    AudioState& audio() noexcept { return audio_; }
-    AdNetworks& ads() noexcept { return ads_; }
-    World& world() noexcept { return world_; }
-    const World& world() const noexcept { return world_; }
-    SceneManager& scenes() noexcept { return scenes_; }
-    RoutineScheduler& routines() noexcept { return world_.routines(); }
-    InvokeTimers& invokes() noexcept { return world_.invokes(); }
-    ScriptedInput& input() noexcept { return input_; }
-    const ClassRegistry& classes() const noexcept { return classes_; }
-    const ContentLibrary& content() const noexcept { return content_; }
+    Trace& trace() noexcept;
+    const Log& log() const noexcept;
+    Time& time() noexcept;
+    const Time& time() const noexcept;
+    Prefs& prefs() noexcept;
+    Random& random() noexcept;
+    DeviceClock& clock() noexcept;
+    // The device's local time now, in its ticks.
+    std::uint64_t now_ticks() const noexcept;
+    Application& app() noexcept;
+    AudioState& audio() noexcept;
+    AdNetworks& ads() noexcept;
+    World& world() noexcept;
+    const World& world() const noexcept;
+    SceneManager& scenes() noexcept;
+    RoutineScheduler& routines() noexcept;
+    InvokeTimers& invokes() noexcept;
+    ScriptedInput& input() noexcept;
+    const ClassRegistry& classes() const noexcept;
+    const ContentLibrary& content() const noexcept;
 
     // Hands work to the main thread from any thread; it runs at the start of
     // the next frame.
-    void post(std::function<void()> task) { posted_.post(std::move(task)); }
+    void post(std::function<void()> task);
 
     // A new copy of `source` at the given pose, awake at once; it starts at
     // the beginning of the next frame.
     SceneObject& instantiate(const Template& source, const Vec3& position, const Quat& rotation,
                              SceneObject* parent = nullptr);
-    void destroy(SceneObject& object, float delay = 0.0f) { world_.destroy(object, delay); }
-    void keep_across_loads(SceneObject& object) { world_.keep_across_loads(object); }
+    void destroy(SceneObject& object, float delay = 0.0f);
+    void keep_across_loads(SceneObject& object);
 
-    SceneObject* find(std::string_view name) const { return world_.find(name); }
-    SceneObject* find_with_tag(std::string_view tag) const { return world_.find_with_tag(tag); }
+    SceneObject* find(std::string_view name) const;
+    SceneObject* find_with_tag(std::string_view tag) const;
     template <class T>
     T* find_object_of_type() const {
-        return world_.find_object_of_type<T>();
+        return static_cast<T*>(find_component_of_type(typeid(T)));
     }
 
     // State that a class shares among its instances ("static" in the game's
     // terms): it survives scene loads and is fresh in every runtime.
     template <class S>
     S& class_state() {
-        auto& slot = class_state_[std::type_index(typeid(S))];
-        if (!slot) slot = std::make_shared<S>();
-        return *static_cast<S*>(slot.get());
+        return *static_cast<S*>(class_state(typeid(S), [] { return std::shared_ptr<void>(std::make_shared<S>()); }));
     }
 
 private:
-    const ClassRegistry& classes_;
-    const ContentLibrary& content_;
-    Trace trace_;
-    Log log_{trace_};
-    Time time_{trace_};
-    Prefs prefs_;
-    Random random_;
-    DeviceClock clock_;
-    Application app_{trace_, log_};
-    AudioState audio_{trace_};
-    MainThreadQueue posted_;
-    // Before the world: components hold ads it serves, and its delivery
-    // threads are joined only once no component is left to call.
-    AdNetworks ads_{trace_, log_, time_, posted_};
-    std::unordered_map<std::type_index, std::shared_ptr<void>> class_state_;
-    World world_;
-    SceneManager scenes_{*this};
-    ScriptedInput input_{*this};
+    struct Parts;
+
+    Component* find_component_of_type(std::type_index type) const;
+    void* class_state(std::type_index type, std::shared_ptr<void> (*make)());
+
+    std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Prototype.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {

@@ -9,6 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pressable.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {

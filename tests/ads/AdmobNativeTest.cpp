@@ -7,6 +7,7 @@
 
 #include "ads/AdmobNative.h"
 #include "engine/assets/Assets.h"
+#include "engine/platform/AdNetworks.h"
 #include "engine/platform/SimulatedNativeAd.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"

@@ -9,13 +9,16 @@
 
 #include "ads/GoogleAdMobController.h"
 #include "core/PrefKeys.h"
+#include "engine/platform/AdNetworks.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/SceneManager.h"
 #include "tests/TestRuntime.h"
 #include "tests/TraceBodies.h"
 
 namespace ads_test {
 
-using testing_support::body;
 using testing_support::bodies;
+using testing_support::body;
 
 inline std::int64_t frame_of(const std::string& line) { return std::stoll(line.substr(line.find(':') + 1)); }
 

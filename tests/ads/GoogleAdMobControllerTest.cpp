@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ads/GoogleAdMobController.h"
+#include "engine/core/World.h"
+#include "engine/platform/AdNetworks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
 #include "tests/ads/AdsRun.h"

@@ -10,7 +10,8 @@
 
 #include "commando/frontend/GunLockManagemnt.h"
 #include "core/PrefKeys.h"
-#include "engine/platform/WeaponInventory.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/shooter/WeaponInventory.h"
 #include "tests/commando/ArmoryRun.h"
 
 namespace {

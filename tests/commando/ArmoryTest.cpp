@@ -9,6 +9,9 @@
 #include "commando/frontend/WeaponSwitch.h"
 #include "core/PrefKeys.h"
 #include "core/ScoreManager.h"
+#include "engine/platform/AdNetworks.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/SceneManager.h"
 #include "tests/commando/ArmoryRun.h"
 
 namespace {

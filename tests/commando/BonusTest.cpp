@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/PrefKeys.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/SceneManager.h"
 #include "tests/commando/MainMenuRun.h"
 
 namespace {

@@ -8,6 +8,10 @@
 #include "commando/frontend/DailyReward.h"
 #include "core/PrefKeys.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DeviceClock.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
 

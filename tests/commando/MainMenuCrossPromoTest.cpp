@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/PrefKeys.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "tests/commando/MainMenuRun.h"
 
 namespace {

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "core/PrefKeys.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/SceneManager.h"
 #include "tests/commando/MainMenuRun.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "tests/TestRuntime.h"
 
 namespace {

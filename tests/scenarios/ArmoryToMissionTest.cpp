@@ -9,7 +9,8 @@
 #include "commando/frontend/GunLockManagemnt.h"
 #include "commando/frontend/WeaponSwitch.h"
 #include "core/PrefKeys.h"
-#include "engine/platform/WeaponInventory.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/shooter/WeaponInventory.h"
 #include "tests/commando/ArmoryRun.h"
 
 namespace {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/PrefKeys.h"
-#include "engine/platform/Localization.h"
+#include "engine/localization/Localization.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "engine/ui/Text.h"
 #include "tests/TestRuntime.h"
 

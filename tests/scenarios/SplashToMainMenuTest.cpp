@@ -4,6 +4,8 @@
 
 #include "core/PrefKeys.h"
 #include "core/ScoreManager.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/SceneManager.h"
 #include "tests/TestRuntime.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "core/PrefKeys.h"
 #include "engine/assets/Assets.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
 #include "tests/settings/SettingsHarness.h"
 

@@ -7,8 +7,11 @@
 
 #include "core/PrefKeys.h"
 #include "engine/assets/Assets.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/FlareLayer.h"
 #include "engine/render/Light.h"
+#include "engine/runtime/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "tests/settings/SettingsHarness.h"
 

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/platform/Localization.h"
+#include "engine/localization/Localization.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
 #include "tests/settings/SettingsHarness.h"

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "engine/binding/Binder.h"
-#include "engine/binding/BuiltinClasses.h"
 #include "engine/binding/ClassRegistry.h"
+#include "engine/classes/BuiltinClasses.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeOptions.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "engine/trace/TraceWriters.h"
 #include "settings/SettingsClasses.h"
 #include "tests/SceneLookup.h"

@@ -5,13 +5,14 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
 #include "tests/TestRuntime.h"
 #include "tests/TraceBodies.h"
 
 namespace {
 
-using testing_support::TestRuntime;
 using testing_support::test_data;
+using testing_support::TestRuntime;
 
 using testing_support::body;
 
@@ -77,14 +78,15 @@ TEST(AudioSource, PauseHoldsThePlaceAndUnPauseGoesOnFromIt) {
     speaker.stop();
     speaker.un_pause();
     EXPECT_FALSE(speaker.is_playing());
-    EXPECT_EQ(game.audio_events("/Speaker"), (std::vector<std::string>{
-                                                 R"({"event":"audio","path":"/Speaker","call":"play","clip":"Click"})",
-                                                 R"({"event":"audio","path":"/Speaker","call":"pause","clip":"Click"})",
-                                                 R"({"event":"audio","path":"/Speaker","call":"un_pause","clip":"Click"})",
-                                                 R"({"event":"audio","path":"/Speaker","call":"play","clip":"Click"})",
-                                                 R"({"event":"audio","path":"/Speaker","call":"pause","clip":"Click"})",
-                                                 R"({"event":"audio","path":"/Speaker","call":"stop","clip":"Click"})",
-                                             }));
+    EXPECT_EQ(game.audio_events("/Speaker"),
+              (std::vector<std::string>{
+                  R"({"event":"audio","path":"/Speaker","call":"play","clip":"Click"})",
+                  R"({"event":"audio","path":"/Speaker","call":"pause","clip":"Click"})",
+                  R"({"event":"audio","path":"/Speaker","call":"un_pause","clip":"Click"})",
+                  R"({"event":"audio","path":"/Speaker","call":"play","clip":"Click"})",
+                  R"({"event":"audio","path":"/Speaker","call":"pause","clip":"Click"})",
+                  R"({"event":"audio","path":"/Speaker","call":"stop","clip":"Click"})",
+              }));
 }
 
 TEST(AudioSource, LoopingClipPlaysOnAndWrapsItsTime) {

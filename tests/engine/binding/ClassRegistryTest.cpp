@@ -6,6 +6,7 @@
 
 #include "engine/binding/ClassRegistry.h"
 #include "engine/core/MethodArg.h"
+#include "engine/core/World.h"
 #include "tests/engine/core/EngineHarness.h"
 
 namespace engine_test {

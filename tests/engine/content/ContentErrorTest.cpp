@@ -6,6 +6,7 @@
 #include "engine/binding/ContentError.h"
 #include "engine/binding/EventList.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/runtime/SceneManager.h"
 #include "tests/engine/content/TempContent.h"
 #include "tests/engine/core/EngineHarness.h"
 

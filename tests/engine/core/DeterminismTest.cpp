@@ -4,7 +4,11 @@
 #include <string>
 
 #include "engine/binding/FieldCodec.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/platform/DeviceClock.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "tests/engine/core/EngineHarness.h"
 
 namespace engine_test {

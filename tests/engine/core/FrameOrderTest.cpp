@@ -7,6 +7,8 @@
 
 #include "engine/binding/FieldCodec.h"
 #include "engine/core/Routine.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "tests/engine/core/EngineHarness.h"
 
 namespace engine_test {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/MissingReference.h"
+#include "engine/runtime/SceneManager.h"
 #include "tests/engine/core/EngineHarness.h"
 
 namespace engine_test {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/SceneManager.h"
 #include "tests/engine/core/EngineHarness.h"
 
 namespace engine_test {

@@ -6,6 +6,7 @@
 
 #include "engine/binding/FieldCodec.h"
 #include "engine/core/Pressable.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "tests/engine/core/EngineHarness.h"
 
 namespace engine_test {

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "engine/binding/Binder.h"
-#include "engine/binding/BuiltinClasses.h"
 #include "engine/binding/ClassRegistry.h"
+#include "engine/classes/BuiltinClasses.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "engine/trace/TraceWriters.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"

@@ -1,6 +1,7 @@
-#include "engine/platform/QualityLevels.h"
+#include "engine/render/QualityLevels.h"
 
 #include "engine/binding/Binder.h"
+#include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {

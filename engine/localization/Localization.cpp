@@ -1,4 +1,4 @@
-#include "engine/platform/Localization.h"
+#include "engine/localization/Localization.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,8 +7,12 @@
 #include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/LanguageTables.h"
-#include "engine/platform/LocalizedText.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/localization/LocalizedText.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/trace/Trace.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/platform/Weapon.h"
+#include "engine/shooter/Weapon.h"
 
 namespace engine {
 

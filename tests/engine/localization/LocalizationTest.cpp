@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/binding/BuiltinClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
+#include "engine/classes/BuiltinClasses.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/platform/Localization.h"
+#include "engine/core/World.h"
+#include "engine/localization/Localization.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeOptions.h"
 #include "engine/trace/TraceWriters.h"
 #include "engine/ui/Text.h"
 

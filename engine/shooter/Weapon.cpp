@@ -1,10 +1,12 @@
-#include "engine/platform/Weapon.h"
+#include "engine/shooter/Weapon.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/trace/Trace.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/audio/AudioState.h"
+#include "engine/runtime/AudioState.h"
 
 #include <algorithm>
 

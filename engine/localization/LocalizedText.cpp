@@ -1,7 +1,8 @@
-#include "engine/platform/LocalizedText.h"
+#include "engine/localization/LocalizedText.h"
 
 #include "engine/binding/Binder.h"
-#include "engine/platform/Localization.h"
+#include "engine/core/Log.h"
+#include "engine/localization/Localization.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Text.h"
 

@@ -1,8 +1,9 @@
-#include "engine/platform/WeaponInventory.h"
+#include "engine/shooter/WeaponInventory.h"
 
 #include <string>
 
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace engine {
+
+struct RuntimeOptions {
+    std::filesystem::path prefs_file;  // empty: the store lives in memory only
+    std::uint32_t seed = 1;
+    std::optional<std::uint64_t> clock_start;  // device clock ticks; default: the machine's local time
+    int target_frame_rate = -1;
+};
+
+}  // namespace engine
