@@ -4,6 +4,7 @@
 #include "core/PrefKeys.h"
 #include "engine/binding/Binder.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/runtime/Remembered.h"
 #include "engine/runtime/Runtime.h"
 
 void ScoreManager::bind(engine::Binder<ScoreManager>& b) {
@@ -16,9 +17,7 @@ void ScoreManager::bind(engine::Binder<ScoreManager>& b) {
 }
 
 ScoreManager* ScoreManager::Instance(engine::Runtime& runtime) {
-    auto& remembered = runtime.class_state<Statics>()._Insatance;
-    if (!remembered) remembered = runtime.find_object_of_type<ScoreManager>();
-    ScoreManager* wallet = remembered.get();
+    ScoreManager* wallet = engine::Remembered<ScoreManager>::get(runtime);
     if (wallet != nullptr) wallet->EnsureLoaded();
     return wallet;
 }

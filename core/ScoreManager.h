@@ -39,10 +39,6 @@ public:
     void update() override;
 
 private:
-    struct Statics {
-        engine::Ref<ScoreManager> _Insatance;
-    };
-
     // The stored balance is read before anything can change this wallet's
     // balance: on creation, and again by every way in (Instance, the credit
     // and debit operations), so no credit is ever overwritten by the load.

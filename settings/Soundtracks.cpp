@@ -2,20 +2,17 @@
 
 #include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Remembered.h"
 #include "engine/runtime/Runtime.h"
 
 void Soundtracks::bind(engine::Binder<Soundtracks>& b) { b.field("clips", &Soundtracks::clips).required(); }
 
-Soundtracks* Soundtracks::Instance(engine::Runtime& runtime) {
-    auto& registered = runtime.class_state<Statics>()._Instance;
-    if (!registered) registered = runtime.find_object_of_type<Soundtracks>();
-    return registered.get();
-}
+Soundtracks* Soundtracks::Instance(engine::Runtime& runtime) { return engine::Remembered<Soundtracks>::get(runtime); }
 
 void Soundtracks::awake() {
     source = object().get_component<engine::AudioSource>();
     source.set_label("source");
-    auto& registered = runtime().class_state<Statics>()._Instance;
+    auto& registered = engine::Remembered<Soundtracks>::slot(runtime());
     if (registered && registered.get() != this) {
         runtime().destroy(object());
         return;

@@ -31,9 +31,4 @@ public:
 
     void awake() override;
     void update() override;
-
-private:
-    struct Statics {
-        engine::Ref<Soundtracks> _Instance;
-    };
 };

@@ -6,7 +6,7 @@
 #include "ads/GoogleAdMobController.h"
 #include "commando/frontend/SceneNames.h"
 #include "core/PrefKeys.h"
-#include "core/ScoreManager.h"
+#include "core/RewardedVideo.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
@@ -18,12 +18,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneManager.h"
 
-namespace {
-
-constexpr std::string_view rewardedPlacement = "rewardedVideo";
-constexpr std::int32_t videoReward = 2000;
-
-}  // namespace
+namespace {}  // namespace
 
 void MenuManager::bind(engine::Binder<MenuManager>& b) {
     b.field("LoadingSplash", &MenuManager::LoadingSplash).required();
@@ -70,27 +65,4 @@ void MenuManager::MoreGames() { runtime().app().open_url(moreGamesLink); }
 
 void MenuManager::Rateus() { runtime().app().open_url(rateLink); }
 
-void MenuManager::ShowRewardedAd() {
-    engine::VideoNetwork& video = runtime().ads().video();
-    if (!video.is_ready(rewardedPlacement)) return;
-    video.show(rewardedPlacement, [&runtime = runtime()](const std::string&, engine::VideoShowResult result) {
-        HandleShowResult(runtime, result);
-    });
-}
-
-void MenuManager::HandleShowResult(engine::Runtime& runtime, engine::VideoShowResult result) {
-    switch (result) {
-        case engine::VideoShowResult::failed:
-            runtime.log().error("The ad failed to be shown.");
-            break;
-        case engine::VideoShowResult::skipped:
-            runtime.log().info("The ad was skipped before reaching the end.");
-            break;
-        case engine::VideoShowResult::finished:
-            runtime.log().info("The ad was successfully shown.");
-            // The game changes only on the main thread; the payment lands at
-            // the start of the next frame whichever thread reported.
-            runtime.post([&runtime] { ScoreManager::Credit(runtime, videoReward); });
-            break;
-    }
-}
+void MenuManager::ShowRewardedAd() { ShowRewardedVideo(runtime()); }

@@ -5,7 +5,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/VideoNetwork.h"
 
 namespace engine {
 class Runtime;
@@ -34,10 +33,6 @@ public:
     void MoreGames();
     void Rateus();
     void ShowRewardedAd();
-    // The video's result callback. It needs nothing of the menu, so a result
-    // that arrives after the menu is gone (a scene switch while the video
-    // played) still pays; it may run on the network's own thread.
-    static void HandleShowResult(engine::Runtime& runtime, engine::VideoShowResult result);
 
     void start() override;
 };

@@ -8,6 +8,7 @@
 #include "commando/frontend/SceneNames.h"
 #include "core/Balance.h"
 #include "core/PrefKeys.h"
+#include "core/RewardedVideo.h"
 #include "core/ScoreManager.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr float switchDelay = 0.45f;
-constexpr std::int32_t videoReward = 2000;
-constexpr std::string_view rewardedPlacement = "rewardedVideo";
 constexpr std::array<std::string_view, 4> missionScenes = {scenes::ShantyTown, scenes::MiddleEast,
                                                            scenes::MiddleEastEndless, scenes::GreenRuins};
 
@@ -168,26 +167,4 @@ void WeaponSwitch::MoreGames() { runtime().app().open_url(moreGamesUrl); }
 
 void WeaponSwitch::Rateus() { runtime().app().open_url(rateUsUrl); }
 
-void WeaponSwitch::ShowRewardedAd() {
-    engine::VideoNetwork& video = runtime().ads().video();
-    if (!video.is_ready(rewardedPlacement)) return;
-    video.show(rewardedPlacement,
-               [self = engine::Ref<WeaponSwitch>(this)](const std::string&, engine::VideoShowResult result) {
-                   if (WeaponSwitch* armory = self.get()) armory->HandleShowResult(result);
-               });
-}
-
-void WeaponSwitch::HandleShowResult(engine::VideoShowResult result) {
-    switch (result) {
-        case engine::VideoShowResult::failed:
-            log().error("The ad failed to be shown.");
-            break;
-        case engine::VideoShowResult::skipped:
-            log().info("The ad was skipped before reaching the end.");
-            break;
-        case engine::VideoShowResult::finished:
-            log().info("The ad was successfully shown.");
-            runtime().post([&game = runtime()] { ScoreManager::Credit(game, videoReward); });
-            break;
-    }
-}
+void WeaponSwitch::ShowRewardedAd() { ShowRewardedVideo(runtime()); }

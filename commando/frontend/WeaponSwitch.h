@@ -7,7 +7,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/VideoNetwork.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -56,9 +55,6 @@ public:
     void MoreGames();
     void Rateus();
     void ShowRewardedAd();
-    // May run on the video network's thread: the coins are paid on the main
-    // thread at the start of the next frame.
-    void HandleShowResult(engine::VideoShowResult result);
 
     void start() override;
     void update() override;

@@ -15,6 +15,7 @@
 #include "engine/binding/EventList.h"
 #include "engine/binding/FieldContext.h"
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Quat.h"
@@ -40,30 +41,6 @@ std::string show_text(const std::string& value);
 std::optional<bool> parse_bool(std::string_view text) noexcept;
 std::optional<std::int64_t> parse_integer(std::string_view text) noexcept;
 std::optional<double> parse_number(std::string_view text) noexcept;
-
-// An enum the designer writes by name declares its names, in value order
-// from 0, with a function found by argument-dependent lookup:
-//
-//     constexpr std::array<std::string_view, 2> enum_names(Steering) { return {"keypad", "accelerometer"}; }
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E value) {
-    enum_names(value);
-};
-
-template <NamedEnum E>
-std::string_view enum_name(E value) noexcept {
-    constexpr auto names = enum_names(E{});
-    const auto index = static_cast<std::size_t>(value);
-    return index < names.size() ? names[index] : std::string_view("?");
-}
-
-template <NamedEnum E>
-std::optional<E> enum_from_name(std::string_view name) noexcept {
-    constexpr auto names = enum_names(E{});
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<E>(i);
-    return std::nullopt;
-}
 
 // "one of keypad, accelerometer", for messages.
 std::string one_of(std::span<const std::string_view> names);
@@ -129,7 +106,7 @@ struct FieldCodec<E> {
             if (const auto value = enum_from_name<E>(node.text)) return *value;
         context.fail(node, one_of(names));
     }
-    static std::string show(E value) { return std::string(enum_name(value)); }
+    static std::string show(E value) { return std::string(to_string(value)); }
 };
 
 // An object of the same file, by path; empty for null.

@@ -2,15 +2,6 @@
 
 namespace engine {
 
-std::string_view to_string(LogLevel level) noexcept {
-    switch (level) {
-        case LogLevel::info: return "info";
-        case LogLevel::warning: return "warning";
-        case LogLevel::error: return "error";
-    }
-    return "info";
-}
-
 void Log::write(LogLevel level, std::string_view message) const {
     trace_.emit("log", {{"level", to_string(level)}, {"message", message}});
 }

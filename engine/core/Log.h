@@ -1,15 +1,17 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "engine/core/EnumNames.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
 
 enum class LogLevel { info, warning, error };
 
-std::string_view to_string(LogLevel level) noexcept;
+constexpr std::array<std::string_view, 3> enum_names(LogLevel) { return {"info", "warning", "error"}; }
 
 // The engine's log. Lines go to the trace as {"event":"log","level":…,"message":…};
 // nothing of it is shown to the player.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/EnumNames.h"
 
 namespace engine {
 
@@ -19,7 +22,10 @@ enum class AdPosition {
     bottom_right,
 };
 
-std::string_view to_string(AdPosition position) noexcept;
+constexpr std::array<std::string_view, 9> enum_names(AdPosition) {
+    return {"top_left",     "top_center",  "top_right",     "middle_left", "middle_center",
+            "middle_right", "bottom_left", "bottom_center", "bottom_right"};
+}
 
 // A banner's size: fixed, in the network's units, or smart (the screen's
 // full width, with a height the network chooses).
@@ -35,7 +41,9 @@ struct BannerSize {
 // The kinds of ad whose events reach their own handler.
 enum class BannerChannel { banner, interstitial, rewarded_video, native_banner };
 
-std::string_view to_string(BannerChannel channel) noexcept;
+constexpr std::array<std::string_view, 4> enum_names(BannerChannel) {
+    return {"banner", "interstitial", "rewarded_video", "native_banner"};
+}
 
 struct BannerNetworkProperties {
     // Test ads until an application says otherwise: a build that forgets

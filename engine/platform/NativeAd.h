@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/EnumNames.h"
 
 namespace engine {
 
@@ -12,7 +15,9 @@ struct Texture;
 // The parts of a native ad that the game draws in its own UI elements.
 enum class NativeAdPart { icon, ad_choices, headline, call_to_action, advertiser };
 
-std::string_view to_string(NativeAdPart part) noexcept;
+constexpr std::array<std::string_view, 5> enum_names(NativeAdPart) {
+    return {"icon", "ad_choices", "headline", "call_to_action", "advertiser"};
+}
 
 // One loaded native ad: its pictures and texts, and the objects that show
 // them, which the network needs to know to count views and taps.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/core/EnumNames.h"
 
 namespace engine {
 
@@ -12,7 +15,7 @@ class NativeAd;
 // The kind of native ad a loader asks for.
 enum class NativeAdFormat { unified };
 
-std::string_view to_string(NativeAdFormat format) noexcept;
+constexpr std::array<std::string_view, 1> enum_names(NativeAdFormat) { return {"unified"}; }
 
 // What a load asks for beyond its ad unit. The game's requests are plain:
 // no test devices, keywords or targeting.

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/EnumNames.h"
 
 namespace engine {
 
 enum class VideoShowResult { failed, skipped, finished };
 
-std::string_view to_string(VideoShowResult result) noexcept;
+constexpr std::array<std::string_view, 3> enum_names(VideoShowResult) { return {"failed", "skipped", "finished"}; }
 
 using VideoShowCallback = std::function<void(const std::string& placement, VideoShowResult result)>;
 
