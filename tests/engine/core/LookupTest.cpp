@@ -87,5 +87,38 @@ TEST(Lookups, DestroyedObjectsLeaveEveryIndexAtTheEndOfTheFrame) {
     EXPECT_EQ(l.h.runtime.world().find_by_path("/Alpha"), nullptr);
 }
 
+// A lookup by a base class finds the derived classes' instances too, in
+// creation order, and follows activation and destruction.
+TEST(Lookups, ByTypeFindsDerivedClassesInCreationOrder) {
+    LookupHarness l;
+    engine::World& world = l.h.runtime.world();
+    SceneObject& root = world.create("Recorders");
+    const std::vector<std::string> kinds{"late", "plain", "early", "plain2"};
+    for (const std::string& kind : kinds) {
+        SceneObject& object = world.create(kind, &root);
+        Recorder& recorder = kind == "late"    ? object.add_component<Late>()
+                             : kind == "early" ? static_cast<Recorder&>(object.add_component<Early>())
+                                               : object.add_component<Recorder>();
+        recorder.name = kind;
+    }
+    world.wake(root);
+    auto recorders = [&] {
+        Names names;
+        world.for_each_object_of_type<Recorder>([&](Recorder& found) { names.push_back(found.name); });
+        return names;
+    };
+    EXPECT_EQ(recorders(), kinds);
+    EXPECT_EQ(l.h.runtime.find_object_of_type<Recorder>()->name, "late");
+    EXPECT_EQ(l.h.runtime.find_object_of_type<Early>()->name, "early") << "a derived class finds only its own";
+    EXPECT_EQ(world.find_objects_of_type<Late>().size(), 1u);
+
+    l.h.object("/Recorders/late").set_active(false);
+    l.h.runtime.destroy(l.h.object("/Recorders/early"));
+    l.h.frames(1);
+    EXPECT_EQ(recorders(), (Names{"plain", "plain2"}));
+    EXPECT_EQ(l.h.runtime.find_object_of_type<Recorder>()->name, "plain");
+    EXPECT_EQ(l.h.runtime.find_object_of_type<Early>(), nullptr);
+}
+
 }  // namespace
 }  // namespace engine_test

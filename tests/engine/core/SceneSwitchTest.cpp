@@ -21,8 +21,22 @@ public:
     void awake() override { runtime().keep_across_loads(object()); }
 };
 
+// Looks for the next scene's objects as its own scene goes.
+class Lookout : public engine::Component {
+    ENGINE_COMPONENT(Lookout, engine::Component)
+public:
+    void on_destroy() override {
+        const bool by_name = runtime().find("Newcomer") != nullptr;
+        const bool by_type = runtime().world().find_objects_of_type<Recorder>().size() > 2;
+        note(runtime(), std::string("Lookout sees the next scene: ") + (by_name || by_type ? "yes" : "no"));
+    }
+};
+
 EngineHarness harness() {
-    return EngineHarness(engine_data("switch"), [](engine::ClassRegistry& r) { r.add<Persistent>(); });
+    return EngineHarness(engine_data("switch"), [](engine::ClassRegistry& r) {
+        r.add<Persistent>();
+        r.add<Lookout>();
+    });
 }
 
 bool in_frame(const std::string& trace_line, int frame) {
@@ -45,8 +59,10 @@ TEST(SceneSwitch, KeptObjectsSurviveAndTheRestGoesAtTheStartOfALaterFrame) {
     EXPECT_TRUE(h.runtime.scenes().load_pending());
     h.frames(1);
 
-    EXPECT_EQ(lifecycle(h.log()), (Lines{"frame 2", "frame 3", "LA.on_disable", "LP.on_disable", "LA.on_destroy",
-                                         "LP.on_destroy", "NB.awake", "NB.on_enable", "NB.start"}));
+    // The old scene is gone before the first object of the new one exists.
+    EXPECT_EQ(lifecycle(h.log()),
+              (Lines{"frame 2", "frame 3", "LA.on_disable", "LP.on_disable", "LA.on_destroy", "LP.on_destroy",
+                     "Lookout sees the next scene: no", "NB.awake", "NB.on_enable", "NB.start"}));
     EXPECT_TRUE(keeper && gear) << "a kept object keeps its whole tree";
     EXPECT_FALSE(local || part);
     EXPECT_EQ(h.runtime.scenes().current_name(), "Beta");
@@ -71,8 +87,8 @@ TEST(SceneSwitch, TheLastRequestBeforeTheSwitchWins) {
     h.frames(1);
     EXPECT_EQ(h.runtime.scenes().current_name(), "Alpha");
     EXPECT_EQ(lifecycle(h.log()),
-              (Lines{"frame 1", "LA.on_disable", "LP.on_disable", "LA.on_destroy", "LP.on_destroy", "KA.awake",
-                     "KA.on_enable", "KG.awake", "KG.on_enable", "LA.awake", "LA.on_enable", "LP.awake", "LP.on_enable",
+              (Lines{"frame 1", "LA.on_disable", "LP.on_disable", "LA.on_destroy", "LP.on_destroy",
+                     "Lookout sees the next scene: no", "KA.awake", "KA.on_enable", "KG.awake", "KG.on_enable", "LA.awake", "LA.on_enable", "LP.awake", "LP.on_enable",
                      "KA.start", "KG.start", "LA.start", "LP.start"}))
         << "the old Local goes, a fresh Local and a second Keeper come";
 }
