@@ -73,6 +73,39 @@ private:
     std::size_t nodes_ = 0;
 };
 
+// The parser itself recurses into flow collections, so a file of nested
+// brackets could exhaust the stack before any bound of ours is checked.
+// Counting brackets outside quotes and comments is enough to refuse one.
+void refuse_deep_flow(const std::string& text, const std::string& file) {
+    std::size_t depth = 0;
+    int line = 1;
+    char quote = 0;
+    bool comment = false;
+    for (const char c : text) {
+        if (c == '\n') {
+            ++line;
+            comment = false;
+            continue;
+        }
+        if (comment) continue;
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '#') {
+            comment = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > YamlBounds::depth)
+                throw ContentError(file + ":" + std::to_string(line) + ": values nest deeper than " +
+                                   std::to_string(YamlBounds::depth) + " levels");
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
 }  // namespace
 
 std::string place(const std::string& file, const ContentNode& node) {
@@ -99,6 +132,7 @@ ContentNode read_yaml_file(const std::filesystem::path& file) {
 }
 
 ContentNode read_yaml_text(const std::string& text, const std::string& file) {
+    refuse_deep_flow(text, file);
     YAML::Node root;
     try {
         root = YAML::Load(text);

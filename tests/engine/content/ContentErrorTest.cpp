@@ -232,6 +232,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "    - tag: Player\n",
                   "3:7", "/Root/(object): expected a name without '/'"},
         ErrorCase{"NameWithASlash", "- name: A/B\n", "1:9", "(object): expected a name without '/'"},
+        ErrorCase{"FieldGivenTwice",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { count: 1, count: 2 }\n",
+                  "3:26", "the key 'count' is given twice (first at line 3)"},
+        ErrorCase{"ObjectKeyGivenTwice",
+                  "- name: Root\n"
+                  "  name: Other\n",
+                  "2:3", "the key 'name' is given twice (first at line 1)"},
+        ErrorCase{"NumberThatIsNotANumber",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { speed: .nan }\n",
+                  "3:23", "/Root: Typed.speed: expected a finite number within the float range, got '.nan'"},
+        ErrorCase{"NumberBeyondTheFloatRange",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { speed: 1e39 }\n",
+                  "3:23", "/Root: Typed.speed: expected a finite number within the float range, got '1e39'"},
+        ErrorCase{"AliasThatContainsItself", "- &a { name: Loop, children: [ *a ] }\n", "1:3",
+                  "an alias that contains itself"},
         ErrorCase{"SiblingsWithOneName",
                   "- name: Root\n"
                   "- name: Root\n",

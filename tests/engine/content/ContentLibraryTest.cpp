@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/binding/ContentError.h"
@@ -101,6 +104,36 @@ TEST(ContentFolder, ReadsScenesAssetsAndTemplates) {
     for (const char* outside : {"Missing", "../build", "/Crate", "Cars//Chief", "Cars/./Chief", "Cars\\Chief", ""})
         EXPECT_EQ(library.find_template(outside), nullptr) << outside;
     EXPECT_EQ(library.template_paths(), (std::vector<std::string>{"Cars/Chief", "Crate"}));
+}
+
+TEST(ContentFolder, FilesThatWouldHangOrExhaustTheLoaderAreRefused) {
+    // Each level doubles the one below: 2^40 values once the aliases are expanded.
+    std::string bomb = "- &l0 { name: A }\n";
+    for (int level = 1; level <= 40; ++level)
+        bomb += "- &l" + std::to_string(level) + " { name: L" + std::to_string(level) + ", children: [*l" +
+                std::to_string(level - 1) + ", *l" + std::to_string(level - 1) + "] }\n";
+    std::string deep = "- name: Root\n  components: [ Text: { text: ";
+    for (int i = 0; i < 100000; ++i) deep += "[";
+    for (int i = 0; i < 100000; ++i) deep += "]";
+    deep += " } ]\n";
+    const TempContent folder({{"build.yaml", "scenes: [Bomb, Deep, Pipe]\n"},
+                              {"scenes/Bomb.yaml", bomb},
+                              {"scenes/Deep.yaml", deep}});
+    ASSERT_EQ(::mkfifo(folder.file("scenes/Pipe.yaml").c_str(), 0600), 0);
+    const ContentLibrary library(folder.root(), classes());
+    const std::pair<const char*, std::string> cases[] = {
+        {"Bomb", "values (aliases included)"},
+        {"Deep", "values nest deeper than 100 levels"},
+        {"Pipe", folder.file("scenes/Pipe.yaml") + ": cannot be read: not a regular file"},
+    };
+    for (const auto& [scene, message] : cases) {
+        try {
+            (void)library.scene(scene);
+            ADD_FAILURE() << scene << " accepted";
+        } catch (const ContentError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(ContentFolder, ABrokenTemplateFailsTheContentAsItLoads) {
