@@ -1,6 +1,7 @@
 #include "engine/content/Prototype.h"
 
 #include <map>
+#include <span>
 
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
@@ -17,14 +18,14 @@ class PrototypeCompiler final : public FieldContext {
 public:
     PrototypeCompiler(Prototype& out, const ContentLibrary& content) : out_(out), content_(content) {}
 
+    // Every error of the file is gathered before the compile fails.
     void objects(const ContentNode& node, bool one_object) {
-        if (one_object) {
-            out_.roots_.push_back(construct(node, std::nullopt));
-        } else {
-            if (!node.is_list()) fail(node, "a list of objects");
-            for (const ContentNode& root : node.items) out_.roots_.push_back(construct(root, std::nullopt));
-        }
+        if (!one_object && !node.is_list()) fail(node, "a list of objects");
+        const std::span<const ContentNode> roots = one_object ? std::span(&node, 1) : std::span(node.items);
+        for (const ContentNode& root : roots)
+            errors_.attempt([&] { out_.roots_.push_back(construct(root, std::nullopt)); });
         configure();
+        errors_.throw_if_any();
     }
 
     std::optional<std::size_t> object_index(std::string_view path) const override {
@@ -93,17 +94,22 @@ private:
             object.path = path;
             object.parent = parent;
         }
-        if (const ContentNode* tag = node.find("tag")) out_.objects_[index].tag = read<std::string>(*tag, "tag");
+        if (const ContentNode* tag = node.find("tag"))
+            errors_.attempt([&] { out_.objects_[index].tag = read<std::string>(*tag, "tag"); });
         if (const ContentNode* layer = node.find("layer"))
-            out_.objects_[index].layer = read<std::int32_t>(*layer, "layer");
+            errors_.attempt([&] { out_.objects_[index].layer = read<std::int32_t>(*layer, "layer"); });
         if (const ContentNode* active = node.find("active"))
-            out_.objects_[index].active = read<bool>(*active, "active");
-        if (const ContentNode* transform = node.find("transform")) read_transform(*transform, index);
+            errors_.attempt([&] { out_.objects_[index].active = read<bool>(*active, "active"); });
+        if (const ContentNode* transform = node.find("transform"))
+            errors_.attempt([&] { read_transform(*transform, index); });
         if (const ContentNode* components = node.find("components")) read_components(*components, index);
         if (const ContentNode* children = node.find("children")) {
+            current_field_.clear();
             if (!children->is_list()) fail(*children, "a list of objects");
-            for (const ContentNode& child : children->items) construct(child, index);
-            current_object_ = path;
+            for (const ContentNode& child : children->items) {
+                errors_.attempt([&] { construct(child, index); });
+                current_object_ = path;
+            }
         }
         return index;
     }
@@ -129,32 +135,35 @@ private:
     }
 
     void read_components(const ContentNode& components, std::size_t index) {
+        current_field_.clear();
         if (!components.is_list()) fail(components, "a list of components");
-        for (const ContentNode& entry : components.items) {
-            // "- Name" or "- Name: { field: value }"
-            const ContentNode* class_node = nullptr;
-            const ContentNode* fields = nullptr;
-            if (entry.is_map()) {
-                if (entry.size() != 1) fail(entry, "one component per list entry");
-                class_node = &entry.keys[0];
-                fields = &entry.items[0];
-            } else if (entry.is_scalar()) {
-                class_node = &entry;
-            } else {
-                fail(entry, "a component name");
-            }
-            const ClassInfo* type = content_.classes().find(class_node->text);
-            if (type == nullptr) {
-                const std::string nearest = content_.classes().nearest(class_node->text);
-                fail(*class_node, "a registered component class, got '" + class_node->text + "'" +
-                                      (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
-            }
-            if (type->is_abstract()) fail(*class_node, "a class that can be made (" + type->name() + " is abstract)");
-            if (fields != nullptr && !fields->is_null() && !fields->is_map()) fail(*fields, "a map of fields");
-            Prototype::Object& object = out_.objects_[index];
-            object.parts.push_back({type, true, {}});
-            pending_.push_back({index, object.parts.size() - 1, fields, class_node});
+        for (const ContentNode& entry : components.items) errors_.attempt([&] { read_component(entry, index); });
+    }
+
+    void read_component(const ContentNode& entry, std::size_t index) {
+        // "- Name" or "- Name: { field: value }"
+        const ContentNode* class_node = nullptr;
+        const ContentNode* fields = nullptr;
+        if (entry.is_map()) {
+            if (entry.size() != 1) fail(entry, "one component per list entry");
+            class_node = &entry.keys[0];
+            fields = &entry.items[0];
+        } else if (entry.is_scalar()) {
+            class_node = &entry;
+        } else {
+            fail(entry, "a component name");
         }
+        const ClassInfo* type = content_.classes().find(class_node->text);
+        if (type == nullptr) {
+            const std::string nearest = content_.classes().nearest(class_node->text);
+            fail(*class_node, "a registered component class, got '" + class_node->text + "'" +
+                                  (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
+        }
+        if (type->is_abstract()) fail(*class_node, "a class that can be made (" + type->name() + " is abstract)");
+        if (fields != nullptr && !fields->is_null() && !fields->is_map()) fail(*fields, "a map of fields");
+        Prototype::Object& object = out_.objects_[index];
+        object.parts.push_back({type, true, {}});
+        pending_.push_back({index, object.parts.size() - 1, fields, class_node});
     }
 
     void configure() {
@@ -169,19 +178,21 @@ private:
                 for (std::size_t i = 0; i < fields->keys.size(); ++i) {
                     const ContentNode& key = fields->keys[i];
                     current_field_ = type.name() + "." + key.text;
-                    if (key.text == "enabled") {
-                        part.enabled = FieldCodec<bool>::read(fields->items[i], *this);
-                        continue;
-                    }
-                    const FieldInfo* field = type.find_field(key.text);
-                    if (field == nullptr) fail(key, "a field of " + type.name() + nearest_field(type, key.text));
-                    part.fields.push_back(field->compile(fields->items[i], *this));
+                    errors_.attempt([&] {
+                        if (key.text == "enabled") {
+                            part.enabled = FieldCodec<bool>::read(fields->items[i], *this);
+                            return;
+                        }
+                        const FieldInfo* field = type.find_field(key.text);
+                        if (field == nullptr) fail(key, "a field of " + type.name() + nearest_field(type, key.text));
+                        part.fields.push_back(field->compile(fields->items[i], *this));
+                    });
                 }
             }
             for (const FieldInfo* field : type.fields()) {
                 if (!field->required || (fields != nullptr && fields->find(field->name) != nullptr)) continue;
                 current_field_ = type.name() + "." + field->name;
-                fail(*pending.at, field->type + " (the field is required)");
+                errors_.attempt([&] { fail(*pending.at, field->type + " (the field is required)"); });
             }
         }
         pending_.clear();
@@ -200,6 +211,7 @@ private:
     const ContentLibrary& content_;
     std::map<std::string, std::size_t, std::less<>> by_path_;
     std::vector<PendingFields> pending_;
+    ContentErrors errors_;
     // Where `fail` says the error is.
     std::string current_object_;
     std::string current_field_;

@@ -19,12 +19,12 @@ std::string at(const std::string& file, const YAML::Mark& mark) {
 
 class Converter {
 public:
-    explicit Converter(std::string file) : file_(std::move(file)) {}
+    Converter(std::string file, std::size_t most_nodes) : file_(std::move(file)), most_nodes_(most_nodes) {}
 
     ContentNode convert(const YAML::Node& node) {
         const YAML::Mark mark = node.Mark();
-        if (++nodes_ > YamlBounds::nodes)
-            throw ContentError(at(file_, mark) + "the file expands to more than " + std::to_string(YamlBounds::nodes) +
+        if (++nodes_ > most_nodes_)
+            throw ContentError(at(file_, mark) + "the file expands to more than " + std::to_string(most_nodes_) +
                                " values (aliases included)");
         if (path_.size() >= YamlBounds::depth)
             throw ContentError(at(file_, mark) + "values nest deeper than " + std::to_string(YamlBounds::depth) +
@@ -70,6 +70,7 @@ public:
 private:
     std::string file_;
     std::vector<YAML::Node> path_;
+    std::size_t most_nodes_;
     std::size_t nodes_ = 0;
 };
 
@@ -139,7 +140,7 @@ ContentNode read_yaml_text(const std::string& text, const std::string& file) {
     } catch (const YAML::Exception& failure) {
         throw ContentError(at(file, failure.mark) + failure.msg);
     }
-    return Converter(file).convert(root);
+    return Converter(file, text.size() + YamlBounds::extra_nodes).convert(root);
 }
 
 }  // namespace engine

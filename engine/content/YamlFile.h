@@ -17,7 +17,10 @@ ContentNode read_yaml_text(const std::string& text, const std::string& file);
 
 struct YamlBounds {
     static constexpr std::uintmax_t file_bytes = 16u << 20;
-    static constexpr std::size_t nodes = 1'000'000;  // after aliases are expanded
+    // Values after aliases are expanded: a file without aliases has fewer
+    // values than bytes, so this leaves room for ordinary reuse but not for
+    // aliases that double at every level.
+    static constexpr std::size_t extra_nodes = 100'000;
     static constexpr std::size_t depth = 100;
 };
 
