@@ -117,8 +117,8 @@ private:
     Application app_{trace_, log_};
     AudioState audio_{trace_};
     MainThreadQueue posted_;
-    // Before the world: components hold ads it serves, and its delivery
-    // threads are joined only once no component is left to call.
+    // Before the world: components hold ads it serves, whose pictures it
+    // owns.
     AdNetworks ads_{trace_, log_, time_, posted_};
     std::unordered_map<std::type_index, std::shared_ptr<void>> class_state_;
     // The world is destroyed last, after the routines and timers that point

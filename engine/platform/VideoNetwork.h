@@ -13,8 +13,8 @@ std::string_view to_string(VideoShowResult result) noexcept;
 using VideoShowCallback = std::function<void(const std::string& placement, VideoShowResult result)>;
 
 // The video network: full-screen videos by placement, once initialised with
-// the game's id. A show's result arrives later, on the network's delivery
-// thread, at the callback given to that show.
+// the game's id. A show's result arrives later at the callback given to that
+// show, on the main thread at the start of a frame.
 class VideoNetwork {
 public:
     // The placement a game gets without naming one.
