@@ -17,9 +17,8 @@ class Binder;
 }  // namespace engine
 
 // Loads one native ad and draws its parts into the scene's own UI elements:
-// once at start and again for every ShowNativeAd. The network may deliver
-// on a thread of its own; the handlers bring the drawing onto the main
-// thread with Runtime::post, so it happens at the start of the next frame.
+// once at start and again for every ShowNativeAd. The handlers leave the
+// drawing to the start of the next frame with Runtime::post.
 class AdmobNative : public engine::Component {
     ENGINE_COMPONENT(AdmobNative, engine::Component)
 public:

@@ -18,10 +18,9 @@ class Binder;
 // network. The first facade created lives on through every scene load; a
 // later one removes itself. Callers decide whether ads are wanted.
 //
-// The banner network may call the handlers on a thread of its own. They
-// write their log line at once and bring everything else (a show, a grant)
-// onto the main thread with Runtime::post, so it happens at the start of the
-// next frame whichever thread delivered the event.
+// The handlers write their log line at once and leave everything else (a
+// show, a grant) to the start of the next frame with Runtime::post, after
+// the frame's other ad events have been heard.
 class GoogleAdMobController : public engine::Component {
     ENGINE_COMPONENT(GoogleAdMobController, engine::Component)
 public:

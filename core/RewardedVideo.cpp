@@ -25,8 +25,8 @@ void HandleShowResult(engine::Runtime& runtime, engine::VideoShowResult result) 
             break;
         case engine::VideoShowResult::finished:
             runtime.log().info("The ad was successfully shown.");
-            // The game changes only on the main thread; the payment lands at
-            // the start of the next frame whichever thread reported.
+            // The payment lands at the start of the next frame, after the
+            // frame's other ad events have been heard.
             runtime.post([&runtime] { ScoreManager::Credit(runtime, videoReward); });
             break;
     }

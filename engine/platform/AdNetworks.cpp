@@ -16,8 +16,9 @@ std::optional<double> parse_seconds(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-std::optional<std::string> configure_full_screen(SimulatedBannerNetwork::FullScreenAd& ad, std::string_view name,
-                                                 std::string_view value) {
+std::optional<std::string> configure_full_screen(SimulatedBannerNetwork& network, BannerChannel channel,
+                                                 std::string_view name, std::string_view value) {
+    SimulatedBannerNetwork::FullScreenAd ad = network.full_screen_ad(channel);
     constexpr std::string_view load_prefix = "load:";
     if (value == "ready") {
         ad.ready = true;
@@ -37,6 +38,7 @@ std::optional<std::string> configure_full_screen(SimulatedBannerNetwork::FullScr
     } else {
         return std::string(name) + " expects ready, not-ready, no-fill or load:SECONDS, got " + quoted(value);
     }
+    network.set_full_screen_ad(channel, ad);
     return std::nullopt;
 }
 
@@ -63,11 +65,11 @@ AdNetworks::AdNetworks(const Trace& trace, const Log& log, const Time& time, Mai
       video_(trace, schedule_),
       native_(trace, schedule_) {}
 
-void AdNetworks::set_delivery_thread(AdThread thread) {
+void AdNetworks::set_sdk_thread(AdThread thread) {
     thread_ = thread;
-    banner_.delivery().set_thread(thread);
-    video_.delivery().set_thread(thread);
-    native_.delivery().set_thread(thread);
+    banner_.sdk().set_thread(thread);
+    video_.sdk().set_thread(thread);
+    native_.sdk().set_thread(thread);
 }
 
 std::optional<std::string> AdNetworks::configure(std::string_view setting) {
@@ -78,15 +80,15 @@ std::optional<std::string> AdNetworks::configure(std::string_view setting) {
 
     if (name == "ads.thread") {
         if (value == "main")
-            set_delivery_thread(AdThread::main);
+            set_sdk_thread(AdThread::main);
         else if (value == "worker")
-            set_delivery_thread(AdThread::worker);
+            set_sdk_thread(AdThread::worker);
         else
             return "ads.thread expects main or worker, got " + quoted(value);
         return std::nullopt;
     }
-    if (name == "banner.interstitial") return configure_full_screen(banner_.interstitial(), name, value);
-    if (name == "banner.rewarded") return configure_full_screen(banner_.rewarded_video(), name, value);
+    if (name == "banner.interstitial") return configure_full_screen(banner_, BannerChannel::interstitial, name, value);
+    if (name == "banner.rewarded") return configure_full_screen(banner_, BannerChannel::rewarded_video, name, value);
     if (name == "native") {
         constexpr std::string_view failed_prefix = "failed:";
         if (value == "loaded") {

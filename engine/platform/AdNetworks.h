@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/platform/AdDelivery.h"
 #include "engine/platform/AdSchedule.h"
+#include "engine/platform/SdkThread.h"
 #include "engine/platform/SimulatedBannerNetwork.h"
 #include "engine/platform/SimulatedNativeAds.h"
 #include "engine/platform/SimulatedVideoNetwork.h"
@@ -20,8 +20,10 @@ class Trace;
 // The ad networks the game talks to: the banner network, the video network
 // and the native-ads network, here simulated, with what the tests and the
 // command line control of them. Out of the box nothing is ready, loads take
-// one second and handlers are called on the main thread. Their clock is the
-// unscaled time: a network does not pause with the game.
+// one second and the networks work on the main thread. Their clock is the
+// unscaled time: a network does not pause with the game. Whichever thread a
+// network works on, the game's handlers run on the main thread, at the start
+// of the frame the network's schedule says (see SdkThread).
 //
 // Settings (`outrider run --ads SETTING`, repeatable):
 //   video.PLACEMENT=ready|finished|skipped|failed|not-ready
@@ -46,8 +48,8 @@ public:
     SimulatedNativeAds& simulated_native() noexcept { return native_; }
 
     // Every network has a thread of its own when this is `worker`.
-    AdThread delivery_thread() const noexcept { return thread_; }
-    void set_delivery_thread(AdThread thread);
+    AdThread sdk_thread() const noexcept { return thread_; }
+    void set_sdk_thread(AdThread thread);
 
     // Applies one setting; a message saying what is wrong with a bad one.
     std::optional<std::string> configure(std::string_view setting);

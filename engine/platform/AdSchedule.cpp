@@ -1,12 +1,13 @@
 #include "engine/platform/AdSchedule.h"
 
 #include <algorithm>
-#include <exception>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
+#include "engine/platform/SdkThread.h"
 
 namespace engine {
 namespace {
@@ -19,12 +20,14 @@ constexpr double due_tolerance = 1e-9;
 
 double AdSchedule::now() const noexcept { return time_.unscaled_time(); }
 
-void AdSchedule::after(double seconds, std::function<void()> step) {
+std::uint64_t AdSchedule::promise(SdkThread& thread, double seconds) {
     const double due = now() + std::max(0.0, seconds);
     const auto at = std::upper_bound(pending_.begin(), pending_.end(), due,
                                      [](double time, const Entry& entry) { return time < entry.due; });
-    pending_.insert(at, Entry{due, time_.frame_count(), std::move(step)});
+    const std::uint64_t sequence = next_sequence_++;
+    pending_.insert(at, Entry{due, time_.frame_count(), sequence, &thread});
     keep_pumping();
+    return sequence;
 }
 
 // The pump is one posted task while anything is pending: the frame loop has
@@ -40,21 +43,39 @@ void AdSchedule::run_due() {
     pump_posted_ = false;
     const double now = this->now() + due_tolerance;
     const std::int64_t frame = time_.frame_count();
-    std::vector<Entry> due;
-    std::vector<Entry> waiting;
-    for (Entry& entry : pending_)
-        (entry.due <= now && entry.promised_in_frame < frame ? due : waiting).push_back(std::move(entry));
-    pending_ = std::move(waiting);
-    for (Entry& entry : due) {
-        try {
-            entry.step();
-        } catch (const std::exception& failure) {
-            log_.error(std::string("An ad event handler failed: ") + failure.what());
-        } catch (...) {
-            log_.error("An ad event handler failed: unknown exception");
+    const auto is_due = [&](const Entry& entry) { return entry.due <= now && entry.promised_in_frame < frame; };
+    due_.clear();
+    std::copy_if(pending_.begin(), pending_.end(), std::back_inserter(due_), is_due);
+    std::erase_if(pending_, is_due);
+
+    // Every network brings in all that is due before the first handler runs:
+    // a handler may ask a network anything, and must find it in the same
+    // state whichever thread the network works on.
+    for (const Entry& entry : due_) entry.thread->bring_in(entry.sequence);
+    for (const Entry& entry : due_) entry.thread->wait_arrived();
+    for (const Entry& entry : due_) {
+        const AdEvent event = entry.thread->take_arrived();
+        if (event.failure) {
+            report("An ad network failed", event.failure);
+        } else if (event.deliver) {
+            try {
+                event.deliver();
+            } catch (...) {
+                report("An ad event handler failed", std::current_exception());
+            }
         }
     }
     keep_pumping();
+}
+
+void AdSchedule::report(std::string_view what, const std::exception_ptr& failure) const {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        log_.error(std::string(what) + ": " + error.what());
+    } catch (...) {
+        log_.error(std::string(what) + ": unknown exception");
+    }
 }
 
 }  // namespace engine

@@ -1,19 +1,23 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <exception>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
 class Log;
 class MainThreadQueue;
+class SdkThread;
 class Time;
 
-// What the simulated ad networks have promised for later: a completed load,
-// the events of a shown video. The main thread delivers each at the start of
-// the first later frame whose unscaled time has reached it, in the order
-// promised; from there a network hands the call to its delivery thread.
+// When the simulated ad networks' responses are due, and their delivery to
+// the game. A response promised now is due at the start of the first later
+// frame whose unscaled time has reached it; the responses due in a frame are
+// brought in by their networks (see SdkThread) and then delivered on the main
+// thread in the order promised, so a handler runs in the frame the schedule
+// chose whichever thread did the network's work.
 //
 // The networks' clock is the unscaled time: an ad goes on loading while the
 // game is paused, as it would on a device.
@@ -27,25 +31,29 @@ public:
     AdSchedule& operator=(const AdSchedule&) = delete;
 
     double now() const noexcept;
-    // `step` runs on the main thread at the start of the first frame after
-    // this one that is at least `seconds` from now.
-    void after(double seconds, std::function<void()> step);
+    // Main thread: the sequence number of a response of `thread` due
+    // `seconds` from now.
+    std::uint64_t promise(SdkThread& thread, double seconds);
     bool empty() const noexcept { return pending_.empty(); }
 
 private:
     struct Entry {
         double due = 0.0;
         std::int64_t promised_in_frame = 0;
-        std::function<void()> step;
+        std::uint64_t sequence = 0;
+        SdkThread* thread = nullptr;
     };
 
     void run_due();
     void keep_pumping();
+    void report(std::string_view what, const std::exception_ptr& failure) const;
 
     const Time& time_;
     const Log& log_;
     MainThreadQueue& main_thread_;
     std::vector<Entry> pending_;  // by due time, ties in the order promised
+    std::vector<Entry> due_;      // kept to reuse its storage from frame to frame
+    std::uint64_t next_sequence_ = 1;
     bool pump_posted_ = false;
 };
 

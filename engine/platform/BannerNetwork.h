@@ -55,8 +55,9 @@ struct BannerNetworkProperties {
 using BannerEventHandler = std::function<void(const std::string& event_name, const std::string& message)>;
 
 // The banner network: banners and native banners by placement name,
-// interstitials and rewarded videos by ad unit. Its events arrive later, on
-// the network's delivery thread, at the handler registered for their channel.
+// interstitials and rewarded videos by ad unit. Its events arrive later at
+// the handler registered for their channel, on the main thread at the start
+// of a frame, whatever thread the network works on.
 class BannerNetwork {
 public:
     static constexpr std::string_view loaded_event = "onAdLoaded";

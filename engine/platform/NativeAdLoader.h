@@ -25,7 +25,7 @@ using NativeAdLoadedHandler = std::function<void(std::shared_ptr<NativeAd> ad)>;
 using NativeAdFailedHandler = std::function<void(const std::string& message)>;
 
 // Loads native ads of one ad unit. Each load ends in one call of the loaded
-// or the failed handler, on the network's delivery thread.
+// or the failed handler, on the main thread at the start of a frame.
 class NativeAdLoader {
 public:
     virtual ~NativeAdLoader() = default;

@@ -13,7 +13,7 @@ class NativeAds {
 public:
     virtual ~NativeAds() = default;
 
-    // `on_complete` is called on the network's delivery thread.
+    // `on_complete` is called on the main thread at the start of a frame.
     virtual void initialize(std::function<void()> on_complete) = 0;
     virtual std::shared_ptr<NativeAdLoader> make_loader(std::string_view unit, NativeAdFormat format) = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/platform/SimulatedBannerNetwork.h"
 
-#include "engine/platform/AdSchedule.h"
+#include <utility>
+
 #include "engine/trace/Trace.h"
 
 namespace engine {
@@ -59,19 +60,29 @@ void SimulatedBannerNetwork::remove_native_banner(std::string_view placement) {
 
 void SimulatedBannerNetwork::show_placement(Shown& shown, BannerChannel channel, std::string_view placement) {
     const std::uint64_t request = next_request_++;
-    auto [at, inserted] = shown.try_emplace(std::string(placement), request);
-    if (!inserted) at->second = request;
+    {
+        const std::lock_guard lock(mutex_);
+        auto [at, inserted] = shown.try_emplace(std::string(placement), request);
+        if (!inserted) at->second = request;
+    }
     // Only the request still shown under the name reports its load.
-    schedule_.after(banner_load_seconds, [this, &shown, channel, name = std::string(placement), request] {
+    sdk_.after(banner_load_seconds, [this, &shown, channel, name = std::string(placement), request] {
+        const std::lock_guard lock(mutex_);
         const auto current = shown.find(name);
-        if (current == shown.end() || current->second != request) return;
-        deliver(channel, loaded_event, "");
+        if (current == shown.end() || current->second != request) return AdEventDelivery();
+        return event(channel, loaded_event, "");
     });
 }
 
 void SimulatedBannerNetwork::remove_placement(Shown& shown, std::string_view call, std::string_view placement) {
     trace_.emit("ad", {{"network", "banner"}, {"call", call}, {"placement", placement}});
+    const std::lock_guard lock(mutex_);
     if (const auto at = shown.find(placement); at != shown.end()) shown.erase(at);
+}
+
+bool SimulatedBannerNetwork::is_interstitial_ready() const {
+    const std::lock_guard lock(mutex_);
+    return interstitial_.ad.ready;
 }
 
 void SimulatedBannerNetwork::load_interstitial(std::string_view unit) {
@@ -80,6 +91,11 @@ void SimulatedBannerNetwork::load_interstitial(std::string_view unit) {
 
 void SimulatedBannerNetwork::show_interstitial() {
     show(BannerChannel::interstitial, "interstitial.show", {opened_event, closed_event});
+}
+
+bool SimulatedBannerNetwork::is_rewarded_video_ready() const {
+    const std::lock_guard lock(mutex_);
+    return rewarded_video_.ad.ready;
 }
 
 void SimulatedBannerNetwork::load_rewarded_video(std::string_view unit) {
@@ -91,48 +107,70 @@ void SimulatedBannerNetwork::show_rewarded_video() {
          {opened_event, started_event, completed_event, rewarded_event, closed_event});
 }
 
-SimulatedBannerNetwork::FullScreenAd& SimulatedBannerNetwork::full_screen(BannerChannel channel) noexcept {
+SimulatedBannerNetwork::FullScreenAd SimulatedBannerNetwork::full_screen_ad(BannerChannel channel) const {
+    const std::lock_guard lock(mutex_);
+    return full_screen(channel).ad;
+}
+
+void SimulatedBannerNetwork::set_full_screen_ad(BannerChannel channel, const FullScreenAd& ad) {
+    const std::lock_guard lock(mutex_);
+    full_screen(channel).ad = ad;
+}
+
+SimulatedBannerNetwork::FullScreen& SimulatedBannerNetwork::full_screen(BannerChannel channel) noexcept {
+    return channel == BannerChannel::interstitial ? interstitial_ : rewarded_video_;
+}
+
+const SimulatedBannerNetwork::FullScreen& SimulatedBannerNetwork::full_screen(BannerChannel channel) const noexcept {
     return channel == BannerChannel::interstitial ? interstitial_ : rewarded_video_;
 }
 
 void SimulatedBannerNetwork::load(BannerChannel channel, std::string_view call, std::string_view unit) {
     trace_.emit("ad", {{"network", "banner"}, {"call", call}, {"unit", unit}});
-    FullScreenAd& ad = full_screen(channel);
-    if (ad.loading) return;
-    ad.loading = true;
-    schedule_.after(ad.load_seconds, [this, channel] {
-        FullScreenAd& loaded = full_screen(channel);
-        loaded.loading = false;
-        if (!loaded.fills) {
-            deliver(channel, failed_to_load_event, no_fill_message);
-            return;
-        }
-        loaded.ready = true;
-        deliver(channel, loaded_event, "");
+    FullScreenAd asked;
+    {
+        const std::lock_guard lock(mutex_);
+        FullScreen& ad = full_screen(channel);
+        if (ad.loading) return;
+        ad.loading = true;
+        asked = ad.ad;
+    }
+    sdk_.request(asked.load_seconds, [this, channel, fills = asked.fills] {
+        AdEventDelivery heard =
+            fills ? event(channel, loaded_event, "") : event(channel, failed_to_load_event, no_fill_message);
+        return SdkArrival([this, channel, fills, heard = std::move(heard)]() mutable {
+            const std::lock_guard lock(mutex_);
+            FullScreen& ad = full_screen(channel);
+            ad.loading = false;
+            if (fills) ad.ad.ready = true;
+            return std::move(heard);
+        });
     });
 }
 
 void SimulatedBannerNetwork::show(BannerChannel channel, std::string_view call,
                                   std::initializer_list<std::string_view> events) {
-    FullScreenAd& ad = full_screen(channel);
-    trace_.emit("ad", {{"network", "banner"}, {"call", call}, {"shown", ad.ready}});
-    if (!ad.ready) return;
-    ad.ready = false;
-    for (const std::string_view event : events)
-        schedule_.after(0.0, [this, channel, event] {
-            deliver(channel, event, event == rewarded_event ? reward_message : std::string_view());
+    bool shown = false;
+    {
+        const std::lock_guard lock(mutex_);
+        shown = std::exchange(full_screen(channel).ad.ready, false);
+    }
+    trace_.emit("ad", {{"network", "banner"}, {"call", call}, {"shown", shown}});
+    if (!shown) return;
+    for (const std::string_view name : events)
+        sdk_.after(0.0, [heard = event(channel, name, name == rewarded_event ? reward_message : "")]() mutable {
+            return std::move(heard);
         });
 }
 
-void SimulatedBannerNetwork::deliver(BannerChannel channel, std::string_view event_name, std::string_view message) {
-    trace_.emit("ad.event",
-                {{"network", "banner"}, {"channel", to_string(channel)}, {"name", event_name}, {"message", message}});
-    // A copy: the handler may register another one for its channel.
-    const BannerEventHandler handler = handlers_[static_cast<std::size_t>(channel)];
-    if (!handler) return;
-    const std::string name(event_name);
-    const std::string text(message);
-    delivery_.run([&] { handler(name, text); });
+AdEventDelivery SimulatedBannerNetwork::event(BannerChannel channel, std::string_view name, std::string_view message) {
+    return [this, channel, name = std::string(name), message = std::string(message)] {
+        trace_.emit("ad.event",
+                    {{"network", "banner"}, {"channel", to_string(channel)}, {"name", name}, {"message", message}});
+        // A copy: the handler may register another one for its channel.
+        const BannerEventHandler handler = handlers_[static_cast<std::size_t>(channel)];
+        if (handler) handler(name, message);
+    };
 }
 
 }  // namespace engine

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 
-#include "engine/platform/AdDelivery.h"
 #include "engine/platform/BannerNetwork.h"
+#include "engine/platform/SdkThread.h"
 
 namespace engine {
 
@@ -23,9 +24,10 @@ class Trace;
 // Banners and native banners report onAdLoaded one second after their show,
 // unless removed or replaced meanwhile. A full-screen ad (interstitial,
 // rewarded video) is either ready or loaded on request; one load at a time is
-// in flight, and a shown ad is used up. A shown interstitial reports opened
-// and closed; a shown rewarded video opened, started, completed, rewarded
-// and closed: the player always watches to the end.
+// in flight, and it ends as the settings said when it was asked for. A shown
+// ad is used up. A shown interstitial reports opened and closed; a shown
+// rewarded video opened, started, completed, rewarded and closed: the player
+// always watches to the end.
 class SimulatedBannerNetwork final : public BannerNetwork {
 public:
     static constexpr double banner_load_seconds = 1.0;
@@ -38,20 +40,19 @@ public:
         bool ready = false;
         double load_seconds = 1.0;
         bool fills = true;  // false: every load ends in onAdFailedToLoad
-        bool loading = false;
     };
 
-    SimulatedBannerNetwork(const Trace& trace, AdSchedule& schedule) : trace_(trace), schedule_(schedule) {}
+    SimulatedBannerNetwork(const Trace& trace, AdSchedule& schedule) : trace_(trace), sdk_(schedule) {}
 
     void set_handler(BannerChannel channel, BannerEventHandler handler) override;
     void init(std::string_view app_id, const BannerNetworkProperties& properties) override;
     void show_banner(std::string_view unit, BannerSize size, AdPosition position, int margin,
                      std::string_view placement) override;
     void remove_banner(std::string_view placement) override;
-    bool is_interstitial_ready() const override { return interstitial_.ready; }
+    bool is_interstitial_ready() const override;
     void load_interstitial(std::string_view unit) override;
     void show_interstitial() override;
-    bool is_rewarded_video_ready() const override { return rewarded_video_.ready; }
+    bool is_rewarded_video_ready() const override;
     void load_rewarded_video(std::string_view unit) override;
     void show_rewarded_video() override;
     void show_native_banner(std::string_view unit, int width, int height, AdPosition position, int margin,
@@ -59,31 +60,40 @@ public:
     void remove_native_banner(std::string_view placement) override;
 
     bool initialized() const noexcept { return initialized_; }
-    FullScreenAd& interstitial() noexcept { return interstitial_; }
-    FullScreenAd& rewarded_video() noexcept { return rewarded_video_; }
-    AdDelivery& delivery() noexcept { return delivery_; }
+    // `channel` is interstitial or rewarded_video.
+    FullScreenAd full_screen_ad(BannerChannel channel) const;
+    void set_full_screen_ad(BannerChannel channel, const FullScreenAd& ad);
+    SdkThread& sdk() noexcept { return sdk_; }
 
 private:
+    struct FullScreen {
+        FullScreenAd ad;
+        bool loading = false;
+    };
     // Placement name to the request now shown under it.
     using Shown = std::map<std::string, std::uint64_t, std::less<>>;
 
-    FullScreenAd& full_screen(BannerChannel channel) noexcept;
+    FullScreen& full_screen(BannerChannel channel) noexcept;
+    const FullScreen& full_screen(BannerChannel channel) const noexcept;
     void show_placement(Shown& shown, BannerChannel channel, std::string_view placement);
     void remove_placement(Shown& shown, std::string_view call, std::string_view placement);
     void load(BannerChannel channel, std::string_view call, std::string_view unit);
     void show(BannerChannel channel, std::string_view call, std::initializer_list<std::string_view> events);
-    void deliver(BannerChannel channel, std::string_view event_name, std::string_view message);
+    AdEventDelivery event(BannerChannel channel, std::string_view name, std::string_view message);
 
     const Trace& trace_;
-    AdSchedule& schedule_;
+    // Main thread only.
     std::array<BannerEventHandler, 4> handlers_;
     bool initialized_ = false;
+    std::uint64_t next_request_ = 1;
+    // Shared by the game's calls and the SDK's arrivals.
+    mutable std::mutex mutex_;
     Shown banners_;
     Shown native_banners_;
-    std::uint64_t next_request_ = 1;
-    FullScreenAd interstitial_;
-    FullScreenAd rewarded_video_;
-    AdDelivery delivery_;
+    FullScreen interstitial_;
+    FullScreen rewarded_video_;
+    // Last: its worker is joined before the state it works on goes away.
+    SdkThread sdk_;
 };
 
 }  // namespace engine

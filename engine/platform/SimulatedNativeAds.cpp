@@ -1,6 +1,7 @@
 #include "engine/platform/SimulatedNativeAds.h"
 
-#include "engine/platform/AdSchedule.h"
+#include <utility>
+
 #include "engine/platform/SimulatedNativeAd.h"
 #include "engine/platform/SimulatedNativeAdLoader.h"
 #include "engine/trace/Trace.h"
@@ -13,13 +14,18 @@ NativeAdContent SimulatedNativeAds::sample_ad() {
 }
 
 SimulatedNativeAds::SimulatedNativeAds(const Trace& trace, AdSchedule& schedule)
-    : trace_(trace), schedule_(schedule), content_(sample_ad()) {}
+    : trace_(trace), content_(sample_ad()), sdk_(schedule) {}
 
 void SimulatedNativeAds::initialize(std::function<void()> on_complete) {
     trace_.emit("ad", {{"network", "native"}, {"call", "init"}});
-    schedule_.after(0.0, [this, on_complete = std::move(on_complete)] {
-        trace_.emit("ad.event", {{"network", "native"}, {"name", "initialized"}});
-        if (on_complete) delivery_.run(on_complete);
+    const std::uint64_t request = next_request_++;
+    initializations_.emplace(request, std::move(on_complete));
+    sdk_.after(0.0, [this, request] {
+        return AdEventDelivery([this, request] {
+            trace_.emit("ad.event", {{"network", "native"}, {"name", "initialized"}});
+            const std::function<void()> on_complete = std::move(initializations_.extract(request).mapped());
+            if (on_complete) on_complete();
+        });
     });
 }
 
@@ -39,24 +45,35 @@ void SimulatedNativeAds::load(const std::shared_ptr<SimulatedNativeAdLoader>& lo
                        {"call", "native.load"},
                        {"unit", loader->unit()},
                        {"format", to_string(loader->format())}});
+    const std::uint64_t request = next_request_++;
+    loads_.emplace(request, loader);
     if (failure_) {
-        schedule_.after(load_seconds, [this, loader, message = *failure_] {
-            trace_.emit("ad.event",
-                        {{"network", "native"}, {"name", "failed"}, {"unit", loader->unit()}, {"message", message}});
-            const NativeAdFailedHandler handler = loader->failed_handler();
-            if (handler) delivery_.run([&] { handler(message); });
+        sdk_.after(load_seconds, [this, request, unit = loader->unit(), message = *failure_] {
+            return AdEventDelivery([this, request, unit, message] {
+                trace_.emit("ad.event",
+                            {{"network", "native"}, {"name", "failed"}, {"unit", unit}, {"message", message}});
+                const std::shared_ptr<SimulatedNativeAdLoader> asked = std::move(loads_.extract(request).mapped());
+                const NativeAdFailedHandler handler = asked->failed_handler();
+                if (handler) handler(message);
+            });
         });
         return;
     }
-    schedule_.after(load_seconds, [this, loader, content = content_] {
+    sdk_.request(load_seconds, [this, request, unit = loader->unit(), content = content_] {
         SimulatedNativeAd::Content parts{content.headline,      content.call_to_action,      content.advertiser,
                                          texture(content.icon), texture(content.ad_choices), {}};
         for (const std::string& image : content.images) parts.images.push_back(texture(image));
-        auto ad = std::make_shared<SimulatedNativeAd>(trace_, loader->unit(), ++served_, std::move(parts));
-        trace_.emit("ad.event",
-                    {{"network", "native"}, {"name", "loaded"}, {"unit", loader->unit()}, {"ad", ad->serial()}});
-        const NativeAdLoadedHandler handler = loader->loaded_handler();
-        if (handler) delivery_.run([&] { handler(ad); });
+        return SdkArrival([this, request, unit, parts = std::move(parts)]() mutable {
+            auto ad = std::make_shared<SimulatedNativeAd>(trace_, unit, ++served_, std::move(parts));
+            return AdEventDelivery([this, request, unit, ad = std::move(ad)] {
+                trace_.emit("ad.event",
+                            {{"network", "native"}, {"name", "loaded"}, {"unit", unit}, {"ad", ad->serial()}});
+                const std::shared_ptr<SimulatedNativeAdLoader> asked = std::move(loads_.extract(request).mapped());
+                // A copy: the handler may give its loader another one.
+                const NativeAdLoadedHandler handler = asked->loaded_handler();
+                if (handler) handler(ad);
+            });
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -8,8 +9,8 @@
 #include <vector>
 
 #include "engine/assets/Assets.h"
-#include "engine/platform/AdDelivery.h"
 #include "engine/platform/NativeAds.h"
+#include "engine/platform/SdkThread.h"
 
 namespace engine {
 
@@ -33,6 +34,7 @@ struct NativeAdContent {
 // {"event":"ad.event","network":"native","name":"initialized|loaded|failed",…}.
 // A load ends one second after it was asked for, with a new ad of the
 // content served at the time of the request, or with the failure message.
+// The SDK thread makes the ads; they are numbered in the order they arrive.
 class SimulatedNativeAds final : public NativeAds {
 public:
     static constexpr double load_seconds = 1.0;
@@ -49,7 +51,7 @@ public:
     void serve(NativeAdContent content);
     // Later loads fail with `message`.
     void fail_loads(std::string message);
-    AdDelivery& delivery() noexcept { return delivery_; }
+    SdkThread& sdk() noexcept { return sdk_; }
 
     // For its loaders.
     void load(const std::shared_ptr<SimulatedNativeAdLoader>& loader, const NativeAdRequest& request);
@@ -58,12 +60,18 @@ private:
     const Texture* texture(const std::string& name);
 
     const Trace& trace_;
-    AdSchedule& schedule_;
+    // Main thread only. The game's handlers never leave it: the SDK side
+    // knows a request by its number.
     NativeAdContent content_;
     std::optional<std::string> failure_;
+    std::map<std::uint64_t, std::function<void()>> initializations_;
+    std::map<std::uint64_t, std::shared_ptr<SimulatedNativeAdLoader>> loads_;
+    std::uint64_t next_request_ = 1;
+    // The SDK thread's own.
     std::map<std::string, Texture, std::less<>> textures_;  // nodes stay put: ads point at them
     std::int64_t served_ = 0;
-    AdDelivery delivery_;
+    // Last: its worker is joined before the state it works on goes away.
+    SdkThread sdk_;
 };
 
 }  // namespace engine

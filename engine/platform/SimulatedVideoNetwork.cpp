@@ -1,6 +1,5 @@
 #include "engine/platform/SimulatedVideoNetwork.h"
 
-#include "engine/platform/AdSchedule.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
@@ -21,10 +20,15 @@ void SimulatedVideoNetwork::show(std::string_view placement, VideoShowCallback o
     trace_.emit(
         "ad", {{"network", "video"}, {"call", "video.show"}, {"placement", placement}, {"result", to_string(result)}});
     if (!on_result) return;
-    schedule_.after(0.0, [this, name = std::string(placement), result, on_result = std::move(on_result)] {
-        trace_.emit("ad.event",
-                    {{"network", "video"}, {"name", "result"}, {"placement", name}, {"result", to_string(result)}});
-        delivery_.run([&] { on_result(name, result); });
+    const std::uint64_t show = next_show_++;
+    callbacks_.emplace(show, std::move(on_result));
+    sdk_.after(0.0, [this, show, name = std::string(placement), result] {
+        return AdEventDelivery([this, show, name, result] {
+            trace_.emit("ad.event",
+                        {{"network", "video"}, {"name", "result"}, {"placement", name}, {"result", to_string(result)}});
+            const VideoShowCallback callback = std::move(callbacks_.extract(show).mapped());
+            callback(name, result);
+        });
     });
 }
 

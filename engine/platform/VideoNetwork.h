@@ -16,8 +16,8 @@ constexpr std::array<std::string_view, 3> enum_names(VideoShowResult) { return {
 using VideoShowCallback = std::function<void(const std::string& placement, VideoShowResult result)>;
 
 // The video network: full-screen videos by placement, once initialised with
-// the game's id. A show's result arrives later, on the network's delivery
-// thread, at the callback given to that show.
+// the game's id. A show's result arrives later at the callback given to that
+// show, on the main thread at the start of a frame.
 class VideoNetwork {
 public:
     // The placement a game gets without naming one.

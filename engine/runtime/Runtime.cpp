@@ -47,8 +47,8 @@ struct Runtime::Parts {
     Application app{trace, log};
     AudioState audio{trace};
     MainThreadQueue posted;
-    // Before the world: components hold ads it serves, and its delivery
-    // threads are joined only once no component is left to call.
+    // Before the world: components hold ads it serves, whose pictures it
+    // owns.
     AdNetworks ads{trace, log, time, posted};
     std::unordered_map<std::type_index, std::shared_ptr<void>> class_state;
     World world;

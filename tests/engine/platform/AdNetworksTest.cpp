@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -63,7 +64,7 @@ TEST(AdsNetworks, SettingsChangeWhatTheNetworksDo) {
     EXPECT_FALSE(n.ads.video().is_ready("other"));
     EXPECT_TRUE(n.ads.banner().is_interstitial_ready());
     EXPECT_FALSE(n.ads.banner().is_rewarded_video_ready());
-    EXPECT_EQ(n.ads.delivery_thread(), engine::AdThread::worker);
+    EXPECT_EQ(n.ads.sdk_thread(), engine::AdThread::worker);
 
     n.ads.video().show("rewardedVideo", nullptr);
     n.ads.banner().load_rewarded_video("unit");
@@ -106,7 +107,7 @@ TEST(AdsNetworks, BadSettingsAreExplainedAndChangeNothing) {
         n.ads.video().initialize("game", false);
         EXPECT_FALSE(n.ads.video().is_ready("default")) << c.setting;
         EXPECT_FALSE(n.ads.banner().is_interstitial_ready()) << c.setting;
-        EXPECT_EQ(n.ads.delivery_thread(), engine::AdThread::main) << c.setting;
+        EXPECT_EQ(n.ads.sdk_thread(), engine::AdThread::main) << c.setting;
     }
 }
 
@@ -160,15 +161,16 @@ TEST(AdsNetworks, BannerLoadIsReportedOnlyForTheRequestStillShownUnderItsName) {
     EXPECT_EQ(n.frame_of_first({R"("event":"ad.event")"}), 89) << "a second after the replacing show";
 }
 
-// Handlers run on the network's own thread while the main thread waits, so
-// the trace is the same whichever thread delivers.
-TEST(AdsDelivery, WorkerCallsHandlersOffTheMainThreadInTheSameOrder) {
-    const auto delivery_run = [](engine::AdThread thread, std::vector<std::thread::id>& callers) {
+// The networks work on threads of their own; the handlers still run on the
+// main thread, at the same frames and in the same order.
+TEST(AdsDelivery, HandlersRunOnTheMainThreadWhicheverThreadTheNetworksWorkOn) {
+    const auto delivery_run = [](engine::AdThread thread) {
         Networks n;
-        n.ads.set_delivery_thread(thread);
+        n.ads.set_sdk_thread(thread);
         EXPECT_FALSE(n.ads.configure("video.default=finished"));
+        const std::thread::id main_thread = std::this_thread::get_id();
         const auto remember = [&](std::string_view what) {
-            callers.push_back(std::this_thread::get_id());
+            EXPECT_EQ(std::this_thread::get_id(), main_thread) << what;
             n.log.info(what);
         };
         n.ads.banner().set_handler(engine::BannerChannel::interstitial,
@@ -186,25 +188,43 @@ TEST(AdsDelivery, WorkerCallsHandlersOffTheMainThreadInTheSameOrder) {
         n.frames(2);
         return n.recording.lines();
     };
-    std::vector<std::thread::id> on_main;
-    std::vector<std::thread::id> on_worker;
-    const auto main_lines = delivery_run(engine::AdThread::main, on_main);
-    const auto worker_lines = delivery_run(engine::AdThread::worker, on_worker);
-    EXPECT_EQ(worker_lines, main_lines);
+    const auto main_lines = delivery_run(engine::AdThread::main);
+    EXPECT_EQ(delivery_run(engine::AdThread::worker), main_lines);
     EXPECT_EQ(std::count_if(main_lines.begin(), main_lines.end(),
                             [](const std::string& line) {
                                 return line.find("An ad event handler failed: handler broke") != std::string::npos;
                             }),
               1);
+    EXPECT_EQ(std::count_if(main_lines.begin(), main_lines.end(),
+                            [](const std::string& line) { return line.find(R"("event":"log")") != std::string::npos; }),
+              6)
+        << "result, initialized, loaded, its failure, opened, closed";
+}
 
-    ASSERT_EQ(on_main.size(), 5u) << "result, initialized, loaded, opened, closed";
-    ASSERT_EQ(on_worker.size(), on_main.size());
-    const std::thread::id main_thread = std::this_thread::get_id();
-    for (std::size_t i = 0; i < on_main.size(); ++i) {
-        EXPECT_EQ(on_main[i], main_thread);
-        EXPECT_NE(on_worker[i], main_thread);
+// A network's worker finishes a load ahead of the frame it is due in; the
+// game still sees the ad ready from that frame on, not a frame sooner.
+TEST(AdsDelivery, ReadinessChangesInTheFrameItsLoadIsHeard) {
+    for (const engine::AdThread thread : {engine::AdThread::main, engine::AdThread::worker}) {
+        SCOPED_TRACE(std::string(engine::to_string(thread)));
+        Networks n;
+        n.ads.set_sdk_thread(thread);
+        ASSERT_FALSE(n.ads.configure("banner.rewarded=load:0.5"));
+        std::vector<std::int64_t> heard_in;
+        n.ads.banner().set_handler(engine::BannerChannel::rewarded_video, [&](const std::string&, const std::string&) {
+            heard_in.push_back(n.time.frame_count());
+            EXPECT_TRUE(n.ads.banner().is_rewarded_video_ready());
+        });
+        n.frames(1);
+        n.ads.banner().load_rewarded_video("unit");
+        n.ads.simulated_banner().sdk().wait_worked();
+        std::int64_t first_ready = -1;
+        for (int frame = 1; frame <= 40 && first_ready < 0; ++frame) {
+            n.frames(1);
+            if (n.ads.banner().is_rewarded_video_ready()) first_ready = n.time.frame_count();
+        }
+        EXPECT_EQ(first_ready, 30);
+        EXPECT_EQ(heard_in, std::vector<std::int64_t>{30});
     }
-    EXPECT_NE(on_worker[0], on_worker[1]) << "each network has a thread of its own";
 }
 
 }  // namespace
