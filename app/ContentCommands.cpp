@@ -1,5 +1,7 @@
 #include "app/ContentCommands.h"
 
+#include <algorithm>
+
 #include "app/GameClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
@@ -7,7 +9,9 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Prototype.h"
 #include "engine/localization/Localization.h"
+#include "engine/localization/LocalizedText.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -42,28 +46,65 @@ void print_object(const engine::SceneObject& object, int depth, std::ostream& ou
 
 }  // namespace
 
+namespace {
+
+// One error per line of a ContentError's message.
+int report(const engine::ContentError& error, std::ostream& err) {
+    err << error.what() << '\n';
+    const std::string_view text = error.what();
+    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Terms that LocalizedText components of `roots` show but some language lacks.
+int check_terms(const std::vector<engine::SceneObject*>& roots, const engine::Localization& localization,
+                const std::string& file, std::ostream& err) {
+    int failures = 0;
+    std::vector<const engine::SceneObject*> pending(roots.begin(), roots.end());
+    while (!pending.empty()) {
+        const engine::SceneObject* object = pending.back();
+        pending.pop_back();
+        for (const engine::SceneObject* child : object->children()) pending.push_back(child);
+        const auto* text = object->get_component<engine::LocalizedText>();
+        if (text == nullptr) continue;
+        for (const std::string& language : localization.languages_without(text->term())) {
+            err << file << ": " << object->path() << ": LocalizedText.term: '" << text->term() << "' is not in "
+                << language << ".yaml\n";
+            ++failures;
+        }
+    }
+    return failures;
+}
+
+}  // namespace
+
 int check_content(const std::filesystem::path& content_dir, std::ostream& out, std::ostream& err) {
     const engine::ClassRegistry registry = make_registry();
     try {
+        // Loading compiles, and so checks, every template.
         const engine::ContentLibrary content(content_dir, registry);
         engine::Runtime runtime(content);
         int failures = 0;
+        const engine::Localization* localization = nullptr;
+        try {
+            localization = &engine::Localization::of(runtime);
+        } catch (const engine::ContentError& error) {
+            failures += report(error, err);
+        }
+        auto check = [&](const engine::Prototype& prototype) {
+            if (localization == nullptr) return;
+            const std::vector<engine::SceneObject*> roots = prototype.instantiate(runtime.world());
+            failures += check_terms(roots, *localization, prototype.file(), err);
+            for (engine::SceneObject* root : roots) runtime.world().destroy_now(*root);
+        };
         for (const std::string& scene : content.build_list()) {
             try {
-                content.scene(scene);
+                check(content.scene(scene));
             } catch (const engine::ContentError& error) {
-                err << error.what() << '\n';
-                ++failures;
+                failures += report(error, err);
             }
         }
-        // Templates were compiled, and so checked, as the content loaded.
         const std::vector<std::string> templates = content.template_paths();
-        try {
-            engine::Localization::of(runtime);
-        } catch (const engine::ContentError& error) {
-            err << error.what() << '\n';
-            ++failures;
-        }
+        for (const std::string& path : templates) check(*content.find_template(path)->prototype);
         if (failures > 0) {
             err << failures << " content error" << (failures == 1 ? "" : "s") << '\n';
             return 1;
@@ -71,7 +112,8 @@ int check_content(const std::filesystem::path& content_dir, std::ostream& out, s
         out << "content ok: " << content.build_list().size() << " scenes, " << templates.size() << " templates\n";
         return 0;
     } catch (const engine::ContentError& error) {
-        err << error.what() << '\n';
+        const int failures = report(error, err);
+        err << failures << " content error" << (failures == 1 ? "" : "s") << '\n';
         return 1;
     }
 }

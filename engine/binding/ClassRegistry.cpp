@@ -2,28 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/binding/NearestName.h"
+
 namespace engine {
 namespace {
 
 // The world merges a family's per-class lists on the stack.
 constexpr std::size_t largest_family = 16;
-
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                              std::tolower(static_cast<unsigned char>(b[j - 1]));
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 }  // namespace
 
@@ -58,16 +43,9 @@ std::vector<const ClassInfo*> ClassRegistry::all() const {
 }
 
 std::string ClassRegistry::nearest(std::string_view name) const {
-    std::string best;
-    std::size_t best_distance = std::max<std::size_t>(2, name.size() / 3) + 1;
-    for (const auto& [candidate, info] : by_name_) {
-        const std::size_t distance = edit_distance(name, candidate);
-        if (distance < best_distance) {
-            best_distance = distance;
-            best = candidate;
-        }
-    }
-    return best;
+    std::vector<std::string> names;
+    for (const auto& [candidate, info] : by_name_) names.push_back(candidate);
+    return nearest_name(name, names);
 }
 
 }  // namespace engine

@@ -119,11 +119,14 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const ClassRegistry& 
     const std::filesystem::path folder = root_ / "templates";
     for (const std::string& path : list_templates(folder))
         templates_.emplace(path, Template{path, (folder / (path + ".yaml")).string(), nullptr});
-    for (auto& [path, entry] : templates_) {
-        const ContentNode node = read_yaml_file(entry.file);
-        if (!node.is_map()) throw ContentError(place(entry.file, node) + "expected one object");
-        entry.prototype = std::make_shared<const Prototype>(Prototype::compile(node, true, entry.file, *this));
-    }
+    ContentErrors errors;
+    for (auto& [path, entry] : templates_)
+        errors.attempt([&] {
+            const ContentNode node = read_yaml_file(entry.file);
+            if (!node.is_map()) throw ContentError(place(entry.file, node) + "expected one object");
+            entry.prototype = std::make_shared<const Prototype>(Prototype::compile(node, true, entry.file, *this));
+        });
+    errors.throw_if_any();
 }
 
 ContentLibrary::~ContentLibrary() = default;

@@ -6,6 +6,7 @@
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/binding/FieldCodec.h"
+#include "engine/binding/NearestName.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/YamlFile.h"
 #include "engine/core/World.h"
@@ -200,11 +201,17 @@ private:
         current_object_.clear();
     }
 
+    // "(did you mean speed?)", or the fields there are.
     static std::string nearest_field(const ClassInfo& type, std::string_view name) {
-        std::string known;
-        for (const FieldInfo* field : type.fields()) known += (known.empty() ? "" : ", ") + field->name;
-        if (known.empty()) return " (it has none), got '" + std::string(name) + "'";
-        return " (" + known + "), got '" + std::string(name) + "'";
+        std::vector<std::string> known;
+        for (const FieldInfo* field : type.fields()) known.push_back(field->name);
+        const std::string got = ", got '" + std::string(name) + "'";
+        if (known.empty()) return " (it has none)" + got;
+        if (const std::string nearest = nearest_name(name, known); !nearest.empty())
+            return got + " (did you mean " + nearest + "?)";
+        std::string list;
+        for (const std::string& field : known) list += (list.empty() ? "" : ", ") + field;
+        return " (" + list + ")" + got;
     }
 
     Prototype& out_;

@@ -73,6 +73,13 @@ std::optional<std::string> Localization::translate(std::string_view term) const 
     return std::nullopt;
 }
 
+std::vector<std::string> Localization::languages_without(std::string_view term) const {
+    std::vector<std::string> lacking;
+    for (const std::string& language : languages_)
+        if (!tables_.at(language).contains(term)) lacking.push_back(language);
+    return lacking;
+}
+
 void Localization::localize_all() const {
     // Texts on inactive objects or disabled ones catch up when enabled.
     for (LocalizedText* text : runtime_.world().find_objects_of_type<LocalizedText>())

@@ -41,6 +41,8 @@ public:
     // `term` in the current language, else in the default language (a table
     // still being translated); nothing when neither has it.
     std::optional<std::string> translate(std::string_view term) const;
+    // The languages whose table lacks `term`, in the order they are listed.
+    std::vector<std::string> languages_without(std::string_view term) const;
 
 private:
     using Table = std::map<std::string, std::string, std::less<>>;

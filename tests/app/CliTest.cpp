@@ -103,4 +103,25 @@ TEST_F(CliTest, CheckAndInspectReadTheContent) {
     EXPECT_NE(broken.err.find("2 content errors"), std::string::npos) << broken.err;
 }
 
+// Every error of every file, and the terms a language lacks.
+TEST_F(CliTest, CheckReportsEveryErrorOfEveryFile) {
+    const fs::path content = dir / "many";
+    fs::create_directories(content / "scenes");
+    fs::create_directories(content / "localization");
+    std::ofstream(content / "build.yaml") << "scenes: [One, Two]\n";
+    std::ofstream(content / "scenes" / "One.yaml") << "- name: A\n  components:\n    - Txt\n"
+                                                      "- name: B\n  components:\n    - Text: { text: 1, colour: red }\n";
+    std::ofstream(content / "scenes" / "Two.yaml") << "- name: C\n  components:\n"
+                                                      "    - Text\n    - LocalizedText: { term: hello }\n";
+    std::ofstream(content / "localization" / "languages.yaml") << "languages: [English, Spanish]\n";
+    std::ofstream(content / "localization" / "English.yaml") << "hello: Hello\n";
+    std::ofstream(content / "localization" / "Spanish.yaml") << "bye: Adios\n";
+    const Result check = cli({"check", "--content", content.string()});
+    EXPECT_EQ(check.code, 1);
+    for (const char* expected : {"One.yaml:3:7: /A: expected a registered component class, got 'Txt' (did you mean Text?)",
+                                 "One.yaml:6:24: /B: Text.colour: expected a field of Text (text), got 'colour'",
+                                 "Two.yaml: /C: LocalizedText.term: 'hello' is not in Spanish.yaml", "3 content errors"})
+        EXPECT_NE(check.err.find(expected), std::string::npos) << expected << "\n" << check.err;
+}
+
 }  // namespace

@@ -109,6 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "  components:\n"
                   "    - Recorder: { name: r, colour: red }\n",
                   "3:28", "/Root: Recorder.colour: expected a field of Recorder (name), got 'colour'"},
+        ErrorCase{"MisspelledField",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { cuont: 1 }\n",
+                  "3:16", "/Root: Typed.cuont: expected a field of Typed, got 'cuont' (did you mean count?)"},
+        ErrorCase{"MisspelledComponent",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Recordr\n",
+                  "3:7", "/Root: expected a registered component class, got 'Recordr' (did you mean Recorder?)"},
         ErrorCase{"IntegerOfWrongType",
                   "- name: Root\n"
                   "  components:\n"
