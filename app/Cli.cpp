@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/ContentCommands.h"
+#include "app/DescribeCommand.h"
 #include "app/RunCommand.h"
 #include "engine/platform/DeviceClock.h"
 
@@ -88,6 +89,13 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     CLI::App* inspect_command = cli.add_subcommand("inspect", "Print a scene's objects, components and fields");
     inspect_command->add_option("scene", inspect_target, "Scene name")->required();
     inspect_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    std::string inspect_format = "text";
+    inspect_command->add_option("--format", inspect_format, "text or json")->check(CLI::IsMember({"text", "json"}));
+
+    std::optional<std::string> describe_target;
+    CLI::App* describe_command =
+        cli.add_subcommand("describe", "List the component classes, or one class's fields, methods and callbacks");
+    describe_command->add_option("class", describe_target, "Class name");
 
     try {
         cli.parse(argc, argv);
@@ -103,7 +111,8 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     }
 
     if (check_command->parsed()) return check_content(content_dir, out, err);
-    if (inspect_command->parsed()) return inspect_scene(content_dir, inspect_target, out, err);
+    if (inspect_command->parsed()) return inspect_scene(content_dir, inspect_target, inspect_format == "json", out, err);
+    if (describe_command->parsed()) return describe_classes(describe_target, out, err);
 
     run.content = content_dir;
     run.jsonl = format == "jsonl";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
@@ -75,6 +77,31 @@ int check_terms(const std::vector<engine::SceneObject*>& roots, const engine::Lo
     return failures;
 }
 
+nlohmann::ordered_json object_json(const engine::SceneObject& object) {
+    const engine::Transform& transform = object.transform();
+    nlohmann::ordered_json made = {
+        {"path", object.path()},
+        {"tag", object.tag()},
+        {"layer", object.layer()},
+        {"active", object.active_self()},
+        {"transform",
+         {{"position", engine::FieldCodec<engine::Vec3>::show(transform.local_position())},
+          {"euler", engine::FieldCodec<engine::Vec3>::show(transform.local_euler_angles())},
+          {"scale", engine::FieldCodec<engine::Vec3>::show(transform.local_scale())}}},
+        {"components", nlohmann::ordered_json::array()},
+        {"children", nlohmann::ordered_json::array()},
+    };
+    for (const auto& component : object.components()) {
+        nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+        for (const engine::FieldInfo* field : engine::ClassInfo::of(*component).fields())
+            fields[field->name] = field->show(*component);
+        made["components"].push_back(
+            {{"class", component->class_name()}, {"enabled", component->enabled()}, {"fields", std::move(fields)}});
+    }
+    for (const engine::SceneObject* child : object.children()) made["children"].push_back(object_json(*child));
+    return made;
+}
+
 }  // namespace
 
 int check_content(const std::filesystem::path& content_dir, std::ostream& out, std::ostream& err) {
@@ -118,7 +145,7 @@ int check_content(const std::filesystem::path& content_dir, std::ostream& out, s
     }
 }
 
-int inspect_scene(const std::filesystem::path& content_dir, const std::string& scene, std::ostream& out,
+int inspect_scene(const std::filesystem::path& content_dir, const std::string& scene, bool json, std::ostream& out,
                   std::ostream& err) {
     const engine::ClassRegistry registry = make_registry();
     try {
@@ -129,8 +156,15 @@ int inspect_scene(const std::filesystem::path& content_dir, const std::string& s
             return 2;
         }
         engine::Runtime runtime(content);
-        for (const engine::SceneObject* root : content.scene(scene).instantiate(runtime.world()))
-            print_object(*root, 0, out);
+        const std::vector<engine::SceneObject*> roots = content.scene(scene).instantiate(runtime.world());
+        if (!json) {
+            for (const engine::SceneObject* root : roots) print_object(*root, 0, out);
+            return 0;
+        }
+        nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+        for (const engine::SceneObject* root : roots) objects.push_back(object_json(*root));
+        // Invalid bytes in names or texts become U+FFFD rather than an exception.
+        out << objects.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         return 0;
     } catch (const engine::ContentError& error) {
         err << error.what() << '\n';

@@ -103,6 +103,35 @@ TEST_F(CliTest, CheckAndInspectReadTheContent) {
     EXPECT_NE(broken.err.find("2 content errors"), std::string::npos) << broken.err;
 }
 
+TEST_F(CliTest, DescribeAndInspectAsJson) {
+    struct Row {
+        std::vector<std::string> args;
+        int code;
+        std::vector<std::string> shown;  // in the output, or on stderr for a failure
+    };
+    const Row rows[] = {
+        {{"describe"}, 0, {"ScoreManager\n", "GraphicsHigh\n", "Text\n"}},
+        {{"describe", "ScoreManager"},
+         0,
+         {"scoreText: the path of an object with the component  (required)", "score: a 32-bit integer  = 0",
+          "AddScore(an int)", "UpdateScore()", "callbacks: update, awake, start"}},
+        {{"describe", "GraphicsLensFlares"},
+         0,
+         {"GraphicsLensFlares : GraphicsIndicator", "onSprite: the name of a sprite", "Check()"}},
+        {{"describe", "Scoremanager"}, 2, {"no component class 'Scoremanager' (did you mean ScoreManager?)"}},
+        {{"inspect", "MainMenu", "--format", "json"},
+         0,
+         {R"("path": "/Menu")", R"("class": "MenuManager")", R"(call: MenuManager.LoadScene, arg: \"MiddleEast\")"}},
+    };
+    for (const Row& row : rows) {
+        const Result result = cli(row.args);
+        SCOPED_TRACE(row.args.back());
+        EXPECT_EQ(result.code, row.code) << result.err;
+        for (const std::string& text : row.shown)
+            EXPECT_NE((row.code == 0 ? result.out : result.err).find(text), std::string::npos) << text;
+    }
+}
+
 // Every error of every file, and the terms a language lacks.
 TEST_F(CliTest, CheckReportsEveryErrorOfEveryFile) {
     const fs::path content = dir / "many";

@@ -1,0 +1,66 @@
+#include "app/DescribeCommand.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/GameClasses.h"
+#include "engine/binding/ClassRegistry.h"
+#include "engine/binding/NearestName.h"
+#include "engine/core/Callbacks.h"
+
+namespace {
+
+void describe(const engine::ClassInfo& type, std::ostream& out) {
+    out << type.name();
+    if (type.parent() != nullptr) out << " : " << type.parent()->name();
+    if (type.is_abstract()) out << "  (abstract)";
+    out << '\n';
+    // Defaults are read from an instance that belongs to no scene.
+    const std::unique_ptr<engine::Component> sample = type.is_abstract() ? nullptr : type.create();
+    const std::vector<const engine::FieldInfo*> fields = type.fields();
+    out << "  fields:" << (fields.empty() ? " none" : "") << '\n';
+    for (const engine::FieldInfo* field : fields) {
+        out << "    " << field->name << ": " << field->type;
+        if (field->required)
+            out << "  (required)";
+        else if (sample)
+            out << "  = " << field->show(*sample);
+        out << '\n';
+    }
+    std::vector<const engine::Method*> methods;
+    for (const engine::ComponentClass* up = &type; up != nullptr; up = up->parent())
+        for (const engine::Method& method : up->own_methods()) methods.push_back(&method);
+    out << "  methods:" << (methods.empty() ? " none" : "") << '\n';
+    for (const engine::Method* method : methods)
+        out << "    " << method->name << "(" << (method->arg == engine::ArgKind::none ? "" : to_string(method->arg))
+            << ")\n";
+    out << "  callbacks:";
+    bool any = false;
+    for (std::size_t i = 0; i < engine::callback_count; ++i) {
+        const auto callback = static_cast<engine::Callback>(i);
+        if (!type.overrides(callback)) continue;
+        out << (any ? ", " : " ") << engine::name_of(callback);
+        any = true;
+    }
+    out << (any ? "" : " none") << '\n';
+}
+
+}  // namespace
+
+int describe_classes(const std::optional<std::string>& class_name, std::ostream& out, std::ostream& err) {
+    engine::ClassRegistry registry;
+    register_game_classes(registry);
+    if (!class_name) {
+        for (const engine::ClassInfo* type : registry.all()) out << type->name() << '\n';
+        return 0;
+    }
+    const engine::ClassInfo* type = registry.find(*class_name);
+    if (type == nullptr) {
+        const std::string nearest = registry.nearest(*class_name);
+        err << "outrider describe: no component class '" << *class_name << "'"
+            << (nearest.empty() ? "" : " (did you mean " + nearest + "?)") << "; `outrider describe` lists them\n";
+        return 2;
+    }
+    describe(*type, out);
+    return 0;
+}
