@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/binding/ClassRegistry.h"
+#include "engine/binding/NearestName.h"
 #include "engine/trace/TraceWriters.h"
 
 namespace engine {
@@ -192,12 +193,24 @@ CompiledEventCall compile_call(const ContentNode& node, FieldContext& context) {
     }
     const auto dot = text.find('.');
     if (dot == std::string::npos) context.fail(*call, "Class.Method");
-    const ClassInfo* component = context.classes().find(text.substr(0, dot));
-    if (component == nullptr)
-        context.fail(*call, "a registered component class before the dot, or SceneObject.set_active");
+    const std::string class_name = text.substr(0, dot);
+    const ClassInfo* component = context.classes().find(class_name);
+    if (component == nullptr) {
+        const std::string nearest = context.classes().nearest(class_name);
+        context.fail(*call, "a registered component class before the dot, or SceneObject.set_active, got '" +
+                                class_name + "'" + (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
+    }
     result.component = component;
-    result.method = component->find_method(text.substr(dot + 1));
-    if (result.method == nullptr) context.fail(*call, "a method bound by " + component->name());
+    const std::string method_name = text.substr(dot + 1);
+    result.method = component->find_method(method_name);
+    if (result.method == nullptr) {
+        std::vector<std::string> bound;
+        for (const ComponentClass* up = component; up != nullptr; up = up->parent())
+            for (const Method& method : up->own_methods()) bound.push_back(method.name);
+        const std::string nearest = nearest_name(method_name, bound);
+        context.fail(*call, "a method bound by " + component->name() + ", got '" + method_name + "'" +
+                                (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
+    }
     if (!context.object_has(*result.target.index, *component))
         context.fail(*target, "an object with a " + component->name() + " component");
     if (arg == nullptr) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/binding/ContentError.h"
@@ -107,6 +109,22 @@ void refuse_deep_flow(const std::string& text, const std::string& file) {
     }
 }
 
+// The parser's own words, said the way every other content error says them.
+std::string syntax_error(const std::string& message) {
+    static constexpr std::pair<std::string_view, std::string_view> expected[] = {
+        {"end of sequence flow not found", "']' to close the list"},
+        {"end of map flow not found", "'}' to close the map"},
+        {"end of sequence not found", "the list to go on with '- ' at its indentation"},
+        {"end of map not found", "the map to go on with 'key: value' at its indentation"},
+        {"illegal map value", "a key before ':'"},
+        {"unknown anchor", "an alias of an anchor defined above it"},
+        {"end of string not found", "a closing quote"},
+    };
+    for (const auto& [said, meant] : expected)
+        if (message.starts_with(said)) return "expected " + std::string(meant) + " (YAML: " + message + ")";
+    return "expected valid YAML (" + message + ")";
+}
+
 }  // namespace
 
 std::string place(const std::string& file, const ContentNode& node) {
@@ -118,7 +136,9 @@ ContentNode read_yaml_file(const std::filesystem::path& file) {
     const std::string name = file.string();
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
-    if (error || !std::filesystem::exists(status)) throw ContentError(name + ": cannot be read: no such file");
+    if (error == std::errc::no_such_file_or_directory || (!error && !std::filesystem::exists(status)))
+        throw ContentError(name + ": cannot be read: no such file");
+    if (error) throw ContentError(name + ": cannot be read: " + error.message());
     if (!std::filesystem::is_regular_file(status)) throw ContentError(name + ": cannot be read: not a regular file");
     const auto size = std::filesystem::file_size(file, error);
     if (error) throw ContentError(name + ": cannot be read: " + error.message());
@@ -138,7 +158,7 @@ ContentNode read_yaml_text(const std::string& text, const std::string& file) {
     try {
         root = YAML::Load(text);
     } catch (const YAML::Exception& failure) {
-        throw ContentError(at(file, failure.mark) + failure.msg);
+        throw ContentError(at(file, failure.mark) + syntax_error(failure.msg));
     }
     return Converter(file, text.size() + YamlBounds::extra_nodes).convert(root);
 }

@@ -192,18 +192,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "  components:\n"
                   "    - NeedsTarget: { enabled: false }\n",
                   "3:7", "/Root: NeedsTarget.target: expected an object path (the field is required)"},
-        ErrorCase{
-            "EventCallToUnknownClass",
-            "- name: Root\n"
-            "  components:\n"
-            "    - Typed: { events: [ { target: /Root, call: Nope.Fire } ] }\n",
-            "3:49",
-            "/Root: Typed.events: expected a registered component class before the dot, or SceneObject.set_active"},
+        ErrorCase{"EventCallToUnknownClass",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { events: [ { target: /Root, call: Nope.Fire } ] }\n",
+                  "3:49",
+                  "/Root: Typed.events: expected a registered component class before the dot, or "
+                  "SceneObject.set_active, got 'Nope'"},
+        ErrorCase{"EventCallToAMisspelledMethod",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { events: [ { target: /Root, call: Typed.Fier } ] }\n",
+                  "3:49", "/Root: Typed.events: expected a method bound by Typed, got 'Fier' (did you mean Fire?)"},
         ErrorCase{"EventCallToUnboundMethod",
                   "- name: Root\n"
                   "  components:\n"
                   "    - Typed: { events: [ { target: /Root, call: Typed.Jump } ] }\n",
-                  "3:49", "/Root: Typed.events: expected a method bound by Typed"},
+                  "3:49", "/Root: Typed.events: expected a method bound by Typed, got 'Jump'"},
         ErrorCase{"EventCallToAnObjectWithoutTheClass",
                   "- name: Root\n"
                   "  components:\n"
@@ -275,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"YamlSyntax",
                   "- name: Root\n"
                   "  components: [Recorder\n",
-                  "3:1", "end of sequence flow not found"},
+                  "3:1", "expected ']' to close the list (YAML: end of sequence flow not found)"},
         ErrorCase{"ErrorInATemplate",
                   "name: Probe\n"
                   "components:\n"

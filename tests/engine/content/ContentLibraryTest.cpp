@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -51,7 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"OtherKey", "build.yaml", "levels: [Menu]\n", "1:1: expected { scenes: [names in build order] }"},
         FolderCase{"ExtraKey", "build.yaml", "scenes: [Menu]\nlevels: 2\n",
                    "1:1: expected { scenes: [names in build order] }"},
-        FolderCase{"BuildListSyntax", "build.yaml", "scenes: [Menu\n", "2:1: end of sequence flow not found"},
+        FolderCase{"BuildListSyntax", "build.yaml", "scenes: [Menu\n",
+                   "2:1: expected ']' to close the list (YAML: end of sequence flow not found)"},
+        FolderCase{"BuildListIndentation", "build.yaml", "scenes:\n  - Menu\n - Game\n",
+                   "3:2: expected the map to go on with 'key: value' at its indentation (YAML: end of map not found)"},
+        FolderCase{"AssetsTab", "assets.yaml", "audio:\n\tClick: { length: 1 }\n",
+                   "2:7: expected a key before ':' (YAML: illegal map value)"},
         FolderCase{"AssetsNotAMap", "assets.yaml", "- Click\n",
                    "1:1: expected a map of audio, sprites, textures, materials"},
         FolderCase{"UnknownAssetKind", "assets.yaml", "sounds: {}\n",
@@ -130,6 +136,28 @@ TEST(ContentFolder, FilesThatWouldHangOrExhaustTheLoaderAreRefused) {
         try {
             (void)library.scene(scene);
             ADD_FAILURE() << scene << " accepted";
+        } catch (const ContentError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(ContentFolder, ALinkLoopOrADirectoryInPlaceOfAFileIsAContentError) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"loop", "templates: cannot be listed: Too many levels of symbolic links"},
+        {"assets", "assets.yaml: cannot be read: not a regular file"},
+    };
+    for (const auto& [setup, message] : cases) {
+        TempContent folder({{"build.yaml", "scenes: [Menu]\n"}});
+        if (std::string(setup) == "loop") {
+            std::filesystem::create_directories(folder.root() / "templates");
+            std::filesystem::create_symlink("Loop.yaml", folder.root() / "templates" / "Loop.yaml");
+        } else {
+            std::filesystem::create_directories(folder.root() / "assets.yaml");
+        }
+        try {
+            const ContentLibrary library(folder.root(), classes());
+            ADD_FAILURE() << setup << " accepted";
         } catch (const ContentError& error) {
             EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
         }

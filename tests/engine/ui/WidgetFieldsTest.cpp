@@ -73,7 +73,7 @@ TEST(WidgetFields, WrongValuesNameFileLineObjectAndField) {
         {"Dropdown: { options: Low }", "panel.yaml:4:28: /Panel: Dropdown.options: expected a list (each a string)"},
         {"Button: { interactable: maybe }", "panel.yaml:4:31: /Panel: Button.interactable: expected a bool"},
         {"Button: { on_click: [{ target: /Panel, call: Button.fly }] }",
-         "panel.yaml:4:52: /Panel: Button.on_click: expected a method bound by Button"},
+         "panel.yaml:4:52: /Panel: Button.on_click: expected a method bound by Button, got 'fly'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
