@@ -12,6 +12,9 @@ namespace engine {
 namespace {
 
 constexpr int solver_iterations = 4;
+// Rolling resistance of a tyre on a road, as a share of its load: it lets a
+// car coast down slowly and keeps a parked one from creeping.
+constexpr float rolling_resistance = 0.015f;
 
 float inertia(const WheelSettings& s) { return 0.5f * s.mass * s.radius * s.radius; }
 
@@ -167,7 +170,8 @@ void PhysicsWorld::Impl::update_wheels(BodyRecord& body) {
             const btVector3 forward = to_bt(w.state.hit.forward_dir);
             const btVector3 sideways = to_bt(w.state.hit.sideways_dir);
 
-            w.spin_speed += accumulate(w.impulse_brake, -w.spin_speed * spin_inertia, w.brake_torque * dt) / spin_inertia;
+            const float hold = (w.brake_torque + rolling_resistance * w.state.hit.force * s.radius) * dt;
+            w.spin_speed += accumulate(w.impulse_brake, -w.spin_speed * spin_inertia, hold) / spin_inertia;
 
             const float slip = relative_velocity(chassis, w.ground, w.contact_point).dot(forward) - w.spin_speed * s.radius;
             const float k_forward = denominator(chassis, w.ground, w.contact_point, forward) + s.radius * s.radius / spin_inertia;
