@@ -2,9 +2,8 @@
 // arrives: one update of our NavigationWorld against a bare Detour crowd on
 // the same navigation mesh. Reports the time per update and the heap
 // allocations per steady-state update (0 for ours).
-#include <benchmark/benchmark.h>
-
 #include <DetourCrowd.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
@@ -44,7 +43,9 @@ struct Destinations {
     }
 };
 
-Vec3 start(int i) { return {static_cast<float>(i % 20) * 3.3f - 33.0f, 0.0f, static_cast<float>(i / 20) * 6.0f - 33.0f}; }
+Vec3 start(int i) {
+    return {static_cast<float>(i % 20) * 3.3f - 33.0f, 0.0f, static_cast<float>(i / 20) * 6.0f - 33.0f};
+}
 
 bool arrived(const Vec3& position, const Vec3& target) {
     const float dx = position.x - target.x;

@@ -4,10 +4,10 @@
 // raycast vehicles in a bare Bullet world. Reports the time per step and the
 // heap allocations per steady-state step: ours (operator new) must stay 0;
 // Bullet's own allocator shows the pairs it sets up as cars meet new zones.
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -31,8 +31,8 @@ constexpr float suspension = 0.3f;
 constexpr float spring = 35000.0f;
 constexpr float damper = 4500.0f;
 constexpr int warm_up_steps = 150;
-const std::array<engine::Vec3, 4> wheel_mounts{{{-0.8f, -0.2f, 1.4f}, {0.8f, -0.2f, 1.4f}, {-0.8f, -0.2f, -1.4f},
-                                                {0.8f, -0.2f, -1.4f}}};
+const std::array<engine::Vec3, 4> wheel_mounts{
+    {{-0.8f, -0.2f, 1.4f}, {0.8f, -0.2f, 1.4f}, {-0.8f, -0.2f, -1.4f}, {0.8f, -0.2f, -1.4f}}};
 
 engine::Vec3 car_start(int i) {
     return {static_cast<float>(i % columns) * spacing, 1.0f, static_cast<float>(i / columns) * spacing};
@@ -90,7 +90,8 @@ void OurPhysicsWorld(benchmark::State& state) {
         events += static_cast<std::int64_t>(world.contact_events().size());
     });
     benchmark::DoNotOptimize(checksum);
-    state.counters["events_per_step"] = static_cast<double>(events) / static_cast<double>(state.iterations() + warm_up_steps);
+    state.counters["events_per_step"] =
+        static_cast<double>(events) / static_cast<double>(state.iterations() + warm_up_steps);
 }
 
 // The same scene written against Bullet directly, with its raycast vehicle.
@@ -166,7 +167,8 @@ void BareBulletWorld(benchmark::State& state) {
         world.stepSimulation(0.02f, 0, 0.02f);
         for (const auto& body : bodies) checksum += body->getWorldTransform().getOrigin().x();
         for (const auto& vehicle : vehicles) {
-            for (int w = 0; w < vehicle->getNumWheels(); ++w) checksum += vehicle->getWheelInfo(w).m_worldTransform.getOrigin().y();
+            for (int w = 0; w < vehicle->getNumWheels(); ++w)
+                checksum += vehicle->getWheelInfo(w).m_worldTransform.getOrigin().y();
         }
     });
     benchmark::DoNotOptimize(checksum);

@@ -107,16 +107,16 @@ std::shared_ptr<const NavMesh> NavMesh::build(const NavMeshGeometry& geometry, c
     check(solid.ptr && rcCreateHeightfield(&context, *solid, config.width, config.height, config.bmin, config.bmax,
                                            config.cs, config.ch),
           "allocating the height field");
-    check(rcRasterizeTriangles(&context, vertices, vertex_count, triangles.data(), areas.data(), triangle_count,
-                               *solid, config.walkableClimb),
+    check(rcRasterizeTriangles(&context, vertices, vertex_count, triangles.data(), areas.data(), triangle_count, *solid,
+                               config.walkableClimb),
           "rasterizing the geometry");
     rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *solid);
     rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
 
     RecastPtr<rcCompactHeightfield, rcFreeCompactHeightfield> compact{rcAllocCompactHeightfield()};
-    check(compact.ptr && rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid,
-                                                   *compact),
+    check(compact.ptr &&
+              rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid, *compact),
           "compacting the height field");
     check(rcErodeWalkableArea(&context, config.walkableRadius, *compact), "eroding by the agent radius");
     check(rcBuildDistanceField(&context, *compact), "building the distance field");
@@ -127,8 +127,7 @@ std::shared_ptr<const NavMesh> NavMesh::build(const NavMeshGeometry& geometry, c
               rcBuildContours(&context, *compact, config.maxSimplificationError, config.maxEdgeLen, *contours),
           "tracing contours");
     RecastPtr<rcPolyMesh, rcFreePolyMesh> polygons{rcAllocPolyMesh()};
-    check(polygons.ptr && rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *polygons),
-          "building polygons");
+    check(polygons.ptr && rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *polygons), "building polygons");
     RecastPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> detail{rcAllocPolyMeshDetail()};
     check(detail.ptr && rcBuildPolyMeshDetail(&context, *polygons, *compact, config.detailSampleDist,
                                               config.detailSampleMaxError, *detail),

@@ -165,12 +165,18 @@ struct NavigationWorld::Impl {
         a.state.on_mesh = ag.state != DT_CROWDAGENT_STATE_INVALID;
         if (!a.arrived) {
             switch (ag.targetState) {
-                case DT_CROWDAGENT_TARGET_NONE: a.state.path = PathStatus::none; break;
-                case DT_CROWDAGENT_TARGET_FAILED: a.state.path = PathStatus::invalid; break;
+                case DT_CROWDAGENT_TARGET_NONE:
+                    a.state.path = PathStatus::none;
+                    break;
+                case DT_CROWDAGENT_TARGET_FAILED:
+                    a.state.path = PathStatus::invalid;
+                    break;
                 case DT_CROWDAGENT_TARGET_VALID:
                     a.state.path = ag.partial ? PathStatus::partial : PathStatus::complete;
                     break;
-                default: a.state.path = PathStatus::pending; break;
+                default:
+                    a.state.path = PathStatus::pending;
+                    break;
             }
         }
         if (!a.arrived && a.settings.stopping_distance > 0.0f && ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
@@ -231,8 +237,7 @@ NavAgentId NavigationWorld::add_agent(const NavAgentSettings& settings, const Ve
     Impl& w = *impl_;
     validate(settings, w.settings);
     if (static_cast<int>(w.order.size()) >= w.settings.max_agents) {
-        throw std::length_error("navigation world holds at most " + std::to_string(w.settings.max_agents) +
-                                " agents");
+        throw std::length_error("navigation world holds at most " + std::to_string(w.settings.max_agents) + " agents");
     }
     std::uint32_t slot;
     if (w.free.empty()) {
@@ -315,8 +320,7 @@ float NavigationWorld::remaining_distance(NavAgentId id) const {
     if (a.arrived) return distance(a.state.position, a.destination);
     dtCrowdAgent& ag = *w.crowd->getEditableAgent(a.crowd_index);
     const int count = ag.corridor.findCorners(w.corners.data(), w.corner_flags.data(), w.corner_polygons.data(),
-                                              measured_corners, w.current->data().query.get(),
-                                              w.crowd->getFilter(0));
+                                              measured_corners, w.current->data().query.get(), w.crowd->getFilter(0));
     float total = 0.0f;
     Vec3 from = a.state.position;
     for (int i = 0; i < count; ++i) {

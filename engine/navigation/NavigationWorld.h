@@ -41,7 +41,8 @@ public:
     // Agents keep their place (and are put on a new mesh when it changes);
     // one added with no mesh in use waits off the mesh. Throws
     // std::length_error past max_agents.
-    NavAgentId add_agent(const NavAgentSettings& settings, const Vec3& position, const Quat& rotation = Quat::identity());
+    NavAgentId add_agent(const NavAgentSettings& settings, const Vec3& position,
+                         const Quat& rotation = Quat::identity());
     void remove_agent(NavAgentId agent);
     const NavAgentSettings& agent_settings(NavAgentId agent) const;
     void set_agent_settings(NavAgentId agent, const NavAgentSettings& settings);

@@ -62,9 +62,12 @@ public:
 
 private:
     static constexpr const char* kind_name() noexcept {
-        if constexpr (std::is_same_v<Id, BodyId>) return "body";
-        else if constexpr (std::is_same_v<Id, ColliderId>) return "collider";
-        else return "wheel";
+        if constexpr (std::is_same_v<Id, BodyId>)
+            return "body";
+        else if constexpr (std::is_same_v<Id, ColliderId>)
+            return "collider";
+        else
+            return "wheel";
     }
     struct Slot {
         std::unique_ptr<Record> record;
@@ -96,7 +99,7 @@ struct BodyRecord {
     // From the body object's frame to Bullet's body frame (centre of mass,
     // principal axes).
     btTransform center_of_mass = btTransform::getIdentity();
-    btVector3 unit_inertia{1, 1, 1};  // principal inertia per kilogram
+    btVector3 unit_inertia{1, 1, 1};            // principal inertia per kilogram
     std::vector<std::uint32_t> colliders;       // every attached collider, in creation order
     std::vector<std::uint32_t> shape_children;  // enabled solid ones, in the order of the body's shape
     std::vector<std::uint32_t> wheels;          // in creation order
@@ -125,8 +128,8 @@ struct WheelRecord {
     float motor_torque = 0.0f;
     float brake_torque = 0.0f;
     float steer_angle = 0.0f;
-    float spin_speed = 0.0f;   // radians per second, positive rolling forward
-    float spin_angle = 0.0f;   // degrees
+    float spin_speed = 0.0f;  // radians per second, positive rolling forward
+    float spin_angle = 0.0f;  // degrees
     float suspension_length = 0.0f;
     WheelState state;
     // Contact of the step being solved.

@@ -12,8 +12,8 @@ namespace engine {
 enum class ContactKind : std::uint8_t { trigger_enter, trigger_stay, trigger_exit, collision_enter, collision_exit };
 
 struct ContactPoint {
-    Vec3 point;       // world, midway between the two surfaces
-    Vec3 normal;      // unit, pointing from b towards a
+    Vec3 point;        // world, midway between the two surfaces
+    Vec3 normal;       // unit, pointing from b towards a
     float separation;  // negative while the surfaces overlap
 };
 

@@ -15,8 +15,8 @@ void add_point(ContactEvent& event, const ContactPoint& point) {
 // Merge-walks two sorted lists, calling the handlers for pairs only in the
 // new one, in both, and only in the old one.
 template <class Entered, class Stayed, class Exited>
-void diff(const std::vector<TouchingPair>& before, const std::vector<TouchingPair>& now, Entered entered,
-          Stayed stayed, Exited exited) {
+void diff(const std::vector<TouchingPair>& before, const std::vector<TouchingPair>& now, Entered entered, Stayed stayed,
+          Exited exited) {
     auto old_pair = before.begin();
     auto new_pair = now.begin();
     while (old_pair != before.end() || new_pair != now.end()) {

@@ -18,8 +18,8 @@ bool is_trigger(const btCollisionObject& object) {
 // Collects the hits of one ray; keeps only the nearest unless every hit is wanted.
 class RayCollector final : public btCollisionWorld::RayResultCallback {
 public:
-    RayCollector(const PhysicsWorld::Impl& world, const Ray& ray, float length, LayerMask mask,
-                 QueryTriggers triggers, std::vector<RayHit>* every_hit)
+    RayCollector(const PhysicsWorld::Impl& world, const Ray& ray, float length, LayerMask mask, QueryTriggers triggers,
+                 std::vector<RayHit>* every_hit)
         : world_(world), ray_(ray), length_(length), mask_(mask), triggers_(triggers), every_hit_(every_hit) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -36,8 +36,8 @@ public:
         const ColliderRecord& collider = world_.colliders[static_cast<std::uint32_t>(slot)];
         // A body's proxy carries the layers of all its parts; each part answers for its own.
         if (((LayerMask{1} << collider.settings.layer) & mask_) == 0) return m_closestHitFraction;
-        btVector3 normal = normal_in_world ? result.m_hitNormalLocal
-                                           : object.getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        btVector3 normal =
+            normal_in_world ? result.m_hitNormalLocal : object.getWorldTransform().getBasis() * result.m_hitNormalLocal;
         normal.safeNormalize();
         RayHit hit;
         hit.distance = result.m_hitFraction * length_;

@@ -52,8 +52,7 @@ private:
 
 // The impulse that would bring the relative velocity along dir to target,
 // for the chassis and (when dynamic) the ground together.
-float denominator(const btRigidBody& chassis, const btRigidBody* ground, const btVector3& point,
-                  const btVector3& dir) {
+float denominator(const btRigidBody& chassis, const btRigidBody* ground, const btVector3& point, const btVector3& dir) {
     float k = chassis.computeImpulseDenominator(point, dir);
     if (ground) k += ground->computeImpulseDenominator(point, dir);
     return k;
@@ -173,8 +172,10 @@ void PhysicsWorld::Impl::update_wheels(BodyRecord& body) {
             const float hold = (w.brake_torque + rolling_resistance * w.state.hit.force * s.radius) * dt;
             w.spin_speed += accumulate(w.impulse_brake, -w.spin_speed * spin_inertia, hold) / spin_inertia;
 
-            const float slip = relative_velocity(chassis, w.ground, w.contact_point).dot(forward) - w.spin_speed * s.radius;
-            const float k_forward = denominator(chassis, w.ground, w.contact_point, forward) + s.radius * s.radius / spin_inertia;
+            const float slip =
+                relative_velocity(chassis, w.ground, w.contact_point).dot(forward) - w.spin_speed * s.radius;
+            const float k_forward =
+                denominator(chassis, w.ground, w.contact_point, forward) + s.radius * s.radius / spin_inertia;
             const float rolling = accumulate(w.impulse_forward, -slip / k_forward, w.friction_limit_forward);
             push(chassis, w.ground, w.contact_point, forward * rolling);
             w.spin_speed -= rolling * s.radius / spin_inertia;
@@ -203,8 +204,8 @@ void PhysicsWorld::Impl::place_wheels(const BodyRecord& body) {
     for (const auto slot : body.wheels) {
         WheelRecord& w = wheels[slot];
         w.state.position = pose.transform_point(w.settings.center - Vec3::up() * w.suspension_length);
-        w.state.rotation = pose.rotation * Quat::angle_axis(w.steer_angle, Vec3::up()) *
-                           Quat::angle_axis(w.spin_angle, Vec3::right());
+        w.state.rotation =
+            pose.rotation * Quat::angle_axis(w.steer_angle, Vec3::up()) * Quat::angle_axis(w.spin_angle, Vec3::right());
         w.state.rpm = w.spin_speed * 60.0f / (2.0f * pi);
     }
 }

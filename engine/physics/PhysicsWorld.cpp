@@ -68,8 +68,10 @@ PhysicsWorld::Impl::~Impl() {
     // the records go first.
     for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
         btCollisionObject* object = world.getCollisionObjectArray()[i];
-        if (btRigidBody* rigid = btRigidBody::upcast(object)) world.removeRigidBody(rigid);
-        else world.removeCollisionObject(object);
+        if (btRigidBody* rigid = btRigidBody::upcast(object))
+            world.removeRigidBody(rigid);
+        else
+            world.removeCollisionObject(object);
     }
 }
 
@@ -121,9 +123,9 @@ std::int64_t PhysicsWorld::Impl::collider_of(const btCollisionObject& object, in
 }
 
 void PhysicsWorld::Impl::validate_layer(int layer, const char* owner) const {
-    require(layer >= 0 && layer < layers.count(),
-            std::string(owner) + " layer " + std::to_string(layer) + " is not one of the " +
-                std::to_string(layers.count()) + " named layers");
+    require(layer >= 0 && layer < layers.count(), std::string(owner) + " layer " + std::to_string(layer) +
+                                                      " is not one of the " + std::to_string(layers.count()) +
+                                                      " named layers");
 }
 
 // ---------------------------------------------------------------------------
@@ -319,9 +321,12 @@ void PhysicsWorld::Impl::make_shape(ColliderRecord& c) {
         std::unique_ptr<btCollisionShape> operator()(CapsuleShape& capsule) const {
             const float cylinder = std::max(0.0f, capsule.height - 2.0f * capsule.radius);
             switch (capsule.direction) {
-                case CapsuleShape::Axis::x: return std::make_unique<btCapsuleShapeX>(capsule.radius, cylinder);
-                case CapsuleShape::Axis::y: return std::make_unique<btCapsuleShape>(capsule.radius, cylinder);
-                case CapsuleShape::Axis::z: return std::make_unique<btCapsuleShapeZ>(capsule.radius, cylinder);
+                case CapsuleShape::Axis::x:
+                    return std::make_unique<btCapsuleShapeX>(capsule.radius, cylinder);
+                case CapsuleShape::Axis::y:
+                    return std::make_unique<btCapsuleShape>(capsule.radius, cylinder);
+                case CapsuleShape::Axis::z:
+                    return std::make_unique<btCapsuleShapeZ>(capsule.radius, cylinder);
             }
             return nullptr;
         }
@@ -545,9 +550,7 @@ void PhysicsWorld::set_velocity(BodyId id, const Vec3& velocity) {
     rigid.activate(true);
 }
 
-Vec3 PhysicsWorld::angular_velocity(BodyId id) const {
-    return to_vec3(impl_->body(id).rigid->getAngularVelocity());
-}
+Vec3 PhysicsWorld::angular_velocity(BodyId id) const { return to_vec3(impl_->body(id).rigid->getAngularVelocity()); }
 
 void PhysicsWorld::set_angular_velocity(BodyId id, const Vec3& radians_per_second) {
     btRigidBody& rigid = *impl_->body(id).rigid;
@@ -569,10 +572,18 @@ void PhysicsWorld::add_force(BodyId id, const Vec3& force, ForceMode mode) {
     if (rigid.isStaticOrKinematicObject()) return;
     const btVector3 f = to_bt(force);
     switch (mode) {
-        case ForceMode::force: rigid.applyCentralForce(f); break;
-        case ForceMode::acceleration: rigid.applyCentralForce(f * rigid.getMass()); break;
-        case ForceMode::impulse: rigid.applyCentralImpulse(f); break;
-        case ForceMode::velocity_change: rigid.applyCentralImpulse(f * rigid.getMass()); break;
+        case ForceMode::force:
+            rigid.applyCentralForce(f);
+            break;
+        case ForceMode::acceleration:
+            rigid.applyCentralForce(f * rigid.getMass());
+            break;
+        case ForceMode::impulse:
+            rigid.applyCentralImpulse(f);
+            break;
+        case ForceMode::velocity_change:
+            rigid.applyCentralImpulse(f * rigid.getMass());
+            break;
     }
     rigid.activate(true);
 }
@@ -587,10 +598,18 @@ void PhysicsWorld::add_force_at_position(BodyId id, const Vec3& force, const Vec
     const btVector3 f = to_bt(force);
     const btVector3 arm = to_bt(point) - rigid.getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::force: rigid.applyForce(f, arm); break;
-        case ForceMode::acceleration: rigid.applyForce(f * rigid.getMass(), arm); break;
-        case ForceMode::impulse: rigid.applyImpulse(f, arm); break;
-        case ForceMode::velocity_change: rigid.applyImpulse(f * rigid.getMass(), arm); break;
+        case ForceMode::force:
+            rigid.applyForce(f, arm);
+            break;
+        case ForceMode::acceleration:
+            rigid.applyForce(f * rigid.getMass(), arm);
+            break;
+        case ForceMode::impulse:
+            rigid.applyImpulse(f, arm);
+            break;
+        case ForceMode::velocity_change:
+            rigid.applyImpulse(f * rigid.getMass(), arm);
+            break;
     }
     rigid.activate(true);
 }
@@ -608,10 +627,18 @@ void PhysicsWorld::add_torque(BodyId id, const Vec3& torque, ForceMode mode) {
         return axes * local;
     };
     switch (mode) {
-        case ForceMode::force: rigid.applyTorque(t); break;
-        case ForceMode::acceleration: rigid.applyTorque(times_inertia(t)); break;
-        case ForceMode::impulse: rigid.applyTorqueImpulse(t); break;
-        case ForceMode::velocity_change: rigid.applyTorqueImpulse(times_inertia(t)); break;
+        case ForceMode::force:
+            rigid.applyTorque(t);
+            break;
+        case ForceMode::acceleration:
+            rigid.applyTorque(times_inertia(t));
+            break;
+        case ForceMode::impulse:
+            rigid.applyTorqueImpulse(t);
+            break;
+        case ForceMode::velocity_change:
+            rigid.applyTorqueImpulse(times_inertia(t));
+            break;
     }
     rigid.activate(true);
 }
@@ -705,8 +732,10 @@ void PhysicsWorld::set_collider_enabled(ColliderId id, bool enabled) {
     ColliderRecord& c = w.collider(id);
     if (c.enabled == enabled) return;
     c.enabled = enabled;
-    if (enabled) w.link(id.index);
-    else w.unlink(id.index);
+    if (enabled)
+        w.link(id.index);
+    else
+        w.unlink(id.index);
 }
 
 bool PhysicsWorld::collider_enabled(ColliderId id) const { return impl_->collider(id).enabled; }

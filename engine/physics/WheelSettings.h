@@ -37,8 +37,8 @@ struct WheelSettings {
 struct WheelHit {
     Vec3 point;
     Vec3 normal;
-    Vec3 forward_dir;   // the tyre's rolling direction along the ground
-    Vec3 sideways_dir;  // to its right along the ground
+    Vec3 forward_dir;    // the tyre's rolling direction along the ground
+    Vec3 sideways_dir;   // to its right along the ground
     float force = 0.0f;  // suspension load, newtons
     // (spin speed - ground speed) / max(|ground speed|, 1 m/s) along
     // forward_dir: positive while spinning under power, negative under braking.
@@ -52,8 +52,8 @@ struct WheelHit {
 
 struct WheelState {
     bool grounded = false;
-    WheelHit hit;  // valid while grounded
-    Vec3 position;  // the wheel's centre
+    WheelHit hit;                      // valid while grounded
+    Vec3 position;                     // the wheel's centre
     Quat rotation = Quat::identity();  // body turn, then steering, then spin
     float rpm = 0.0f;
 };

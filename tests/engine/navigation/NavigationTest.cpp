@@ -120,7 +120,8 @@ TEST_F(Walled, AgentsSteerRoundEachOther) {
     float closest = 100.0f;
     for (int i = 0; i < 60 * 6; ++i) {
         navigation.update(1.0f / 60.0f);
-        closest = std::min(closest, distance(navigation.agent_state(east).position, navigation.agent_state(west).position));
+        closest =
+            std::min(closest, distance(navigation.agent_state(east).position, navigation.agent_state(west).position));
     }
     EXPECT_GT(closest, 0.8f);
     EXPECT_TRUE(near(navigation.agent_state(east).position, {8, 0, -8}, 0.3f));

@@ -14,8 +14,8 @@ struct Car {
         settings.center_of_mass = Vec3{0, -0.3f, 0};
         body = world.add_body(settings, at(position, rotation));
         world.add_collider(box({1.8f, 0.6f, 4.2f}), {}, body);
-        const std::array<Vec3, 4> corners{{{-0.8f, -0.2f, 1.4f}, {0.8f, -0.2f, 1.4f}, {-0.8f, -0.2f, -1.4f},
-                                           {0.8f, -0.2f, -1.4f}}};
+        const std::array<Vec3, 4> corners{
+            {{-0.8f, -0.2f, 1.4f}, {0.8f, -0.2f, 1.4f}, {-0.8f, -0.2f, -1.4f}, {0.8f, -0.2f, -1.4f}}};
         for (std::size_t i = 0; i < corners.size(); ++i) {
             WheelSettings wheel;
             wheel.center = corners[i];
@@ -32,9 +32,7 @@ struct Car {
         }
     }
 
-    float forward_speed() const {
-        return dot(world.velocity(body), world.body_pose(body).rotation * Vec3::forward());
-    }
+    float forward_speed() const { return dot(world.velocity(body), world.body_pose(body).rotation * Vec3::forward()); }
 
     PhysicsWorld& world;
     BodyId body;

@@ -11,11 +11,16 @@ namespace {
 
 const char* kind_name(ContactKind kind) {
     switch (kind) {
-        case ContactKind::trigger_enter: return "trigger_enter";
-        case ContactKind::trigger_stay: return "trigger_stay";
-        case ContactKind::trigger_exit: return "trigger_exit";
-        case ContactKind::collision_enter: return "collision_enter";
-        case ContactKind::collision_exit: return "collision_exit";
+        case ContactKind::trigger_enter:
+            return "trigger_enter";
+        case ContactKind::trigger_stay:
+            return "trigger_stay";
+        case ContactKind::trigger_exit:
+            return "trigger_exit";
+        case ContactKind::collision_enter:
+            return "collision_enter";
+        case ContactKind::collision_exit:
+            return "collision_exit";
     }
     return "?";
 }
@@ -53,9 +58,8 @@ TEST(PhysicsContacts, TriggersReportEnterStayAndExitInCreationOrder) {
         scene.world.step();
         log.record(step, scene.world.contact_events());
     }
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"trigger_enter 10-30", "trigger_exit 10-30",
-                                                    "trigger_enter 20-30", "trigger_exit 20-30",
-                                                    "collision_enter 1000-30"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"trigger_enter 10-30", "trigger_exit 10-30", "trigger_enter 20-30",
+                                                   "trigger_exit 20-30", "collision_enter 1000-30"}));
     EXPECT_GT(log.stays["10-30"], 2);
     EXPECT_GT(log.stays["20-30"], 2);
     EXPECT_NEAR(scene.world.body_pose(body).position.y, 0.25f, 0.01f);
@@ -116,9 +120,9 @@ TEST(PhysicsContacts, RemovedAndDisabledCollidersExitTheirPairs) {
     scene.world.remove_body(body);
     scene.world.step();
     log.record(3, scene.world.contact_events());
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"collision_enter 1000-60", "trigger_enter 50-60",
-                                                    "trigger_exit 50-60", "trigger_enter 50-60",
-                                                    "collision_exit 1000-60", "trigger_exit 50-60"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"collision_enter 1000-60", "trigger_enter 50-60", "trigger_exit 50-60",
+                                        "trigger_enter 50-60", "collision_exit 1000-60", "trigger_exit 50-60"}));
 }
 
 TEST(PhysicsContacts, LayersThatDoNotCollideLetBodiesFallThrough) {

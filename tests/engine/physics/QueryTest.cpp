@@ -56,8 +56,8 @@ TEST(PhysicsQuery, RaysNameThePartOfABodyTheyHitAndMaySkipTriggers) {
     const auto through_trigger = world.raycast(Ray({1, 0, 0}, Vec3::forward()), 100.0f);
     ASSERT_TRUE(through_trigger);
     EXPECT_EQ(through_trigger->user, 13u);
-    const auto solid = world.raycast(Ray({1, 0, 0}, Vec3::forward()), 100.0f, world.layers().all(),
-                                     QueryTriggers::ignore);
+    const auto solid =
+        world.raycast(Ray({1, 0, 0}, Vec3::forward()), 100.0f, world.layers().all(), QueryTriggers::ignore);
     ASSERT_TRUE(solid);
     EXPECT_EQ(solid->user, 12u);
     EXPECT_EQ(solid->body, body);
