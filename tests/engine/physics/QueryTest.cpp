@@ -71,6 +71,16 @@ TEST(PhysicsQuery, RaysNameThePartOfABodyTheyHitAndMaySkipTriggers) {
     EXPECT_LT(hits[0].distance, hits[1].distance);
 }
 
+TEST(PhysicsQuery, RaysFromInsideAShapeSeeOnlyWhatLiesBeyondIt) {
+    PhysicsWorld world;
+    world.add_collider(box({2, 2, 2}, 0, 1), at({0, 0, 0}));
+    world.add_collider(box({1, 1, 1}, 0, 2), at({0, 0, 5}));
+    const auto hit = world.raycast(Ray({0, 0, 0}, Vec3::forward()), 10.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->user, 2u);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+}
+
 TEST(PhysicsQuery, RaysHitBothFacesOfStaticMeshes) {
     PhysicsWorld world;
     ColliderSettings ramp;
