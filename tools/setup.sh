@@ -3,7 +3,8 @@
 # needs when they are missing (as root), then configures and builds.
 set -euo pipefail
 
-packages=(cmake g++ make libyaml-cpp-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
+packages=(cmake g++ make libyaml-cpp-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+          libbullet-dev librecast-dev pkg-config nlohmann-json3-dev)
 
 install_missing() {
     local missing=()

@@ -1,0 +1,187 @@
+#include "engine/navigation/NavMesh.h"
+
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/math/MathUtil.h"
+#include "engine/navigation/DetourMesh.h"
+
+namespace engine {
+
+namespace {
+
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "vertices go to Recast as packed floats");
+
+constexpr unsigned short walk_flag = 1;
+constexpr int vertices_per_polygon = 6;
+
+template <class T, void (*Free)(T*)>
+struct RecastPtr {
+    T* ptr;
+    ~RecastPtr() { Free(ptr); }
+    T& operator*() const noexcept { return *ptr; }
+    T* operator->() const noexcept { return ptr; }
+};
+
+void check(bool ok, const char* stage) {
+    if (!ok) throw std::runtime_error(std::string("navigation mesh build failed while ") + stage);
+}
+
+void validate(const NavMeshGeometry& g, const NavMeshSettings& s) {
+    auto positive = [](float value, const char* field) {
+        if (!(value > 0.0f)) {
+            throw std::invalid_argument(std::string("navigation mesh ") + field + " must be positive, got " +
+                                        std::to_string(value));
+        }
+    };
+    positive(s.agent_radius, "agent_radius");
+    positive(s.agent_height, "agent_height");
+    positive(s.cell_size, "cell_size");
+    positive(s.cell_height, "cell_height");
+    if (!(s.max_climb >= 0.0f) || !(s.max_slope >= 0.0f && s.max_slope < 90.0f)) {
+        throw std::invalid_argument("navigation mesh max_climb must not be negative and max_slope must be in [0, 90)");
+    }
+    if (g.indices.size() % 3 != 0 || g.areas.size() != g.triangle_count()) {
+        throw std::invalid_argument("navigation geometry needs three indices and one area per triangle");
+    }
+    for (const auto index : g.indices) {
+        if (index >= g.vertices.size()) throw std::invalid_argument("navigation geometry index past its vertices");
+    }
+}
+
+}  // namespace
+
+NavMesh::NavMesh(std::unique_ptr<Data> data) : data_(std::move(data)) {}
+
+NavMesh::~NavMesh() = default;
+
+const NavMeshSettings& NavMesh::settings() const noexcept { return data_->settings; }
+
+int NavMesh::polygon_count() const noexcept { return data_->polygons; }
+
+std::shared_ptr<const NavMesh> NavMesh::build(const NavMeshGeometry& geometry, const NavMeshSettings& settings) {
+    validate(geometry, settings);
+    if (geometry.triangle_count() == 0) throw std::runtime_error("navigation mesh build has no geometry");
+
+    const float* vertices = &geometry.vertices.front().x;
+    const int vertex_count = static_cast<int>(geometry.vertices.size());
+    const int triangle_count = static_cast<int>(geometry.triangle_count());
+    std::vector<int> triangles(geometry.indices.begin(), geometry.indices.end());
+
+    rcConfig config{};
+    config.cs = settings.cell_size;
+    config.ch = settings.cell_height;
+    config.walkableSlopeAngle = settings.max_slope;
+    config.walkableHeight = static_cast<int>(std::ceil(settings.agent_height / config.ch));
+    config.walkableClimb = static_cast<int>(std::floor(settings.max_climb / config.ch));
+    config.walkableRadius = static_cast<int>(std::ceil(settings.agent_radius / config.cs));
+    config.maxEdgeLen = static_cast<int>(12.0f / config.cs);
+    config.maxSimplificationError = 1.3f;
+    config.minRegionArea = 8 * 8;
+    config.mergeRegionArea = 20 * 20;
+    config.maxVertsPerPoly = vertices_per_polygon;
+    config.detailSampleDist = 6.0f * config.cs;
+    config.detailSampleMaxError = 1.0f * config.ch;
+    rcCalcBounds(vertices, vertex_count, config.bmin, config.bmax);
+    rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
+
+    // Walkable triangles become ground where the slope allows; everything
+    // else is solid that blocks and carries no ground.
+    std::vector<unsigned char> areas(geometry.areas.size(), RC_NULL_AREA);
+    const float walkable_up = std::cos(settings.max_slope * deg_to_rad);
+    for (int t = 0; t < triangle_count; ++t) {
+        if (geometry.areas[static_cast<std::size_t>(t)] != NavArea::walkable) continue;
+        const Vec3& a = geometry.vertices[static_cast<std::size_t>(triangles[3 * t])];
+        const Vec3& b = geometry.vertices[static_cast<std::size_t>(triangles[3 * t + 1])];
+        const Vec3& c = geometry.vertices[static_cast<std::size_t>(triangles[3 * t + 2])];
+        if (cross(b - a, c - a).normalized().y > walkable_up) areas[static_cast<std::size_t>(t)] = RC_WALKABLE_AREA;
+    }
+
+    rcContext context(false);
+    RecastPtr<rcHeightfield, rcFreeHeightField> solid{rcAllocHeightfield()};
+    check(solid.ptr && rcCreateHeightfield(&context, *solid, config.width, config.height, config.bmin, config.bmax,
+                                           config.cs, config.ch),
+          "allocating the height field");
+    check(rcRasterizeTriangles(&context, vertices, vertex_count, triangles.data(), areas.data(), triangle_count, *solid,
+                               config.walkableClimb),
+          "rasterizing the geometry");
+    rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *solid);
+    rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
+
+    RecastPtr<rcCompactHeightfield, rcFreeCompactHeightfield> compact{rcAllocCompactHeightfield()};
+    check(compact.ptr &&
+              rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid, *compact),
+          "compacting the height field");
+    check(rcErodeWalkableArea(&context, config.walkableRadius, *compact), "eroding by the agent radius");
+    check(rcBuildDistanceField(&context, *compact), "building the distance field");
+    check(rcBuildRegions(&context, *compact, 0, config.minRegionArea, config.mergeRegionArea), "building regions");
+
+    RecastPtr<rcContourSet, rcFreeContourSet> contours{rcAllocContourSet()};
+    check(contours.ptr &&
+              rcBuildContours(&context, *compact, config.maxSimplificationError, config.maxEdgeLen, *contours),
+          "tracing contours");
+    RecastPtr<rcPolyMesh, rcFreePolyMesh> polygons{rcAllocPolyMesh()};
+    check(polygons.ptr && rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *polygons), "building polygons");
+    RecastPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> detail{rcAllocPolyMeshDetail()};
+    check(detail.ptr && rcBuildPolyMeshDetail(&context, *polygons, *compact, config.detailSampleDist,
+                                              config.detailSampleMaxError, *detail),
+          "building the detail mesh");
+    if (polygons->npolys == 0) throw std::runtime_error("navigation mesh build found no walkable ground");
+    for (int i = 0; i < polygons->npolys; ++i) {
+        polygons->flags[i] = polygons->areas[i] == RC_WALKABLE_AREA ? walk_flag : 0;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = polygons->verts;
+    params.vertCount = polygons->nverts;
+    params.polys = polygons->polys;
+    params.polyAreas = polygons->areas;
+    params.polyFlags = polygons->flags;
+    params.polyCount = polygons->npolys;
+    params.nvp = polygons->nvp;
+    params.detailMeshes = detail->meshes;
+    params.detailVerts = detail->verts;
+    params.detailVertsCount = detail->nverts;
+    params.detailTris = detail->tris;
+    params.detailTriCount = detail->ntris;
+    params.walkableHeight = settings.agent_height;
+    params.walkableRadius = settings.agent_radius;
+    params.walkableClimb = settings.max_climb;
+    rcVcopy(params.bmin, polygons->bmin);
+    rcVcopy(params.bmax, polygons->bmax);
+    params.cs = config.cs;
+    params.ch = config.ch;
+    params.buildBvTree = true;
+    unsigned char* tile = nullptr;
+    int tile_size = 0;
+    check(dtCreateNavMeshData(&params, &tile, &tile_size), "packing the mesh (too many vertices for one tile?)");
+
+    auto data = std::make_unique<Data>();
+    data->settings = settings;
+    data->polygons = polygons->npolys;
+    data->mesh.reset(dtAllocNavMesh());
+    if (!data->mesh || dtStatusFailed(data->mesh->init(tile, tile_size, DT_TILE_FREE_DATA))) {
+        dtFree(tile);
+        throw std::runtime_error("navigation mesh build failed while loading the tile");
+    }
+    data->query.reset(dtAllocNavMeshQuery());
+    check(data->query && dtStatusSucceed(data->query->init(data->mesh.get(), 2048)), "setting up queries");
+    data->filter.setIncludeFlags(walk_flag);
+    return std::shared_ptr<const NavMesh>(new NavMesh(std::move(data)));
+}
+
+std::optional<Vec3> NavMesh::nearest_point(const Vec3& point, const Vec3& reach) const {
+    dtPolyRef polygon = 0;
+    Vec3 nearest;
+    const dtStatus status = data_->query->findNearestPoly(&point.x, &reach.x, &data_->filter, &polygon, &nearest.x);
+    if (dtStatusFailed(status) || polygon == 0) return std::nullopt;
+    return nearest;
+}
+
+}  // namespace engine

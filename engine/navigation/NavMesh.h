@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "engine/math/Vec3.h"
+#include "engine/navigation/NavMeshGeometry.h"
+
+namespace engine {
+
+// How a navigation mesh is cut out of the level: the agent it is built for
+// and the voxel size it is sampled at. Agents up to agent_radius wide keep
+// their distance from walls.
+struct NavMeshSettings {
+    float agent_radius = 0.5f;
+    float agent_height = 2.0f;
+    float max_climb = 0.4f;   // highest step walked up
+    float max_slope = 45.0f;  // degrees
+    float cell_size = 0.2f;
+    float cell_height = 0.1f;
+};
+
+// A built navigation mesh (Recast), immutable and shared by whoever walks on it.
+class NavMesh {
+public:
+    // Throws std::invalid_argument for bad geometry or settings and
+    // std::runtime_error when the level yields no walkable ground.
+    static std::shared_ptr<const NavMesh> build(const NavMeshGeometry& geometry, const NavMeshSettings& settings = {});
+
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+    ~NavMesh();
+
+    const NavMeshSettings& settings() const noexcept;
+    int polygon_count() const noexcept;
+    // The nearest point on the mesh within `reach` of point along each axis.
+    std::optional<Vec3> nearest_point(const Vec3& point, const Vec3& reach = {2, 4, 2}) const;
+
+    struct Data;
+    const Data& data() const noexcept { return *data_; }
+
+private:
+    explicit NavMesh(std::unique_ptr<Data> data);
+    std::unique_ptr<Data> data_;
+};
+
+}  // namespace engine

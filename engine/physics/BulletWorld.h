@@ -1,0 +1,242 @@
+#pragma once
+
+// Private to engine/physics: the Bullet side of PhysicsWorld. Nothing outside
+// this folder includes it, so Bullet's headers stay here.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+inline btVector3 to_bt(const Vec3& v) noexcept { return {v.x, v.y, v.z}; }
+inline btQuaternion to_bt(const Quat& q) noexcept { return {q.x, q.y, q.z, q.w}; }
+inline btTransform to_bt(const Pose& pose) noexcept { return btTransform(to_bt(pose.rotation), to_bt(pose.position)); }
+inline Vec3 to_vec3(const btVector3& v) noexcept { return {v.x(), v.y(), v.z()}; }
+inline Quat to_quat(const btQuaternion& q) noexcept { return {q.x(), q.y(), q.z(), q.w()}; }
+inline Pose to_pose(const btTransform& t) { return {to_vec3(t.getOrigin()), to_quat(t.getRotation())}; }
+
+// Records behind generation-checked ids. Records live behind pointers so
+// Bullet may keep pointers into them while the table grows.
+template <class Record, class Id>
+class Slots {
+public:
+    Id insert(std::unique_ptr<Record> record) {
+        std::uint32_t index;
+        if (free_.empty()) {
+            index = static_cast<std::uint32_t>(slots_.size());
+            slots_.emplace_back();
+        } else {
+            index = free_.back();
+            free_.pop_back();
+        }
+        Slot& slot = slots_[index];
+        slot.record = std::move(record);
+        ++slot.generation;
+        return {index, slot.generation};
+    }
+    void erase(Id id) {
+        at(id);
+        slots_[id.index].record.reset();
+        free_.push_back(id.index);
+    }
+    Record* find(Id id) const noexcept {
+        if (id.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.index];
+        return slot.generation == id.generation ? slot.record.get() : nullptr;
+    }
+    Record& at(Id id) const {
+        if (Record* record = find(id)) return *record;
+        throw std::out_of_range(std::string(kind_name()) + " " + std::to_string(id.index) + "#" +
+                                std::to_string(id.generation) + " is not in the physics world");
+    }
+    Record& operator[](std::uint32_t index) const noexcept { return *slots_[index].record; }
+    Id id(std::uint32_t index) const noexcept { return {index, slots_[index].generation}; }
+
+private:
+    static constexpr const char* kind_name() noexcept {
+        if constexpr (std::is_same_v<Id, BodyId>)
+            return "body";
+        else if constexpr (std::is_same_v<Id, ColliderId>)
+            return "collider";
+        else
+            return "wheel";
+    }
+    struct Slot {
+        std::unique_ptr<Record> record;
+        std::uint32_t generation = 0;
+    };
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+};
+
+// Gives Bullet a kinematic body's target, from which it derives the body's
+// velocity over the step.
+class KinematicTarget final : public btMotionState {
+public:
+    btTransform target = btTransform::getIdentity();
+    void getWorldTransform(btTransform& transform) const override { transform = target; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+// What a btCollisionObject stands for: its user index says which table,
+// user index 2 the slot.
+enum class ObjectKind : int { body = 1, collider = 2 };
+
+struct BodyRecord {
+    BodySettings settings;
+    std::uint32_t sequence = 0;
+    std::unique_ptr<btRigidBody> rigid;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<KinematicTarget> kinematic_target;
+    // From the body object's frame to Bullet's body frame (centre of mass,
+    // principal axes).
+    btTransform center_of_mass = btTransform::getIdentity();
+    btVector3 unit_inertia{1, 1, 1};            // principal inertia per kilogram
+    std::vector<std::uint32_t> colliders;       // every attached collider, in creation order
+    std::vector<std::uint32_t> shape_children;  // enabled solid ones, in the order of the body's shape
+    std::vector<std::uint32_t> wheels;          // in creation order
+    LayerMask query_layers = 0;                 // the layers of its shape children
+    btVector3 velocity_before_step{0, 0, 0};
+    bool kinematic_moved = false;
+};
+
+struct ColliderRecord {
+    ColliderSettings settings;
+    std::uint32_t sequence = 0;
+    BodyId body;
+    Pose pose;  // relative to the body object, or in the world when static
+    bool enabled = true;
+    bool in_world = false;
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::unique_ptr<btCollisionShape> shape;
+    // Static colliders and triggers are objects of their own; a body's solid
+    // colliders are part of its shape.
+    std::unique_ptr<btCollisionObject> object;
+};
+
+struct WheelRecord {
+    WheelSettings settings;
+    BodyId body;
+    float motor_torque = 0.0f;
+    float brake_torque = 0.0f;
+    float steer_angle = 0.0f;
+    float spin_speed = 0.0f;  // radians per second, positive rolling forward
+    float spin_angle = 0.0f;  // degrees
+    float suspension_length = 0.0f;
+    WheelState state;
+    // Contact of the step being solved.
+    btVector3 contact_point{0, 0, 0};
+    btRigidBody* ground = nullptr;  // only when dynamic
+    float friction_limit_forward = 0.0f;
+    float friction_limit_sideways = 0.0f;
+    float impulse_forward = 0.0f;
+    float impulse_sideways = 0.0f;
+    float impulse_brake = 0.0f;
+};
+
+// A pair of colliders touching after a step, keyed by their creation order.
+struct TouchingPair {
+    std::uint64_t key = 0;  // sequence of a << 32 | sequence of b
+    bool trigger = false;
+    ContactEvent event;  // kind filled in when reported
+
+    friend bool operator<(const TouchingPair& x, const TouchingPair& y) noexcept {
+        return x.key != y.key ? x.key < y.key : x.trigger < y.trigger;
+    }
+    friend bool same_pair(const TouchingPair& x, const TouchingPair& y) noexcept {
+        return x.key == y.key && x.trigger == y.trigger;
+    }
+};
+
+// Pairs Bullet should look at: layers that collide, and something that moves
+// on at least one side.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const PhysicsWorld::Impl& world) : world_(world) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+private:
+    const PhysicsWorld::Impl& world_;
+};
+
+struct PhysicsWorld::Impl {
+    Impl(PhysicsLayers layers, PhysicsSettings settings);
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl();
+
+    // How an object takes part in pairs.
+    struct Participant {
+        int layer = 0;
+        bool trigger = false;
+        bool moving = false;   // a body, or a trigger riding on one
+        bool dynamic = false;  // a body Bullet moves
+        std::int64_t body = -1;
+    };
+    Participant participant(const btCollisionObject& object) const noexcept;
+    bool should_pair(const btCollisionObject& a, const btCollisionObject& b) const noexcept;
+    // The collider an object's shape part stands for, or -1.
+    std::int64_t collider_of(const btCollisionObject& object, int part) const noexcept;
+
+    // Bodies.
+    BodyRecord& body(BodyId id) const { return bodies.at(id); }
+    Pose body_pose(const BodyRecord& body) const;
+    void validate(const BodySettings& settings) const;
+    void validate_layer(int layer, const char* owner) const;
+    // Shape, mass frame and settings from scratch, keeping pose and velocities.
+    void rebuild(BodyRecord& body);
+    // The settings that need no new shape.
+    void apply_dynamics(BodyRecord& body);
+    void add_to_world(BodyRecord& body);
+    void follow(const BodyRecord& body);
+
+    // Colliders.
+    ColliderRecord& collider(ColliderId id) const { return colliders.at(id); }
+    void validate(const ColliderSettings& settings, BodyId body) const;
+    void make_shape(ColliderRecord& collider);
+    btTransform shape_world_transform(const ColliderRecord& collider) const;
+    void link(std::uint32_t collider);
+    void unlink(std::uint32_t collider);
+
+    // Steps.
+    void update_wheels(BodyRecord& body);
+    void place_wheels(const BodyRecord& body);
+    void collect_contacts();
+
+    PhysicsLayers layers;
+    PhysicsSettings settings;
+    float linear_damping_per_drag = 0.0f;
+
+    PairFilter filter{*this};
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btEmptyShape empty_shape;
+    btSphereShape probe_shape{1.0f};
+    btCollisionObject probe;
+
+    Slots<BodyRecord, BodyId> bodies;
+    Slots<ColliderRecord, ColliderId> colliders;
+    Slots<WheelRecord, WheelId> wheels;
+    // Live slots in creation order: what every per-step walk follows.
+    std::vector<std::uint32_t> body_order;
+    std::uint32_t next_sequence = 1;
+
+    std::vector<BodyId> moved;
+    std::vector<TouchingPair> touching;
+    std::vector<TouchingPair> touched_before;
+    std::vector<ContactEvent> events;
+    mutable std::vector<std::pair<std::uint32_t, ColliderId>> overlap_scratch;
+};
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+// Wheels on Bullet ray tests: a spring-damper suspension along the body's up
+// axis, a spinning wheel driven by motor and brake torques, and tyre grip
+// solved as velocity constraints (sequential impulses) so a car stands still
+// on a slope and does not jitter at rest.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/BulletWorld.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int solver_iterations = 4;
+// Rolling resistance of a tyre on a road, as a share of its load: it lets a
+// car coast down slowly and keeps a parked one from creeping.
+constexpr float rolling_resistance = 0.015f;
+
+float inertia(const WheelSettings& s) { return 0.5f * s.mass * s.radius * s.radius; }
+
+// Nearest solid hit below a wheel, on the layers its body collides with.
+class WheelRay final : public btCollisionWorld::RayResultCallback {
+public:
+    WheelRay(const PhysicsWorld::Impl& world, const btCollisionObject& own_body, int layer)
+        : world_(world), own_body_(own_body), mask_(world.layers.collision_mask(layer)) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (&object == &own_body_ || (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+            return false;
+        }
+        return ((LayerMask{1} << world_.participant(object).layer) & mask_) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normal_in_world) override {
+        m_collisionObject = result.m_collisionObject;
+        m_closestHitFraction = result.m_hitFraction;
+        normal = normal_in_world ? result.m_hitNormalLocal
+                                 : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+        return m_closestHitFraction;
+    }
+
+    btVector3 normal{0, 1, 0};
+    int part = 0;
+
+private:
+    const PhysicsWorld::Impl& world_;
+    const btCollisionObject& own_body_;
+    LayerMask mask_;
+};
+
+// The impulse that would bring the relative velocity along dir to target,
+// for the chassis and (when dynamic) the ground together.
+float denominator(const btRigidBody& chassis, const btRigidBody* ground, const btVector3& point, const btVector3& dir) {
+    float k = chassis.computeImpulseDenominator(point, dir);
+    if (ground) k += ground->computeImpulseDenominator(point, dir);
+    return k;
+}
+
+btVector3 relative_velocity(const btRigidBody& chassis, const btRigidBody* ground, const btVector3& point) {
+    btVector3 v = chassis.getVelocityInLocalPoint(point - chassis.getCenterOfMassPosition());
+    if (ground) v -= ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition());
+    return v;
+}
+
+void push(btRigidBody& chassis, btRigidBody* ground, const btVector3& point, const btVector3& impulse) {
+    chassis.applyImpulse(impulse, point - chassis.getCenterOfMassPosition());
+    if (ground) {
+        ground->applyImpulse(-impulse, point - ground->getCenterOfMassPosition());
+        ground->activate();
+    }
+}
+
+// Moves an accumulated impulse within [-limit, limit] and returns the step taken.
+float accumulate(float& total, float delta, float limit) {
+    const float before = total;
+    total = std::clamp(total + delta, -limit, limit);
+    return total - before;
+}
+
+}  // namespace
+
+float FrictionCurve::grip(float slip) const noexcept {
+    const float s = std::abs(slip);
+    float value = asymptote_value;
+    if (s <= extremum_slip) {
+        value = extremum_value;
+    } else if (s < asymptote_slip) {
+        value = lerp(extremum_value, asymptote_value, inverse_lerp(extremum_slip, asymptote_slip, s));
+    }
+    return value * stiffness;
+}
+
+void PhysicsWorld::Impl::update_wheels(BodyRecord& body) {
+    btRigidBody& chassis = *body.rigid;
+    const bool driven = std::any_of(body.wheels.begin(), body.wheels.end(),
+                                    [this](std::uint32_t w) { return wheels[w].motor_torque != 0.0f; });
+    if (!chassis.isActive()) {
+        if (!driven) return;
+        chassis.activate(true);
+    }
+    const float dt = settings.fixed_delta_time;
+    const bool pushed = !body.settings.is_kinematic;
+    const Pose pose = body_pose(body);
+    const Vec3 up = pose.rotation * Vec3::up();
+    const btVector3 bt_up = to_bt(up);
+
+    // Suspension, motor and the contact each tyre grips through.
+    for (const auto slot : body.wheels) {
+        WheelRecord& w = wheels[slot];
+        const WheelSettings& s = w.settings;
+        const float spin_inertia = inertia(s);
+        w.spin_speed += w.motor_torque * dt / spin_inertia;
+        w.impulse_forward = w.impulse_sideways = w.impulse_brake = 0.0f;
+
+        const Vec3 top = pose.transform_point(s.center);
+        const float reach = s.suspension_distance + s.radius;
+        WheelRay ray(*this, chassis, body.settings.layer);
+        world.rayTest(to_bt(top), to_bt(top - up * reach), ray);
+        WheelState& state = w.state;
+        state.grounded = ray.hasHit();
+        if (!state.grounded) {
+            w.suspension_length = s.suspension_distance;
+            w.spin_speed = move_towards(w.spin_speed, 0.0f, w.brake_torque * dt / spin_inertia);
+            state.hit = {};
+            continue;
+        }
+        const btCollisionObject& ground_object = *ray.m_collisionObject;
+        btRigidBody* ground = btRigidBody::upcast(const_cast<btCollisionObject*>(&ground_object));
+        if (ground && ground->getInvMass() == 0.0f) ground = nullptr;
+        w.ground = ground;
+        const float distance = ray.m_closestHitFraction * reach;
+        w.suspension_length = std::clamp(distance - s.radius, 0.0f, s.suspension_distance);
+        w.contact_point = to_bt(top - up * distance);
+
+        const btVector3 normal = ray.normal.normalized();
+        const Quat steering = pose.rotation * Quat::angle_axis(w.steer_angle, Vec3::up());
+        btVector3 forward = to_bt(project_on_plane(steering * Vec3::forward(), to_vec3(normal)).normalized());
+        const btVector3 sideways = normal.cross(forward);
+
+        // Compression speed from the contact's approach, not from the last
+        // step, so a wheel landing after a jump is damped at once.
+        const btVector3 v = relative_velocity(chassis, ground, w.contact_point);
+        const float compression = s.suspension_distance - w.suspension_length;
+        const float load = std::max(0.0f, s.spring * compression - s.damper * v.dot(bt_up));
+        if (pushed) push(chassis, ground, w.contact_point, bt_up * (load * dt));
+
+        const std::int64_t collider = collider_of(ground_object, ray.part);
+        state.hit.point = to_vec3(w.contact_point);
+        state.hit.normal = to_vec3(normal);
+        state.hit.forward_dir = to_vec3(forward);
+        state.hit.sideways_dir = to_vec3(sideways);
+        state.hit.force = load;
+        state.hit.collider = collider < 0 ? ColliderId{} : colliders.id(static_cast<std::uint32_t>(collider));
+        state.hit.user = collider < 0 ? 0 : colliders[static_cast<std::uint32_t>(collider)].settings.user;
+        // Grip follows the curve at the slip the tyre ended the last step with.
+        w.friction_limit_forward = s.forward_friction.grip(state.hit.forward_slip) * load * dt;
+        w.friction_limit_sideways = s.sideways_friction.grip(state.hit.sideways_slip) * load * dt;
+    }
+
+    // Brake, rolling and sideways grip, all wheels together, a few rounds.
+    for (int round = 0; pushed && round < solver_iterations; ++round) {
+        for (const auto slot : body.wheels) {
+            WheelRecord& w = wheels[slot];
+            if (!w.state.grounded) continue;
+            const WheelSettings& s = w.settings;
+            const float spin_inertia = inertia(s);
+            const btVector3 forward = to_bt(w.state.hit.forward_dir);
+            const btVector3 sideways = to_bt(w.state.hit.sideways_dir);
+
+            const float hold = (w.brake_torque + rolling_resistance * w.state.hit.force * s.radius) * dt;
+            w.spin_speed += accumulate(w.impulse_brake, -w.spin_speed * spin_inertia, hold) / spin_inertia;
+
+            const float slip =
+                relative_velocity(chassis, w.ground, w.contact_point).dot(forward) - w.spin_speed * s.radius;
+            const float k_forward =
+                denominator(chassis, w.ground, w.contact_point, forward) + s.radius * s.radius / spin_inertia;
+            const float rolling = accumulate(w.impulse_forward, -slip / k_forward, w.friction_limit_forward);
+            push(chassis, w.ground, w.contact_point, forward * rolling);
+            w.spin_speed -= rolling * s.radius / spin_inertia;
+
+            const float slide = relative_velocity(chassis, w.ground, w.contact_point).dot(sideways);
+            const float k_sideways = denominator(chassis, w.ground, w.contact_point, sideways);
+            push(chassis, w.ground, w.contact_point,
+                 sideways * accumulate(w.impulse_sideways, -slide / k_sideways, w.friction_limit_sideways));
+        }
+    }
+
+    for (const auto slot : body.wheels) {
+        WheelRecord& w = wheels[slot];
+        w.spin_angle = repeat(w.spin_angle + w.spin_speed * dt * rad_to_deg, 360.0f);
+        if (!w.state.grounded) continue;
+        const btVector3 v = relative_velocity(chassis, w.ground, w.contact_point);
+        const float ground_speed = v.dot(to_bt(w.state.hit.forward_dir));
+        const float scale = std::max(std::abs(ground_speed), 1.0f);
+        w.state.hit.forward_slip = (w.spin_speed * w.settings.radius - ground_speed) / scale;
+        w.state.hit.sideways_slip = v.dot(to_bt(w.state.hit.sideways_dir)) / scale;
+    }
+}
+
+void PhysicsWorld::Impl::place_wheels(const BodyRecord& body) {
+    const Pose pose = body_pose(body);
+    for (const auto slot : body.wheels) {
+        WheelRecord& w = wheels[slot];
+        w.state.position = pose.transform_point(w.settings.center - Vec3::up() * w.suspension_length);
+        w.state.rotation =
+            pose.rotation * Quat::angle_axis(w.steer_angle, Vec3::up()) * Quat::angle_axis(w.spin_angle, Vec3::right());
+        w.state.rpm = w.spin_speed * 60.0f / (2.0f * pi);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// PhysicsWorld: wheels
+
+namespace {
+
+void validate(const WheelSettings& s) {
+    auto require_positive = [](float value, const char* field) {
+        if (!(value > 0.0f)) {
+            throw std::invalid_argument(std::string("wheel ") + field + " must be positive, got " +
+                                        std::to_string(value));
+        }
+    };
+    require_positive(s.radius, "radius");
+    require_positive(s.mass, "mass");
+    if (!(s.suspension_distance >= 0.0f) || !(s.spring >= 0.0f) || !(s.damper >= 0.0f)) {
+        throw std::invalid_argument("wheel suspension_distance, spring and damper must not be negative");
+    }
+}
+
+}  // namespace
+
+WheelId PhysicsWorld::add_wheel(BodyId body_id, const WheelSettings& settings) {
+    Impl& w = *impl_;
+    BodyRecord& body = w.body(body_id);
+    validate(settings);
+    auto record = std::make_unique<WheelRecord>();
+    record->settings = settings;
+    record->body = body_id;
+    record->suspension_length = settings.suspension_distance;
+    const WheelId id = w.wheels.insert(std::move(record));
+    body.wheels.push_back(id.index);
+    w.place_wheels(body);
+    return id;
+}
+
+void PhysicsWorld::remove_wheel(WheelId id) {
+    Impl& w = *impl_;
+    const WheelRecord& wheel = w.wheels.at(id);
+    if (BodyRecord* body = w.bodies.find(wheel.body)) std::erase(body->wheels, id.index);
+    w.wheels.erase(id);
+}
+
+const WheelSettings& PhysicsWorld::wheel_settings(WheelId id) const { return impl_->wheels.at(id).settings; }
+
+void PhysicsWorld::set_wheel_settings(WheelId id, const WheelSettings& settings) {
+    validate(settings);
+    impl_->wheels.at(id).settings = settings;
+}
+
+void PhysicsWorld::set_motor_torque(WheelId id, float torque) { impl_->wheels.at(id).motor_torque = torque; }
+
+void PhysicsWorld::set_brake_torque(WheelId id, float torque) {
+    impl_->wheels.at(id).brake_torque = std::max(0.0f, torque);
+}
+
+void PhysicsWorld::set_steer_angle(WheelId id, float degrees) { impl_->wheels.at(id).steer_angle = degrees; }
+
+const WheelState& PhysicsWorld::wheel_state(WheelId id) const { return impl_->wheels.at(id).state; }
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/engine/physics/CarFixture.h"
+
+namespace physics_test {
+namespace {
+
+struct CarOnFloor : testing::Test {
+    FloorWorld scene;
+    Car car{scene.world, {0, 1.0f, 0}};
+};
+
+TEST_F(CarOnFloor, SettlesOnItsSpringsAndHoldsStill) {
+    scene.run(2.0f);
+    float load = 0.0f;
+    for (const WheelId wheel : car.wheels) {
+        const WheelState& state = scene.world.wheel_state(wheel);
+        ASSERT_TRUE(state.grounded);
+        EXPECT_EQ(state.hit.collider, scene.floor);
+        EXPECT_EQ(state.hit.user, FloorWorld::floor_user);
+        EXPECT_NEAR(state.hit.point.y, 0.0f, 1e-3f);
+        EXPECT_TRUE(near(state.hit.normal, Vec3::up(), 1e-4f));
+        EXPECT_NEAR(state.position.y, 0.35f, 1e-3f);
+        load += state.hit.force;
+    }
+    EXPECT_NEAR(load, 1500.0f * 9.81f, 150.0f);
+    EXPECT_TRUE(near(scene.world.velocity(car.body), {}, 0.01f));
+    const Pose settled = scene.world.body_pose(car.body);
+    scene.run(3.0f);
+    EXPECT_TRUE(near(scene.world.body_pose(car.body).position, settled.position, 0.01f));
+}
+
+TEST_F(CarOnFloor, AcceleratesUnderMotorTorqueAndStopsUnderBrakeTorque) {
+    scene.run(1.0f);
+    car.drive(600.0f, 0.0f);
+    scene.run(3.0f);
+    const float speed = car.forward_speed();
+    EXPECT_GT(speed, 4.0f);
+    const Vec3 position = scene.world.body_pose(car.body).position;
+    EXPECT_GT(position.z, 5.0f);
+    EXPECT_NEAR(position.x, 0.0f, 0.05f);
+    const WheelState& rear = scene.world.wheel_state(car.wheels[2]);
+    EXPECT_GT(rear.rpm, 0.0f);
+    EXPECT_NEAR(rear.rpm * 2.0f * pi / 60.0f * 0.35f, speed, 0.5f);
+
+    car.drive(0.0f, 3000.0f);
+    float stopped_after = -1.0f;
+    for (int i = 0; i < 250 && stopped_after < 0.0f; ++i) {
+        scene.world.step();
+        if (std::abs(car.forward_speed()) < 0.01f) stopped_after = static_cast<float>(i) * 0.02f;
+    }
+    EXPECT_GT(stopped_after, 0.2f);
+    EXPECT_LT(stopped_after, 3.0f);
+    const float stop_z = scene.world.body_pose(car.body).position.z;
+    scene.run(2.0f);
+    EXPECT_NEAR(scene.world.body_pose(car.body).position.z, stop_z, 0.02f);
+    EXPECT_NEAR(scene.world.wheel_state(car.wheels[2]).rpm, 0.0f, 0.5f);
+}
+
+TEST_F(CarOnFloor, WheelsSpinningUnderPowerReportForwardSlip) {
+    scene.run(1.0f);
+    car.drive(6000.0f, 0.0f);
+    scene.world.step();
+    scene.world.step();
+    EXPECT_GT(scene.world.wheel_state(car.wheels[2]).hit.forward_slip, 0.4f);
+    EXPECT_NEAR(scene.world.wheel_state(car.wheels[0]).hit.forward_slip, 0.0f, 0.05f);
+}
+
+TEST_F(CarOnFloor, PositiveSteeringTurnsRight) {
+    scene.run(1.0f);
+    car.drive(400.0f, 0.0f, 20.0f);
+    scene.run(3.0f);
+    const Pose pose = scene.world.body_pose(car.body);
+    EXPECT_GT(pose.position.x, 1.0f);
+    const Vec3 heading = pose.rotation * Vec3::forward();
+    EXPECT_GT(heading.x, 0.3f);
+    // Front wheels turn with the steering, about the body's up axis.
+    const Quat front = scene.world.wheel_state(car.wheels[0]).rotation;
+    const Vec3 front_axle = front * Vec3::right();
+    EXPECT_NEAR(angle(front_axle, pose.rotation * Vec3::right()), 20.0f, 0.5f);
+    // While turning right the car leans on its left (outer) wheels.
+    EXPECT_GT(scene.world.wheel_state(car.wheels[0]).hit.force, scene.world.wheel_state(car.wheels[1]).hit.force);
+}
+
+TEST_F(CarOnFloor, WheelsLeaveTheGroundAndGoStillWithoutTheirBody) {
+    scene.run(1.0f);
+    scene.world.set_body_pose(car.body, at({0, 10, 0}), Velocity::clear);
+    scene.world.step();
+    const WheelState& airborne = scene.world.wheel_state(car.wheels[0]);
+    EXPECT_FALSE(airborne.grounded);
+    EXPECT_NEAR(airborne.position.y, scene.world.body_pose(car.body).position.y - 0.2f - 0.3f, 1e-3f);
+    scene.world.remove_body(car.body);
+    scene.world.step();
+    EXPECT_NO_THROW(scene.world.wheel_state(car.wheels[0]));
+    scene.world.remove_wheel(car.wheels[0]);
+    EXPECT_THROW(scene.world.wheel_state(car.wheels[0]), std::out_of_range);
+}
+
+TEST(Wheel, FrictionCurveHoldsItsPeakThenFadesToTheAsymptote) {
+    const FrictionCurve curve{0.4f, 1.0f, 0.8f, 0.5f, 2.0f};
+    EXPECT_FLOAT_EQ(curve.grip(0.0f), 2.0f);
+    EXPECT_FLOAT_EQ(curve.grip(-0.4f), 2.0f);
+    EXPECT_FLOAT_EQ(curve.grip(0.6f), 1.5f);
+    EXPECT_FLOAT_EQ(curve.grip(5.0f), 1.0f);
+}
+
+}  // namespace
+}  // namespace physics_test
