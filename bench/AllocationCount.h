@@ -54,6 +54,16 @@ void measure_steady_state(benchmark::State& state, int warm_up, Step step) {
     state.counters["library_allocs_per_step"] = per_step(library_allocations.load() - library_before);
 }
 
+// The program's main: the benchmarks, with every allocator counted.
+inline int run_counted_benchmarks(int argc, char** argv) {
+    count_library_allocations();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace bench
 
 // The replacement pair is malloc/free on purpose, which GCC cannot see across

@@ -129,11 +129,4 @@ BENCHMARK(BareDetourCrowd)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    bench::count_library_allocations();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_counted_benchmarks(argc, argv); }

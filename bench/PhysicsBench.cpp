@@ -183,11 +183,4 @@ BENCHMARK(BareBulletWorld)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    bench::count_library_allocations();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_counted_benchmarks(argc, argv); }
