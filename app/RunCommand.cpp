@@ -6,6 +6,7 @@
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/motion/PoseSampler.h"
 #include "engine/platform/AdNetworks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
@@ -47,6 +48,7 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
     runtime_options.clock_start = options.clock;
     runtime_options.target_frame_rate = options.fps;
     engine::Runtime runtime(*content, runtime_options);
+    if (options.poses) engine::PoseSampler::start(runtime, *options.poses);
 
     for (const std::string& setting : options.ads)
         if (auto problem = runtime.ads().configure(setting)) {

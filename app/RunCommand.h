@@ -22,6 +22,7 @@ struct RunOptions {
     std::vector<std::string> presses;
     std::vector<std::string> calls;
     std::vector<std::string> ads;  // settings of the simulated ad networks
+    std::optional<double> poses;   // pose samples per second of game time
     bool jsonl = false;
 };
 

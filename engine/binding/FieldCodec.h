@@ -80,6 +80,17 @@ struct FieldCodec<Vec3> {
     static std::string show(const Vec3& v);
 };
 
+// A vector that content may leave unset with null.
+template <>
+struct FieldCodec<std::optional<Vec3>> {
+    static constexpr const char* type = "a vector [x, y, z] or null";
+    static std::optional<Vec3> read(const ContentNode& node, FieldContext& context) {
+        if (node.is_null()) return std::nullopt;
+        return FieldCodec<Vec3>::read(node, context);
+    }
+    static std::string show(const std::optional<Vec3>& v) { return v ? FieldCodec<Vec3>::show(*v) : "null"; }
+};
+
 template <>
 struct FieldCodec<Vec2> {
     static constexpr const char* type = "a vector [x, y]";

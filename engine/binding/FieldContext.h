@@ -12,6 +12,7 @@ namespace engine {
 class Assets;
 class ClassRegistry;
 class ComponentClass;
+class PhysicsLayers;
 class SceneObject;
 struct ContentNode;
 struct Template;
@@ -30,6 +31,8 @@ public:
     virtual bool object_has(std::size_t index, const ComponentClass& type) const = 0;
     virtual const Template* find_template(std::string_view path) const = 0;
     virtual const Assets& assets() const = 0;
+    // The layers of layers.yaml, by which layer masks are written.
+    virtual const PhysicsLayers& layers() const = 0;
     virtual const ClassRegistry& classes() const = 0;
     virtual const ComponentClass* find_class(std::type_index type) const = 0;
     // Throws a ContentError saying where `at` is and what was expected there.

@@ -6,6 +6,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/localization/LocalizedText.h"
+#include "engine/motion/BoxCollider.h"
+#include "engine/motion/CapsuleCollider.h"
+#include "engine/motion/MeshCollider.h"
+#include "engine/motion/NavMeshAgent.h"
+#include "engine/motion/RigidBody.h"
+#include "engine/motion/SphereCollider.h"
+#include "engine/motion/WheelCollider.h"
 #include "engine/render/FlareLayer.h"
 #include "engine/render/Light.h"
 #include "engine/render/QualityLevels.h"
@@ -39,6 +46,13 @@ void register_builtin_classes(ClassRegistry& registry) {
     registry.add<FlareLayer>();
     registry.add<Weapon>();
     registry.add<WeaponInventory>();
+    registry.add<RigidBody>();
+    registry.add<BoxCollider>();
+    registry.add<SphereCollider>();
+    registry.add<CapsuleCollider>();
+    registry.add<MeshCollider>();
+    registry.add<WheelCollider>();
+    registry.add<NavMeshAgent>();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/binding/FieldCodec.h"
+#include "engine/content/LayerFile.h"
 #include "engine/content/Prototype.h"
 #include "engine/content/YamlFile.h"
 
@@ -115,6 +116,7 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const ClassRegistry& 
     if (!std::filesystem::is_directory(root_)) throw ContentError(root_.string() + ": not a content folder");
     build_list_ = read_build_list(root_ / "build.yaml");
     assets_ = read_assets(root_ / "assets.yaml");
+    layers_ = read_layer_file(root_ / "layers.yaml");
     // Every template is known before any is compiled, so templates may name each other.
     const std::filesystem::path folder = root_ / "templates";
     for (const std::string& path : list_templates(folder))

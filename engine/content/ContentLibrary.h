@@ -9,6 +9,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/Template.h"
+#include "engine/physics/PhysicsLayers.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ class Prototype;
 //     scenes/<Name>.yaml  a list of root objects
 //     templates/<path>.yaml  one object, instantiated by resource path
 //     assets.yaml         audio clips, sprites, textures, materials
+//     layers.yaml         the named layers and the pairs that do not collide
 // Templates are compiled when the library loads, scenes the first time they
 // are asked for; each is compiled once. Every error is a ContentError naming
 // the file, line and column.
@@ -34,6 +36,8 @@ public:
     const ClassRegistry& classes() const noexcept { return classes_; }
     const std::vector<std::string>& build_list() const noexcept { return build_list_; }
     const Assets& assets() const noexcept { return assets_; }
+    // What objects' layer names and layer masks are resolved against.
+    const PhysicsLayers& layers() const noexcept { return layers_; }
 
     std::filesystem::path scene_file(std::string_view name) const;
     // The compiled scene of the build list named `name`.
@@ -48,6 +52,7 @@ private:
     const ClassRegistry& classes_;
     std::vector<std::string> build_list_;
     Assets assets_;
+    PhysicsLayers layers_;
     std::map<std::string, Template, std::less<>> templates_;
     mutable std::map<std::string, std::unique_ptr<Prototype>, std::less<>> scenes_;
 };

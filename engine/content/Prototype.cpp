@@ -41,6 +41,7 @@ public:
     }
     const Template* find_template(std::string_view path) const override { return content_.find_template(path); }
     const Assets& assets() const override { return content_.assets(); }
+    const PhysicsLayers& layers() const override { return content_.layers(); }
     const ClassRegistry& classes() const override { return content_.classes(); }
     const ComponentClass* find_class(std::type_index type) const override { return content_.classes().find(type); }
 
@@ -98,7 +99,7 @@ private:
         if (const ContentNode* tag = node.find("tag"))
             errors_.attempt([&] { out_.objects_[index].tag = read<std::string>(*tag, "tag"); });
         if (const ContentNode* layer = node.find("layer"))
-            errors_.attempt([&] { out_.objects_[index].layer = read<std::int32_t>(*layer, "layer"); });
+            errors_.attempt([&] { out_.objects_[index].layer = read_layer(*layer); });
         if (const ContentNode* active = node.find("active"))
             errors_.attempt([&] { out_.objects_[index].active = read<bool>(*active, "active"); });
         if (const ContentNode* transform = node.find("transform"))
@@ -113,6 +114,24 @@ private:
             }
         }
         return index;
+    }
+
+    std::int32_t read_layer(const ContentNode& node) {
+        current_field_ = "layer";
+        const PhysicsLayers& layers = content_.layers();
+        if (node.is_scalar())
+            if (const auto layer = layers.find(node.text)) {
+                current_field_.clear();
+                return *layer;
+            }
+        std::vector<std::string> names;
+        for (int i = 0; i < layers.count(); ++i) names.push_back(layers.name(i));
+        std::string known;
+        for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+        const std::string nearest = node.is_scalar() ? nearest_name(node.text, names) : std::string();
+        fail(node, "a layer of layers.yaml (" + known + ")" +
+                       (node.is_scalar() ? ", got '" + node.text + "'" : std::string()) +
+                       (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
     }
 
     void read_transform(const ContentNode& transform, std::size_t index) {

@@ -31,7 +31,7 @@ public:
         std::string path;  // "/Canvas/Loading", within the file
         std::optional<std::size_t> parent;
         std::string tag = "Untagged";
-        std::int32_t layer = 0;
+        std::int32_t layer = 0;  // its index in layers.yaml
         bool active = true;
         Vec3 position{0, 0, 0};
         Quat rotation = Quat::identity();

@@ -30,6 +30,7 @@ public:
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& tag() const noexcept { return tag_; }
     void set_tag(std::string tag);
+    // Its index among the layers of the content's layers.yaml.
     int layer() const noexcept { return layer_; }
     void set_layer(int layer) noexcept { layer_ = layer; }
 

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -13,6 +14,14 @@ Vec3 divide(const Vec3& a, const Vec3& b) {
 Vec3 multiply(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
 }  // namespace
+
+void Transform::touch() noexcept { version_ = owner_.world().tick_transform_clock(); }
+
+bool Transform::changed_since(std::uint64_t since, const Transform* stop) const noexcept {
+    for (const Transform* at = this; at != nullptr && at != stop; at = at->parent())
+        if (at->version_ > since) return true;
+    return false;
+}
 
 Transform* Transform::parent() const noexcept {
     SceneObject* up = owner_.parent();
@@ -42,12 +51,12 @@ Vec3 Transform::inverse_transform_point(const Vec3& world) const {
 
 void Transform::set_position(const Vec3& position) {
     const Transform* up = parent();
-    local_position_ = up == nullptr ? position : up->inverse_transform_point(position);
+    set_local_position(up == nullptr ? position : up->inverse_transform_point(position));
 }
 
 void Transform::set_rotation(const Quat& rotation) {
     const Transform* up = parent();
-    local_rotation_ = up == nullptr ? rotation : up->rotation().inverse() * rotation;
+    set_local_rotation(up == nullptr ? rotation : up->rotation().inverse() * rotation);
 }
 
 void Transform::translate(const Vec3& offset, Space space) {
@@ -57,7 +66,7 @@ void Transform::translate(const Vec3& offset, Space space) {
 void Transform::rotate(const Vec3& euler_degrees, Space space) {
     const Quat turn = Quat::from_euler(euler_degrees);
     if (space == Space::self)
-        local_rotation_ = local_rotation_ * turn;
+        set_local_rotation(local_rotation_ * turn);
     else
         set_rotation(turn * rotation());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 
@@ -12,6 +14,12 @@ enum class Space { self, world };
 // Position, rotation and scale of a scene object relative to its parent.
 // The hierarchy itself lives in SceneObject; world values are derived on
 // demand from the parent chain, so there is no cache to invalidate.
+//
+// Every write, and every change of parent, stamps the transform with the
+// next reading of its world's transform clock. Whoever keeps something in
+// step with transforms (physics, navigation, the pose trace) reads the clock
+// once and later asks changed_since: no list of moved objects is kept, and
+// an object that nobody watches pays one increment per write.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -25,10 +33,19 @@ public:
     const Quat& local_rotation() const noexcept { return local_rotation_; }
     const Vec3& local_scale() const noexcept { return local_scale_; }
     Vec3 local_euler_angles() const { return local_rotation_.euler(); }
-    void set_local_position(const Vec3& position) noexcept { local_position_ = position; }
-    void set_local_rotation(const Quat& rotation) noexcept { local_rotation_ = rotation; }
-    void set_local_scale(const Vec3& scale) noexcept { local_scale_ = scale; }
-    void set_local_euler_angles(const Vec3& degrees) { local_rotation_ = Quat::from_euler(degrees); }
+    void set_local_position(const Vec3& position) noexcept {
+        local_position_ = position;
+        touch();
+    }
+    void set_local_rotation(const Quat& rotation) noexcept {
+        local_rotation_ = rotation;
+        touch();
+    }
+    void set_local_scale(const Vec3& scale) noexcept {
+        local_scale_ = scale;
+        touch();
+    }
+    void set_local_euler_angles(const Vec3& degrees) { set_local_rotation(Quat::from_euler(degrees)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -52,11 +69,21 @@ public:
     void look_at(const Vec3& target, const Vec3& world_up = Vec3{0, 1, 0});
     void look_at(const Transform& target, const Vec3& world_up = Vec3{0, 1, 0}) { look_at(target.position(), world_up); }
 
+    // The clock reading of the last write to this transform or change of its parent.
+    std::uint64_t version() const noexcept { return version_; }
+    // Whether this transform or an ancestor below `stop` (the whole chain
+    // when null) was written after the clock read `since`.
+    bool changed_since(std::uint64_t since, const Transform* stop = nullptr) const noexcept;
+
 private:
+    friend class World;
+    void touch() noexcept;
+
     SceneObject& owner_;
     Vec3 local_position_{0, 0, 0};
     Quat local_rotation_ = Quat::identity();
     Vec3 local_scale_{1, 1, 1};
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

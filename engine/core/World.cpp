@@ -117,6 +117,18 @@ void World::call(Component& component, Callback callback) {
     call(component, name_of(callback), [&] { (component.*plain_members[static_cast<std::size_t>(callback)])(); });
 }
 
+#define ENGINE_DEFINE_SEND(name, Other)                                                   \
+    void World::send_##name(SceneObject& object, Other other) {                           \
+        /* Index loop: a receiver may add components. */                                  \
+        for (std::size_t i = 0; i < object.components_.size(); ++i) {                     \
+            Component& component = *object.components_[i];                                \
+            if (!component.runnable_ || !component.class_->overrides(Callback::name)) continue; \
+            call(component, #name, [&] { component.name(other); });                       \
+        }                                                                                 \
+    }
+ENGINE_CONTACT_CALLBACKS(ENGINE_DEFINE_SEND)
+#undef ENGINE_DEFINE_SEND
+
 void World::wake(SceneObject& root) {
     scratch_.clear();
     collect(root, false, scratch_);
@@ -254,6 +266,8 @@ void World::set_parent(SceneObject& object, SceneObject* parent, bool keep_world
         object.transform_.set_position(position);
         object.transform_.set_rotation(rotation);
     }
+    // Its world pose follows the new parent even where its own values stay.
+    object.transform_.touch();
     const bool was_active = object.active_in_hierarchy_;
     refresh_active(object, parent == nullptr || parent->active_in_hierarchy_);
     if (!object.live_ || was_active == object.active_in_hierarchy_) return;

@@ -135,6 +135,16 @@ public:
     }
     // Runs a state callback if the component's class overrides it.
     void call(Component& component, Callback callback);
+    // Runs a contact callback on each component of `object` whose class
+    // overrides it and that is enabled on an active object, in component
+    // order: send_on_trigger_enter(object, other) and so on.
+#define ENGINE_DECLARE_SEND(name, Other) void send_##name(SceneObject& object, Other other);
+    ENGINE_CONTACT_CALLBACKS(ENGINE_DECLARE_SEND)
+#undef ENGINE_DECLARE_SEND
+
+    // Read by those who keep things in step with transforms; see Transform.
+    std::uint64_t transform_clock() const noexcept { return transform_clock_; }
+    std::uint64_t tick_transform_clock() noexcept { return ++transform_clock_; }
 
 private:
     friend class SceneObject;
@@ -184,6 +194,7 @@ private:
     std::size_t live_components_ = 0;
     std::vector<Component*> scratch_;  // reused by activation, so re-activating allocates nothing
     std::uint64_t next_sequence_ = 1;
+    std::uint64_t transform_clock_ = 0;
     RoutineScheduler routines_;
     InvokeTimers invokes_;
 };

@@ -1,27 +1,15 @@
 #include "engine/navigation/NavMeshGeometry.h"
 
-#include <array>
 #include <stdexcept>
 #include <string>
+
+#include "engine/math/BoxTriangles.h"
 
 namespace engine {
 
 void NavMeshGeometry::add_box(const Vec3& center, const Vec3& size, const Quat& rotation, NavArea area) {
-    const Vec3 h = size * 0.5f;
-    // Corner i has +x when bit 0 is set, +y for bit 1, +z for bit 2.
-    std::array<Vec3, 8> corners;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        corners[i] = {i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
-    }
-    static constexpr std::array<std::uint32_t, 36> faces{
-        2, 6, 7, 2, 7, 3,  // top (+y)
-        0, 1, 5, 0, 5, 4,  // bottom
-        1, 3, 7, 1, 7, 5,  // right (+x)
-        0, 4, 6, 0, 6, 2,  // left
-        4, 5, 7, 4, 7, 6,  // front (+z)
-        0, 2, 3, 0, 3, 1,  // back
-    };
-    add_triangles(corners, faces, center, rotation, area);
+    const BoxTriangles box(size);
+    add_triangles(box.corners, BoxTriangles::indices, center, rotation, area);
 }
 
 void NavMeshGeometry::add_triangles(std::span<const Vec3> new_vertices, std::span<const std::uint32_t> new_indices,

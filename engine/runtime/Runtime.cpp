@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
@@ -15,6 +16,7 @@
 #include "engine/platform/DeviceClock.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/AudioState.h"
+#include "engine/runtime/FrameStepper.h"
 #include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/ScriptedInput.h"
@@ -50,6 +52,7 @@ struct Runtime::Parts {
     // Before the world: components hold ads it serves, whose pictures it
     // owns.
     AdNetworks ads{trace, log, time, posted};
+    std::vector<FrameStepper*> steppers;  // they live in the class state
     std::unordered_map<std::type_index, std::shared_ptr<void>> class_state;
     World world;
     SceneManager scenes;
@@ -85,6 +88,8 @@ const ContentLibrary& Runtime::content() const noexcept { return parts_->content
 
 void Runtime::post(std::function<void()> task) { parts_->posted.post(std::move(task)); }
 
+void Runtime::add_stepper(FrameStepper& stepper) { parts_->steppers.push_back(&stepper); }
+
 void Runtime::boot(const std::optional<std::string>& scene) {
     parts_->prefs.load();
     if (scene)
@@ -95,18 +100,31 @@ void Runtime::boot(const std::optional<std::string>& scene) {
 
 void Runtime::step_frame() {
     Parts& p = *parts_;
+    // By index: a stepper may be made, and added, by what another one calls.
+    auto step = [&p](void (FrameStepper::*hook)()) {
+        for (std::size_t i = 0; i < p.steppers.size(); ++i) (p.steppers[i]->*hook)();
+    };
     p.time.begin_frame();
     p.trace.set_clock(p.time.frame_count(), p.time.time());
     p.posted.run_posted(p.log);
     p.scenes.switch_if_due();
     p.world.start_pending();
-    while (p.time.take_fixed_step()) p.world.run(Callback::fixed_update);
+    // Physics steps here, and its contact callbacks follow the step.
+    while (p.time.take_fixed_step()) {
+        p.world.run(Callback::fixed_update);
+        step(&FrameStepper::fixed_step);
+    }
     p.input.run_due();
     p.world.run(Callback::update);
     p.world.routines().resume_due();
     p.world.invokes().fire_due();
+    // Navigation moves its agents here: destinations set by this frame's
+    // updates, routines and timers count at once, and late_update (cameras)
+    // sees where the agents went.
+    step(&FrameStepper::frame_step);
     p.world.run(Callback::late_update);
     p.world.destroy_due(p.time.time());
+    step(&FrameStepper::end_frame);
 }
 
 void Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> frames) {

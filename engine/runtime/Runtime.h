@@ -18,6 +18,7 @@ class ClassRegistry;
 class Component;
 class ContentLibrary;
 class DeviceClock;
+class FrameStepper;
 class InvokeTimers;
 class Log;
 class Prefs;
@@ -81,6 +82,10 @@ public:
     // Hands work to the main thread from any thread; it runs at the start of
     // the next frame.
     void post(std::function<void()> task);
+
+    // Has the frame step `stepper` from now on, after those added before it.
+    // It is borrowed and must live as long as the runtime (class state does).
+    void add_stepper(FrameStepper& stepper);
 
     // A new copy of `source` at the given pose, awake at once; it starts at
     // the beginning of the next frame.

@@ -1,0 +1,25 @@
+#include "engine/motion/BoxCollider.h"
+
+#include "engine/binding/Binder.h"
+#include "engine/motion/Poses.h"
+
+namespace engine {
+
+void BoxCollider::bind(Binder<BoxCollider>& b) {
+    b.field("center", &BoxCollider::center_);
+    b.field("size", &BoxCollider::size_);
+}
+
+void BoxCollider::set_size(const Vec3& size) {
+    size_ = size;
+    reshape();
+}
+
+void BoxCollider::set_center(const Vec3& center) {
+    center_ = center;
+    reshape();
+}
+
+ColliderShape BoxCollider::shape(const Vec3& scale) const { return BoxShape{abs(engine::scale(size_, scale))}; }
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#include "engine/motion/NavigationScene.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <variant>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/motion/Collider.h"
+#include "engine/motion/NavMeshAgent.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/SceneManager.h"
+
+namespace engine {
+namespace {
+
+struct Slot {
+    std::unique_ptr<NavigationScene> scene;
+};
+
+// Level geometry as navigation sees it: boxes and meshes as they are, round
+// shapes by the boxes around them.
+void add_shape(NavMeshGeometry& geometry, const ColliderShape& shape, const Pose& pose, NavArea area) {
+    struct Add {
+        NavMeshGeometry& geometry;
+        const Pose& pose;
+        NavArea area;
+        void operator()(const BoxShape& box) const { geometry.add_box(pose.position, box.size, pose.rotation, area); }
+        void operator()(const SphereShape& sphere) const {
+            const float width = 2.0f * sphere.radius;
+            geometry.add_box(pose.position, {width, width, width}, pose.rotation, area);
+        }
+        void operator()(const CapsuleShape& capsule) const {
+            const float width = 2.0f * capsule.radius;
+            const float length = std::max(capsule.height, width);
+            const Vec3 size = capsule.direction == CapsuleShape::Axis::x   ? Vec3{length, width, width}
+                              : capsule.direction == CapsuleShape::Axis::y ? Vec3{width, length, width}
+                                                                           : Vec3{width, width, length};
+            geometry.add_box(pose.position, size, pose.rotation, area);
+        }
+        void operator()(const MeshShape& mesh) const {
+            geometry.add_triangles(mesh.vertices, mesh.indices, pose.position, pose.rotation, area);
+        }
+    };
+    std::visit(Add{geometry, pose, area}, shape);
+}
+
+}  // namespace
+
+NavigationScene& NavigationScene::of(Runtime& runtime) {
+    std::unique_ptr<NavigationScene>& scene = runtime.class_state<Slot>().scene;
+    if (!scene) {
+        scene = std::make_unique<NavigationScene>(runtime);
+        runtime.add_stepper(*scene);
+    }
+    return *scene;
+}
+
+NavigationScene* NavigationScene::find(Runtime& runtime) { return runtime.class_state<Slot>().scene.get(); }
+
+NavigationScene::NavigationScene(Runtime& runtime) : runtime_(runtime), synced_at_(runtime.world().transform_clock()) {}
+
+NavigationScene::~NavigationScene() = default;
+
+void NavigationScene::use_scene_mesh() {
+    const SceneManager& scenes = runtime_.scenes();
+    if (scenes.current_index() == mesh_scene_) return;
+    mesh_scene_ = scenes.current_index();
+    if (mesh_scene_ < 0) return;
+    const std::string key = runtime_.content().scene_file(scenes.current_name()).generic_string();
+    if (!world_.use_mesh(key)) build_scene_mesh(key);
+}
+
+void NavigationScene::build_scene_mesh(const std::string& key) {
+    NavMeshGeometry geometry;
+    runtime_.world().for_each_object_of_type<Collider>([&geometry](const Collider& collider) {
+        if (!collider.enabled() || collider.is_trigger() || !collider.is_static()) return;
+        add_shape(geometry, collider.world_shape(), collider.shape_pose(),
+                  collider.walkable() ? NavArea::walkable : NavArea::obstacle);
+    });
+    const std::string& scene = runtime_.scenes().current_name();
+    if (std::find(geometry.areas.begin(), geometry.areas.end(), NavArea::walkable) == geometry.areas.end()) {
+        runtime_.log().warning("Scene '" + scene +
+                               "' has no walkable collider: its navigation agents stay where they are");
+        return;
+    }
+    try {
+        world_.build_mesh(key, geometry);
+    } catch (const std::exception& failure) {
+        runtime_.log().error("The navigation mesh of scene '" + scene + "' could not be built: " + failure.what());
+    }
+}
+
+void NavigationScene::add(NavMeshAgent& agent) { agents_.add(agent); }
+void NavigationScene::remove(NavMeshAgent& agent) { agents_.remove(agent); }
+
+void NavigationScene::frame_step() {
+    use_scene_mesh();
+    World& world = runtime_.world();
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent& agent = agents_[i];
+        world.call(agent, "navigation", [&] { agent.follow_transform(synced_at_); });
+    }
+    world_.update(static_cast<float>(runtime_.time().delta_time()));
+    for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i].move_object();
+    synced_at_ = world.transform_clock();
+}
+
+}  // namespace engine

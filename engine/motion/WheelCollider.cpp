@@ -1,0 +1,146 @@
+#include "engine/motion/WheelCollider.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/binding/Binder.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/motion/MotionFields.h"
+#include "engine/motion/PhysicsScene.h"
+#include "engine/motion/Poses.h"
+#include "engine/motion/RigidBody.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+namespace {
+
+RigidBody* body_above(SceneObject& object) {
+    for (SceneObject* at = &object; at != nullptr; at = at->parent())
+        if (RigidBody* body = at->get_component<RigidBody>(); body != nullptr && body->enabled() && body->id())
+            return body;
+    return nullptr;
+}
+
+}  // namespace
+
+void WheelCollider::bind(Binder<WheelCollider>& b) {
+    b.field("radius", &WheelCollider::radius_);
+    b.field("suspension_distance", &WheelCollider::suspension_distance_);
+    b.field("spring", &WheelCollider::spring_);
+    b.field("damper", &WheelCollider::damper_);
+    b.field("mass", &WheelCollider::mass_);
+    b.field("center", &WheelCollider::center_);
+    b.field("forward_friction", &WheelCollider::forward_friction_);
+    b.field("sideways_friction", &WheelCollider::sideways_friction_);
+    b.method("set_motor_torque", &WheelCollider::set_motor_torque);
+    b.method("set_brake_torque", &WheelCollider::set_brake_torque);
+    b.method("set_steer_angle", &WheelCollider::set_steer_angle);
+}
+
+void WheelCollider::set_motor_torque(float torque) {
+    motor_torque_ = torque;
+    if (id_) scene_->world().set_motor_torque(id_, torque);
+}
+
+void WheelCollider::set_brake_torque(float torque) {
+    brake_torque_ = torque;
+    if (id_) scene_->world().set_brake_torque(id_, torque);
+}
+
+void WheelCollider::set_steer_angle(float degrees) {
+    steer_angle_ = degrees;
+    if (id_) scene_->world().set_steer_angle(id_, degrees);
+}
+
+RigidBody* WheelCollider::attached_rigid_body() const noexcept { return body_.get(); }
+
+const WheelState* WheelCollider::state() const { return id_ ? &scene_->world().wheel_state(id_) : nullptr; }
+
+bool WheelCollider::is_grounded() const {
+    const WheelState* wheel = state();
+    return wheel != nullptr && wheel->grounded;
+}
+
+std::optional<WheelGroundHit> WheelCollider::ground_hit() const {
+    const WheelState* wheel = state();
+    if (wheel == nullptr || !wheel->grounded) return std::nullopt;
+    const WheelHit& hit = wheel->hit;
+    return WheelGroundHit{hit.point, hit.normal,       hit.forward_dir,   hit.sideways_dir,
+                          hit.force, hit.forward_slip, hit.sideways_slip, scene_->collider(hit.user)};
+}
+
+Pose WheelCollider::world_pose() const {
+    const WheelState* wheel = state();
+    if (wheel != nullptr) return {wheel->position, wheel->rotation};
+    const Pose pose = engine::world_pose(transform());
+    return {pose.transform_point(scale(center_, transform().lossy_scale())), pose.rotation};
+}
+
+float WheelCollider::rpm() const {
+    const WheelState* wheel = state();
+    return wheel != nullptr ? wheel->rpm : 0.0f;
+}
+
+WheelSettings WheelCollider::settings(const RigidBody& body) const {
+    const Vec3 lossy = abs(transform().lossy_scale());
+    const Pose frame = relative_pose(engine::world_pose(body.transform()), engine::world_pose(transform()));
+    WheelSettings s;
+    s.center = frame.transform_point(scale(center_, lossy));
+    s.radius = radius_ * lossy.y;
+    s.suspension_distance = suspension_distance_ * lossy.y;
+    s.spring = spring_;
+    s.damper = damper_;
+    s.mass = mass_;
+    s.forward_friction = forward_friction_;
+    s.sideways_friction = sideways_friction_;
+    return s;
+}
+
+void WheelCollider::hang(RigidBody* body) {
+    PhysicsWorld& world = scene_->world();
+    if (id_) world.remove_wheel(std::exchange(id_, WheelId{}));
+    body_ = body;
+    synced_ = object().world().transform_clock();
+    if (body == nullptr) return;
+    id_ = world.add_wheel(body->id(), settings(*body));
+    world.set_motor_torque(id_, motor_torque_);
+    world.set_brake_torque(id_, brake_torque_);
+    world.set_steer_angle(id_, steer_angle_);
+}
+
+void WheelCollider::on_enable() {
+    PhysicsScene& scene = PhysicsScene::of(runtime());
+    scene_ = &scene;
+    scene.add(*this);
+    hang(body_above(object()));
+}
+
+void WheelCollider::on_disable() {
+    if (scene_ == nullptr) return;
+    if (id_) scene_->world().remove_wheel(std::exchange(id_, WheelId{}));
+    body_.reset();
+    scene_->remove(*this);
+    scene_ = nullptr;
+}
+
+void WheelCollider::refresh_body() {
+    RigidBody* body = body_above(object());
+    if (body != body_.get() || (body != nullptr && !id_)) hang(body);
+}
+
+void WheelCollider::follow_transform(std::uint64_t since) {
+    const RigidBody* body = body_.get();
+    if (body != nullptr && transform().changed_since(std::max(since, synced_), &body->transform())) replace();
+}
+
+void WheelCollider::replace() {
+    synced_ = object().world().transform_clock();
+    RigidBody* body = body_above(object());
+    if (body != body_.get() || body == nullptr)
+        hang(body);
+    else
+        scene_->world().set_wheel_settings(id_, settings(*body));
+}
+
+}  // namespace engine
