@@ -98,6 +98,8 @@ void NavigationScene::add(NavMeshAgent& agent) { agents_.add(agent); }
 void NavigationScene::remove(NavMeshAgent& agent) { agents_.remove(agent); }
 
 void NavigationScene::frame_step() {
+    // A scene without agents needs no mesh, even after one that had them.
+    if (agents_.size() == 0) return;
     use_scene_mesh();
     World& world = runtime_.world();
     for (std::size_t i = 0; i < agents_.size(); ++i) {

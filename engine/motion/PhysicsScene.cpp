@@ -1,9 +1,11 @@
 #include "engine/motion/PhysicsScene.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/motion/Collider.h"
@@ -18,6 +20,12 @@ namespace {
 struct Slot {
     std::unique_ptr<PhysicsScene> scene;
 };
+
+int depth(const SceneObject& object) {
+    int levels = 0;
+    for (const SceneObject* up = object.parent(); up != nullptr; up = up->parent()) ++levels;
+    return levels;
+}
 
 PhysicsSettings settings_of_the_frame() {
     PhysicsSettings settings;
@@ -106,6 +114,18 @@ void PhysicsScene::follow_transforms() {
 void PhysicsScene::move_objects() {
     for (const BodyId id : world_.moved_bodies())
         if (RigidBody* body = owner(id); body != nullptr && !body->is_kinematic()) body->move_object();
+    // A body below another body's object is carried off by that object's
+    // move even while it lies still itself: each goes back where its body
+    // is, those nearer the root first.
+    nested_.clear();
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        if (RigidBody& body = bodies_[i]; !body.is_kinematic() && body.object().parent() != nullptr)
+            nested_.push_back({&body, depth(body.object()), i});
+    if (nested_.empty()) return;
+    std::sort(nested_.begin(), nested_.end(), [](const Nested& a, const Nested& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
+    for (const Nested& nested : nested_) nested.body->move_object();
 }
 
 void PhysicsScene::send_contacts() {

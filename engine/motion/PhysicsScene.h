@@ -72,6 +72,12 @@ private:
     Roster<Collider> colliders_;
     Roster<WheelCollider> wheels_;
     std::vector<RigidBody*> owners_;  // by BodyId::index
+    struct Nested {
+        RigidBody* body;
+        int depth;
+        std::size_t order;
+    };
+    std::vector<Nested> nested_;  // reused by each step
     // The transform clock right after the objects last took their bodies'
     // poses: writes after it are game code's.
     std::uint64_t synced_at_ = 0;

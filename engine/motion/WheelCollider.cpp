@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/motion/MotionFields.h"
@@ -114,6 +115,11 @@ void WheelCollider::on_enable() {
     scene_ = &scene;
     scene.add(*this);
     hang(body_above(object()));
+}
+
+void WheelCollider::start() {
+    // By now every rigid body around it has come into the world.
+    if (!body_) log().warning(describe() + ": no RigidBody on its object or above it, so the wheel does nothing");
 }
 
 void WheelCollider::on_disable() {

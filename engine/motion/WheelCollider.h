@@ -58,6 +58,7 @@ public:
     RigidBody* attached_rigid_body() const noexcept;
 
     void on_enable() override;
+    void start() override;
     void on_disable() override;
 
 private:

@@ -121,6 +121,16 @@ TEST(RigidBody, SettingsChangedByCodeReachTheBody) {
     EXPECT_NE(scene.errors()[0].find("mass"), std::string::npos) << scene.errors()[0];
 }
 
+TEST(RigidBody, ABodyBelowAnotherStaysWhereItsOwnBodyIs) {
+    MotionScene scene("Stands");
+    scene.run(3.0);
+    ASSERT_TRUE(scene.component<RigidBody>("/Drifter/Sitter").is_sleeping());
+    scene.component<RigidBody>("/Drifter").set_velocity({5, 0, 0});
+    scene.run(1.0);
+    EXPECT_NEAR(scene.position("/Drifter").x, 25.0f, 0.05f);
+    EXPECT_TRUE(near(scene.position("/Drifter/Sitter"), {20, 0.5f, 0}, 1e-3f));
+}
+
 TEST(RigidBody, DeactivatedBodiesLeaveTheWorldAndComeBackAtRest) {
     MotionScene scene("Stands");
     PhysicsScene& physics = *PhysicsScene::find(scene.runtime);
