@@ -80,7 +80,8 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     run_command->add_option("--press", run.presses, "Press a button at unscaled time T (T:/Path/To/Button)");
     run_command->add_option("--call", run.calls, "Call a bound method at time T (T:[/Path#]Component.Method[=ARG])");
     run_command->add_option("--ads", run.ads, "Set up the simulated ad networks, e.g. video.rewardedVideo=finished");
-    run_command->add_option("--poses", run.poses, "Trace the pose of every object that moved, at most HZ times a second")
+    run_command
+        ->add_option("--poses", run.poses, "Trace the pose of every object that moved, at most HZ times a second")
         ->check(CLI::PositiveNumber);
     run_command->add_option("--format", format, "Trace format")->check(CLI::IsMember({"text", "jsonl"}));
 

@@ -117,14 +117,14 @@ void World::call(Component& component, Callback callback) {
     call(component, name_of(callback), [&] { (component.*plain_members[static_cast<std::size_t>(callback)])(); });
 }
 
-#define ENGINE_DEFINE_SEND(name, Other)                                                   \
-    void World::send_##name(SceneObject& object, Other other) {                           \
-        /* Index loop: a receiver may add components. */                                  \
-        for (std::size_t i = 0; i < object.components_.size(); ++i) {                     \
-            Component& component = *object.components_[i];                                \
+#define ENGINE_DEFINE_SEND(name, Other)                                                         \
+    void World::send_##name(SceneObject& object, Other other) {                                 \
+        /* Index loop: a receiver may add components. */                                        \
+        for (std::size_t i = 0; i < object.components_.size(); ++i) {                           \
+            Component& component = *object.components_[i];                                      \
             if (!component.runnable_ || !component.class_->overrides(Callback::name)) continue; \
-            call(component, #name, [&] { component.name(other); });                       \
-        }                                                                                 \
+            call(component, #name, [&] { component.name(other); });                             \
+        }                                                                                       \
     }
 ENGINE_CONTACT_CALLBACKS(ENGINE_DEFINE_SEND)
 #undef ENGINE_DEFINE_SEND

@@ -144,10 +144,12 @@ public:
 
     // Read by those who keep things in step with transforms; see Transform.
     std::uint64_t transform_clock() const noexcept { return transform_clock_; }
-    std::uint64_t tick_transform_clock() noexcept { return ++transform_clock_; }
 
 private:
     friend class SceneObject;
+    friend class Transform;
+
+    std::uint64_t tick_transform_clock() noexcept { return ++transform_clock_; }
 
     static bool runs_before(const Component* a, const Component* b) noexcept;
     void report(Component& component, std::string_view what, const char* failure);

@@ -56,20 +56,23 @@ ColliderSettings Collider::settings() const {
     return s;
 }
 
-void Collider::place(RigidBody*& body, Pose& pose) const {
-    body = follows_bodies() ? nearest_body(object(), true) : nullptr;
-    pose = world_pose(transform());
-    if (body != nullptr) pose = relative_pose(world_pose(body->transform()), pose);
+Collider::Placement Collider::placement() const {
+    RigidBody* body = follows_bodies() ? nearest_body(object(), true) : nullptr;
+    if (body == nullptr) return {nullptr, world_pose(transform())};
+    // On the body's own object it sits at the body's origin exactly, which
+    // spares the body a compound shape.
+    if (&body->object() == &object()) return {body, Pose{}};
+    return {body, relative_pose(world_pose(body->transform()), world_pose(transform()))};
 }
 
 void Collider::on_enable() {
     PhysicsScene& scene = PhysicsScene::of(runtime());
-    RigidBody* body = nullptr;
-    place(body, pose_);
+    const Placement placed = placement();
+    pose_ = placed.pose;
     scale_ = transform().lossy_scale();
     layer_ = object().layer();
-    id_ = scene.world().add_collider(settings(), pose_, body != nullptr ? body->id() : BodyId{});
-    body_ = body;
+    id_ = scene.world().add_collider(settings(), pose_, placed.body != nullptr ? placed.body->id() : BodyId{});
+    body_ = placed.body;
     scene_ = &scene;
     synced_ = object().world().transform_clock();
     scene.add(*this);
@@ -89,13 +92,14 @@ void Collider::reshape() {
 }
 
 void Collider::refresh_body() {
-    RigidBody* body = nullptr;
-    Pose pose;
-    place(body, pose);
-    if (body == body_.get()) return;
-    scene_->world().set_collider_body(id_, body != nullptr ? body->id() : BodyId{}, pose);
-    body_ = body;
-    pose_ = pose;
+    const Placement placed = placement();
+    if (placed.body != body_.get()) move_to(placed);
+}
+
+void Collider::move_to(const Placement& placed) {
+    scene_->world().set_collider_body(id_, placed.body != nullptr ? placed.body->id() : BodyId{}, placed.pose);
+    body_ = placed.body;
+    pose_ = placed.pose;
 }
 
 void Collider::follow_transform(std::uint64_t since) {
@@ -112,21 +116,17 @@ void Collider::follow_transform(std::uint64_t since) {
 
 void Collider::replace() {
     synced_ = object().world().transform_clock();
-    RigidBody* body = nullptr;
-    Pose pose;
-    place(body, pose);
     const Vec3 lossy = transform().lossy_scale();
     if (lossy != scale_) {
         scale_ = lossy;
         reshape();
     }
-    if (body != body_.get()) {
-        scene_->world().set_collider_body(id_, body != nullptr ? body->id() : BodyId{}, pose);
-        body_ = body;
-        pose_ = pose;
-    } else if (!(pose == pose_)) {
-        scene_->world().set_collider_pose(id_, pose);
-        pose_ = pose;
+    const Placement placed = placement();
+    if (placed.body != body_.get()) {
+        move_to(placed);
+    } else if (!(placed.pose == pose_)) {
+        scene_->world().set_collider_pose(id_, placed.pose);
+        pose_ = placed.pose;
     }
 }
 

@@ -62,12 +62,18 @@ private:
     friend class PhysicsScene;
     friend class RigidBody;
 
-    ColliderSettings settings() const;
     // The body it should move with now, and its pose in that body's frame
-    // (the world when static).
-    void place(RigidBody*& body, Pose& pose) const;
+    // (the world's when static).
+    struct Placement {
+        RigidBody* body;
+        Pose pose;
+    };
+
+    ColliderSettings settings() const;
+    Placement placement() const;
     // Moves it onto the right body after bodies come or go around it.
     void refresh_body();
+    void move_to(const Placement& placed);
     // Keeps it where its transform (and its layer) say, when they changed after `since`.
     void follow_transform(std::uint64_t since);
     // Takes its pose, scale and body afresh.

@@ -136,17 +136,18 @@ void WheelCollider::refresh_body() {
 }
 
 void WheelCollider::follow_transform(std::uint64_t since) {
+    // As for colliders: the body carries it, only the chain below the body counts.
     const RigidBody* body = body_.get();
-    if (body != nullptr && transform().changed_since(std::max(since, synced_), &body->transform())) replace();
+    if (transform().changed_since(std::max(since, synced_), body != nullptr ? &body->transform() : nullptr)) replace();
 }
 
 void WheelCollider::replace() {
     synced_ = object().world().transform_clock();
     RigidBody* body = body_above(object());
-    if (body != body_.get() || body == nullptr)
-        hang(body);
-    else
+    if (body != nullptr && body == body_.get())
         scene_->world().set_wheel_settings(id_, settings(*body));
+    else
+        hang(body);
 }
 
 }  // namespace engine
