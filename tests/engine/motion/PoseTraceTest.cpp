@@ -70,5 +70,15 @@ TEST(PoseTrace, TwoRunsGiveTheSameTraceByteForByte) {
     }
 }
 
+TEST(PoseTrace, ARateThatIsNotPositiveIsABadArgument) {
+    for (const char* rate : {"0", "-5", "often"}) {
+        SCOPED_TRACE(rate);
+        const char* argv[] = {"outrider", "run", "--prefs", "/nonexistent/prefs.yaml", "--poses", rate};
+        std::ostringstream out, err;
+        EXPECT_EQ(run_cli(6, argv, out, err), 2);
+        EXPECT_NE(err.str().find("--poses"), std::string::npos) << err.str();
+    }
+}
+
 }  // namespace
 }  // namespace motion_test
