@@ -1,5 +1,6 @@
 #include "app/ContentCommands.h"
 
+#include "app/Cli.h"
 #include "app/GameClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentError.h"
@@ -92,10 +93,8 @@ int inspect_scene(const std::filesystem::path& content_dir, const std::string& s
     try {
         const engine::ContentLibrary content(content_dir);
         const auto& list = content.build_list();
-        if (std::find(list.begin(), list.end(), scene) == list.end()) {
-            err << "outrider inspect: no scene '" << scene << "' in the build list\n";
-            return 2;
-        }
+        if (std::find(list.begin(), list.end(), scene) == list.end())
+            return bad_arguments(err, "inspect", "no scene '" + scene + "' in the build list");
         engine::Runtime runtime(registry, content);
         engine::SceneBuilder builder(runtime, content, content.scene_file(scene).string());
         for (const engine::SceneObject* root : builder.build_objects(content.scene(scene))) print_object(*root, 0, out);

@@ -9,6 +9,7 @@ Runtime::Runtime(const ClassRegistry& classes, const ContentLibrary& content, Ru
     : classes_(classes), content_(content), prefs_(options.prefs_file, trace_, log_), random_(options.seed) {
     if (options.clock_start) clock_.set_start(*options.clock_start);
     time_.set_target_frame_rate(options.target_frame_rate);
+    log_.set_strict(options.strict);
 }
 
 Runtime::~Runtime() = default;
@@ -36,13 +37,30 @@ void Runtime::step_frame() {
     world_.destroy_due(time_.time());
 }
 
-void Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> frames) {
-    for (std::int64_t done = 0; !app_.quit_requested(); ++done) {
-        if (frames && done >= *frames) break;
-        const double next_frame_time = time_.frame_count() < 0 ? 0.0 : time_.unscaled_time() + time_.frame_length();
-        if (seconds && next_frame_time > *seconds + 1e-9) break;
+std::string_view to_string(RunEnd end) noexcept {
+    switch (end) {
+        case RunEnd::seconds: return "seconds";
+        case RunEnd::frames: return "frames";
+        case RunEnd::quit: return "quit";
+        case RunEnd::error: return "error";
+    }
+    return "error";
+}
+
+RunEnd Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> frames) {
+    for (std::int64_t done = 0;; ++done) {
+        if (failure()) return RunEnd::error;
+        if (app_.quit_requested()) return RunEnd::quit;
+        if (frames && done >= *frames) return RunEnd::frames;
+        if (seconds && time_.next_unscaled_time() > *seconds + 1e-9) return RunEnd::seconds;
         step_frame();
     }
+}
+
+std::optional<std::string> Runtime::failure() const {
+    if (scenes_.load_failure()) return scenes_.load_failure();
+    if (log_.strict()) return log_.first_error();
+    return std::nullopt;
 }
 
 SceneObject& Runtime::instantiate(const Template& source, const Vec3& position, const Quat& rotation,

@@ -36,7 +36,13 @@ struct RuntimeOptions {
     std::uint32_t seed = 1;
     std::optional<std::uint64_t> clock_start;  // device clock ticks; default: the machine's local time
     int target_frame_rate = -1;
+    bool strict = false;  // every warning is an error, and the first error ends run()
 };
+
+// Why run() stopped.
+enum class RunEnd { seconds, frames, quit, error };
+
+std::string_view to_string(RunEnd end) noexcept;
 
 // Everything that lives longer than a scene, and the frame loop. There are no
 // other globals: components reach all of this as runtime().
@@ -54,9 +60,11 @@ public:
     // One frame, in the order that every part of the game relies on.
     void step_frame();
     // Frames until `seconds` of unscaled time have passed (the frame at
-    // exactly that time included), `frames` frames have run, or the game
-    // quits, whichever comes first.
-    void run(std::optional<double> seconds, std::optional<std::int64_t> frames = std::nullopt);
+    // exactly that time included), `frames` frames have run, the game quits,
+    // or failure() says why the run cannot go on, whichever comes first.
+    RunEnd run(std::optional<double> seconds, std::optional<std::int64_t> frames = std::nullopt);
+    // A scene that failed to load or, under strict rules, the first error.
+    std::optional<std::string> failure() const;
 
     Trace& trace() noexcept { return trace_; }
     const Log& log() const noexcept { return log_; }

@@ -65,7 +65,9 @@ void SceneManager::switch_if_due() {
         SceneBuilder builder(runtime_, content, content.scene_file(name).string());
         roots = builder.build_objects(content.scene(name));
     } catch (const ContentError& error) {
-        runtime_.log().error("Scene '" + name + "' failed to load: " + error.what());
+        const std::string message = "Scene '" + name + "' failed to load: " + error.what();
+        runtime_.log().error(message);
+        if (!load_failure_) load_failure_ = message;
         return;
     }
     // The new objects are built but not yet live; the old scene goes first,

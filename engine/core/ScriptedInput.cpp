@@ -24,6 +24,14 @@ std::optional<double> parse_time(std::string_view text) {
     return value;
 }
 
+// "5", "0.016667": seconds as the trace shows them.
+std::string seconds_text(double seconds) {
+    std::string text = std::to_string(seconds);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 // Splits "T:rest" at the first colon.
 std::optional<std::pair<double, std::string_view>> split_time(std::string_view text) {
     const auto colon = text.find(':');
@@ -63,6 +71,12 @@ std::optional<MethodArg> parse_arg(ArgKind kind, const std::optional<std::string
         }
     }
     return std::nullopt;
+}
+
+Component* component_of(const SceneObject& object, const ClassInfo& info) {
+    for (const auto& component : object.components())
+        if (&component->class_info() == &info) return component.get();
+    return nullptr;
 }
 
 }  // namespace
@@ -135,6 +149,17 @@ void ScriptedInput::run_due() {
     }
 }
 
+void ScriptedInput::warn_unperformed() {
+    const std::string end = " ignored: the run ended at " + seconds_text(runtime_.time().unscaled_time()) + " s";
+    for (; next_ < actions_.size(); ++next_) {
+        const Action& action = actions_[next_];
+        const std::string what = action.is_press ? "Press of " + action.path
+                                                 : "Call " + (action.path.empty() ? "" : action.path + "#") +
+                                                       action.component + "." + action.method;
+        runtime_.log().warning(what + " at " + seconds_text(action.time) + " s" + end);
+    }
+}
+
 void ScriptedInput::perform(const Action& action) {
     if (action.is_press)
         press(action);
@@ -166,30 +191,34 @@ void ScriptedInput::press(const Action& action) {
 void ScriptedInput::call(const Action& action) {
     const std::string label = (action.path.empty() ? "" : action.path + "#") + action.component + "." + action.method;
     runtime_.trace().emit("call", {{"target", label}});
+    const auto ignored = [&](const std::string& why) { runtime_.log().warning("Call " + label + " ignored: " + why); };
     const ClassInfo* info = runtime_.classes().find(action.component);
     const MethodInfo* method = info == nullptr ? nullptr : info->find_method(action.method);
     if (method == nullptr) {
-        runtime_.log().warning("Call " + label + " ignored: no such method");
+        ignored("no such method");
         return;
     }
     Component* receiver = nullptr;
     if (action.path.empty()) {
         receiver = runtime_.world().find_component_of_class(*info);
+        // The player cannot reach what is hidden; say so rather than "none".
+        if (receiver == nullptr)
+            for (const auto& object : runtime_.world().objects())
+                if (component_of(*object, *info) != nullptr) {
+                    ignored("every " + action.component + " in the scene is on an inactive object, such as " +
+                            object->path());
+                    return;
+                }
     } else if (SceneObject* target = runtime_.world().find_by_path(action.path)) {
-        for (const auto& component : target->components())
-            if (&component->class_info() == info) {
-                receiver = component.get();
-                break;
-            }
+        receiver = component_of(*target, *info);
     }
     if (receiver == nullptr) {
-        runtime_.log().warning("Call " + label + " ignored: no such component in the scene");
+        ignored("no such component in the scene");
         return;
     }
     const std::optional<MethodArg> arg = parse_arg(method->arg, action.arg, runtime_.world());
     if (!arg) {
-        runtime_.log().warning("Call " + label + " ignored: argument '" + action.arg.value_or("") + "' is not " +
-                               std::string(to_string(method->arg)));
+        ignored("argument '" + action.arg.value_or("") + "' is not " + std::string(to_string(method->arg)));
         return;
     }
     runtime_.world().call(*receiver, method->name.c_str(), [&] { method->call(*receiver, *arg); });

@@ -6,12 +6,11 @@
 #include "engine/binding/ClassInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
 namespace {
-
-constexpr double destroy_tolerance = 1e-9;
 
 std::size_t hook_slot(Hook hook) {
     switch (hook) {
@@ -270,7 +269,7 @@ void World::destroy_due(double time) {
         // Index loop: an on_destroy may request more destruction.
         for (std::size_t i = 0; i < doomed_.size(); ++i) {
             SceneObject* object = doomed_[i];
-            if (object->destroyed_ || object->destroy_at_ > time + destroy_tolerance) continue;
+            if (object->destroyed_ || object->destroy_at_ > time + Time::due_tolerance) continue;
             mark_destroyed(*object);
             if (object->parent_ != nullptr && !object->parent_->destroyed_)
                 std::erase(object->parent_->children_, object);

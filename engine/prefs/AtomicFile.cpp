@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -35,7 +36,7 @@ std::string_view kind_of(mode_t mode) {
     if (S_ISCHR(mode)) return "a character device";
     if (S_ISBLK(mode)) return "a block device";
     if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
+    return "a special file";
 }
 
 class FileDescriptor {
@@ -84,8 +85,7 @@ std::optional<mode_t> kept_permissions(const std::filesystem::path& path) {
     if ((info.st_mode & S_IWUSR) == 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-        throw std::system_error(EACCES, std::generic_category(),
-                                "replace " + path.string() + " (read-only, mode " + mode + ")");
+        throw std::runtime_error("replace " + path.string() + ": it is read-only (mode " + mode + ")");
     }
     return info.st_mode & 0777;
 }
@@ -104,12 +104,10 @@ std::optional<std::string> AtomicFile::read(std::size_t max_size) const {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) fail("inspect", path_);
     if (!S_ISREG(info.st_mode))
-        throw std::system_error(EINVAL, std::generic_category(), "read " + path_.string() + " (" +
-                                                                     std::string(kind_of(info.st_mode)) +
-                                                                     ", not a regular file)");
+        throw std::runtime_error("read " + path_.string() + ": " + std::string(kind_of(info.st_mode)) +
+                                 ", not a regular file");
     const auto too_large = [&] {
-        return std::system_error(EFBIG, std::generic_category(),
-                                 "read " + path_.string() + " (more than " + std::to_string(max_size) + " bytes)");
+        return std::runtime_error("read " + path_.string() + ": more than " + std::to_string(max_size) + " bytes");
     };
     if (static_cast<std::uintmax_t>(info.st_size) > max_size) throw too_large();
     std::string content;

@@ -11,7 +11,7 @@ namespace engine {
 // A file whose content is only ever replaced whole: after a crash or a power cut
 // at any instant, readers find either the previous content or the new one.
 // Failures of the operating system throw std::system_error naming the step and
-// the path involved.
+// the path involved; a file that is not what it must be, std::runtime_error.
 class AtomicFile {
 public:
     explicit AtomicFile(std::filesystem::path path) : path_(std::move(path)) {}

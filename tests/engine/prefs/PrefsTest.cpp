@@ -415,23 +415,23 @@ TEST_F(PrefsTest, UnreadableStoreStopsTheLoadAndIsNeverReplaced) {
         {"I/O error", [](const fs::path& store) { fs::create_symlink("/proc/self/mem", store); }, false, "prefs.yaml",
          "read " + file().string() + ": Input/output error"},
         {"FIFO", [](const fs::path& store) { ASSERT_EQ(::mkfifo(store.c_str(), 0644), 0); }, false, "prefs.yaml",
-         "(a FIFO, not a regular file)"},
+         ": a FIFO, not a regular file"},
         {"directory", [](const fs::path& store) { fs::create_directory(store); }, false, "prefs.yaml",
-         "(a directory, not a regular file)"},
+         ": a directory, not a regular file"},
         {"endless device", [](const fs::path& store) { fs::create_symlink("/dev/zero", store); }, false, "prefs.yaml",
-         "(a character device, not a regular file)"},
+         ": a character device, not a regular file"},
         {"too large",
          [](const fs::path& store) {
              write_text(store, "");
              fs::resize_file(store, Prefs::max_file_size + 1);
          },
-         false, "prefs.yaml", "(more than 16777216 bytes)"},
+         false, "prefs.yaml", ": more than 16777216 bytes"},
         {"damaged store, backup a FIFO",
          [&](const fs::path& store) {
              write_text(store, damaged);
              ASSERT_EQ(::mkfifo(with_suffix(store, ".bak").c_str(), 0644), 0);
          },
-         false, "prefs.yaml.bak", "(a FIFO, not a regular file)"},
+         false, "prefs.yaml.bak", ": a FIFO, not a regular file"},
         {"damaged store, backup permission denied",
          [&](const fs::path& store) {
              write_text(store, damaged);
@@ -539,7 +539,7 @@ TEST_F(PrefsTest, FailedSaveIsLoggedOnceLeavesTheStoreAndNothingElseAndIsRetried
         {"a read-only store", file(),
          [&] { fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); },
          [&] { fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add); },
-         "replace " + file().string() + " (read-only, mode 0444): Permission denied"},
+         "replace " + file().string() + ": it is read-only (mode 0444)"},
         {"a read-only folder", file(),
          [&] {
              fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
