@@ -163,23 +163,18 @@ void WeaponSwitch::Rateus() { runtime().app().open_url(rateUsUrl); }
 void WeaponSwitch::ShowRewardedAd() {
     engine::VideoNetwork& video = runtime().ads().video();
     if (!video.is_ready(rewardedPlacement)) return;
-    video.show(rewardedPlacement,
-               [self = engine::Ref<WeaponSwitch>(this)](const std::string&, engine::VideoShowResult result) {
-                   if (WeaponSwitch* armory = self.get()) armory->HandleShowResult(result);
-               });
+    video.show(rewardedPlacement, [&runtime = runtime()](const std::string&, engine::VideoShowResult result) {
+        HandleShowResult(runtime, result);
+    });
 }
 
-void WeaponSwitch::HandleShowResult(engine::VideoShowResult result) {
+void WeaponSwitch::HandleShowResult(engine::Runtime& runtime, engine::VideoShowResult result) {
     switch (result) {
-        case engine::VideoShowResult::failed:
-            log().error("The ad failed to be shown.");
-            break;
-        case engine::VideoShowResult::skipped:
-            log().info("The ad was skipped before reaching the end.");
-            break;
+        case engine::VideoShowResult::failed: runtime.log().error("The ad failed to be shown."); break;
+        case engine::VideoShowResult::skipped: runtime.log().info("The ad was skipped before reaching the end."); break;
         case engine::VideoShowResult::finished:
-            log().info("The ad was successfully shown.");
-            runtime().post([&game = runtime()] { ScoreManager::Credit(game, videoReward); });
+            runtime.log().info("The ad was successfully shown.");
+            runtime.post([&runtime] { ScoreManager::Credit(runtime, videoReward); });
             break;
     }
 }

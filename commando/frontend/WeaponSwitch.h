@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 
 namespace engine {
+class Runtime;
 template <class T>
 class Binder;
 }  // namespace engine
@@ -55,9 +56,11 @@ public:
     void MoreGames();
     void Rateus();
     void ShowRewardedAd();
-    // May run on the video network's thread: the coins are paid on the main
-    // thread at the start of the next frame.
-    void HandleShowResult(engine::VideoShowResult result);
+    // The video's result callback. It needs nothing of the armory, so a result
+    // that arrives after the armory is gone still pays, through the wallet's
+    // one crediting path; it may run on the network's own thread, and the coins
+    // are paid on the main thread at the start of the next frame.
+    static void HandleShowResult(engine::Runtime& runtime, engine::VideoShowResult result);
 
     void start() override;
     void update() override;
