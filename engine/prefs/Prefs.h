@@ -43,6 +43,8 @@ public:
 
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
     std::string get_string(std::string_view key, std::string_view fallback = "") const;
+    // A key or a string that is not UTF-8 text is refused with a logged error:
+    // the file could not hold it as it is.
     void set_int(std::string_view key, std::int32_t value);
     void set_string(std::string_view key, std::string_view value);
     bool has_key(std::string_view key) const;
@@ -68,8 +70,8 @@ private:
         unreadable,  // it could not even be read: never touched
     };
 
-    // Stores `value`; true when the write is worth a trace event: it changed
-    // the store, or it is the first write of that key in this run. The game
+    // Stores `value` unless refused; true when the write is worth a trace event:
+    // it changed the store, or it is the first write of that key in this run. The game
     // rewrites some keys every frame, and the trace shows what changes.
     bool store(std::string_view key, PrefsValue value);
     std::filesystem::path sibling(std::string_view suffix) const;

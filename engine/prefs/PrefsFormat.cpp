@@ -1,10 +1,14 @@
 #include "engine/prefs/PrefsFormat.h"
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <charconv>
+#include <optional>
+#include <sstream>
 #include <utility>
-#include <vector>
+
+#include "engine/text/Utf8.h"
 
 namespace engine {
 namespace {
@@ -34,19 +38,50 @@ std::int32_t parse_int(const YAML::Node& node, const std::string& key) {
     return value;
 }
 
+// Notes where each document starts and ignores the rest.
+class DocumentStarts final : public YAML::EventHandler {
+public:
+    std::optional<YAML::Mark> last;
+
+    void OnDocumentStart(const YAML::Mark& mark) override { last = mark; }
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnSequenceEnd() override {}
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnMapEnd() override {}
+};
+
+// Where a second document starts, if there is one. Counting documents goes
+// no further than two: yaml-cpp 0.7 reports empty documents without end after
+// a stray ',' at the top level, so loading them all would never return.
+std::optional<YAML::Mark> second_document(const std::string& text) {
+    std::istringstream in(text);
+    YAML::Parser parser(in);
+    DocumentStarts starts;
+    if (!parser.HandleNextDocument(starts)) return std::nullopt;
+    starts.last.reset();
+    parser.HandleNextDocument(starts);
+    return starts.last;
+}
+
 }  // namespace
 
 PrefsEntries decode_prefs(std::string_view text) {
-    std::vector<YAML::Node> documents;
+    const std::string whole(text);
+    YAML::Node root;
+    std::optional<YAML::Mark> second;
     try {
-        documents = YAML::LoadAll(std::string(text));
+        root = YAML::Load(whole);
+        second = second_document(whole);
     } catch (const YAML::Exception& error) {
         throw PrefsFormatError(at(error.mark) + error.msg);
     }
     const std::string expected_root = "expected a map with the sections 'ints' and 'strings'";
-    if (documents.empty()) throw PrefsFormatError(expected_root + ", found nothing");
-    if (documents.size() > 1) reject(documents[1], "expected a single document, found a second one");
-    const YAML::Node& root = documents.front();
+    if (second) throw PrefsFormatError(at(*second) + "expected a single document, found a second one");
+    if (root.IsNull()) throw PrefsFormatError(at(root.Mark()) + expected_root + ", found nothing");
     if (!root.IsMap()) reject(root, expected_root);
 
     PrefsEntries entries;
@@ -63,10 +98,12 @@ PrefsEntries decode_prefs(std::string_view text) {
         if (body.IsNull()) continue;
         if (!body.IsMap()) reject(body, "expected a map of keys under '" + name + "'");
         for (const auto& entry : body) {
-            if (!entry.first.IsScalar()) reject(entry.first, "expected a text key under '" + name + "'");
+            if (!entry.first.IsScalar() || !is_valid_utf8(entry.first.Scalar()))
+                reject(entry.first, "expected a key of UTF-8 text under '" + name + "'");
             const std::string& key = entry.first.Scalar();
             const YAML::Node& value = entry.second;
             if (!value.IsScalar()) reject(value, ints ? int_expectation(key) : "expected a string for '" + key + "'");
+            if (!ints && !is_valid_utf8(value.Scalar())) reject(value, "expected UTF-8 text for '" + key + "'");
             PrefsValue typed = ints ? PrefsValue{parse_int(value, key)} : PrefsValue{value.Scalar()};
             if (!entries.emplace(key, std::move(typed)).second)
                 reject(entry.first, "expected the key '" + key + "' once, found it again");

@@ -20,13 +20,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The preferences file: YAML with a map of ints and a map of strings. Reading
-// is strict: anything but the two sections of plain keys and values means the
-// file is damaged or was edited wrongly, and guessing could lose settings.
+// The preferences file: YAML with a map of ints and a map of strings, keys and
+// strings in UTF-8 (YAML has no way to write other bytes). Reading is strict:
+// anything but the two sections of plain keys and values means the file is
+// damaged or was edited wrongly, and guessing could lose settings.
 PrefsEntries decode_prefs(std::string_view text);
 
 // Keys come out sorted, so equal stores give equal files, and decode_prefs
-// reads back exactly `entries`.
+// reads back exactly `entries` when its keys and strings are UTF-8.
 std::string encode_prefs(const PrefsEntries& entries);
 
 }  // namespace engine

@@ -81,6 +81,15 @@ bool is_printable(char32_t code_point) noexcept {
     return true;
 }
 
+bool is_valid_utf8(std::string_view text) noexcept {
+    while (!text.empty()) {
+        const Utf8Step step = decode_utf8(text);
+        if (!step.code_point) return false;
+        text.remove_prefix(step.length);
+    }
+    return true;
+}
+
 bool is_printable_text(std::string_view text) noexcept {
     while (!text.empty()) {
         const Utf8Step step = decode_utf8(text);

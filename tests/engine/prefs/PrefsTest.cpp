@@ -196,6 +196,21 @@ TEST_F(PrefsTest, AwkwardTextAndIntLimitsSurviveSaveAndLoad) {
     EXPECT_TRUE(recorder.events("log").empty()) << recorder.text();
 }
 
+TEST_F(PrefsTest, WritesThatTheFileCouldNotHoldAsTheyAreAreRefused) {
+    Prefs prefs = open(file());
+    prefs.set_string("Scene", "Desert");
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"Scene", "bad \xFF byte"}, {"Scene", "cut \xE6\x97"}, {"over\xC0\xAF", "long"}};
+    for (const auto& [key, value] : refused) prefs.set_string(key, value);
+    prefs.set_int("\xED\xA0\x80", 1);
+    EXPECT_EQ(prefs.get_string("Scene"), "Desert");
+    EXPECT_FALSE(prefs.has_key("over\xC0\xAF"));
+    EXPECT_EQ(logs("error").size(), refused.size() + 1) << recorder.text();
+    EXPECT_TRUE(contains(logs("error").front(), "keys and strings must be UTF-8 text"));
+    ASSERT_TRUE(prefs.save());
+    EXPECT_EQ(open(file()).get_string("Scene"), "Desert");
+}
+
 TEST_F(PrefsTest, FileIsSortedYamlWhateverTheOrderOfWrites) {
     Prefs forward{dir / "forward.yaml", trace, log};
     forward.set_string("Scene", "MiddleEast");
@@ -312,7 +327,14 @@ TEST_F(PrefsTest, StrictReadingRejectsTheWholeFileAndKeepsItAside) {
         {"ints: 5\n", "line 1, column 7: expected a map of keys under 'ints'"},
         {"- ints\n", "line 1, column 1: expected a map with the sections 'ints' and 'strings'"},
         {"", "expected a map with the sections 'ints' and 'strings', found nothing"},
-        {"ints:\n  a: 1\n---\nints:\n  b: 2\n", "line 4, column 1: expected a single document, found a second one"},
+        {"ints:\n  a: 1\n---\nints:\n  b: 2\n", "line 3, column 1: expected a single document, found a second one"},
+        // yaml-cpp reads endless empty documents after a stray comma.
+        {",", "line 1, column 1: expected a single document, found a second one"},
+        {"ints:\n  a: 1\n,\n", "line 3, column 1: end of map not found"},
+        {"- a\n,\n", "line 2, column 1: expected a single document, found a second one"},
+        {"strings:\n  a: \"caf\xC3\"\n", "line 2, column 6: expected UTF-8 text for 'a'"},
+        {"strings:\n  a: b\xFF\n", "line 2, column 6: expected UTF-8 text for 'a'"},
+        {"ints:\n  \xC0\xAF: 1\n", "line 2, column 3: expected a key of UTF-8 text under 'ints'"},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.text);
