@@ -115,8 +115,12 @@ std::optional<std::string> ScriptedInput::add_call(std::string_view text) {
     const ClassInfo* info = runtime_.classes().find(action.component);
     if (info == nullptr) return "unknown component class '" + action.component + "' in '" + std::string(text) + "'";
     const MethodInfo* method = info->find_method(action.method);
-    if (method == nullptr)
-        return action.component + " has no bound method '" + action.method + "' in '" + std::string(text) + "'";
+    if (method == nullptr) {
+        std::string known;
+        for (const MethodInfo& bound : info->methods()) known += (known.empty() ? "" : ", ") + bound.name;
+        return action.component + " has no bound method '" + action.method + "' in '" + std::string(text) + "' (" +
+               (known.empty() ? "it binds none" : "it binds " + known) + ")";
+    }
     if (action.arg && method->arg == ArgKind::none)
         return action.component + "." + action.method + " takes no argument, in '" + std::string(text) + "'";
     // A malformed value fails here, where the caller can still say so; an
