@@ -83,6 +83,10 @@ bool is_printable(char32_t code_point) noexcept {
 
 bool is_valid_utf8(std::string_view text) noexcept {
     while (!text.empty()) {
+        if (static_cast<unsigned char>(text.front()) < 0x80) {
+            text.remove_prefix(1);
+            continue;
+        }
         const Utf8Step step = decode_utf8(text);
         if (!step.code_point) return false;
         text.remove_prefix(step.length);
@@ -92,6 +96,12 @@ bool is_valid_utf8(std::string_view text) noexcept {
 
 bool is_printable_text(std::string_view text) noexcept {
     while (!text.empty()) {
+        // Most text is printable ASCII: no decoding needed.
+        const auto byte = static_cast<unsigned char>(text.front());
+        if (byte >= 0x20 && byte < 0x7F) {
+            text.remove_prefix(1);
+            continue;
+        }
         const Utf8Step step = decode_utf8(text);
         if (!step.code_point || !is_printable(*step.code_point)) return false;
         text.remove_prefix(step.length);
