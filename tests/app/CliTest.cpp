@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -122,6 +124,7 @@ TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
         std::string end;     // the last line of the trace
         std::string stderr;  // a part of it; empty: nothing
         std::vector<std::string> logged;  // parts of the trace
+        std::function<void(const fs::path& prefs)> prepare = {};
     };
     const std::string run_ended = " ignored: the run ended at 0.5 s";
     const std::vector<Case> cases = {
@@ -148,9 +151,25 @@ TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
          R"({"frame":30,"time":0.5,"event":"end","reason":"seconds","exit":1})",
          "outrider run: Press of /Canvas/Play at 2 s" + run_ended,
          {R"("level":"error","message":"Press of /Canvas/Play at 2 s)" + run_ended}},
+        {"unreadable preferences", {"--seconds", "1"}, 1,
+         R"({"frame":0,"time":0,"event":"end","reason":"error","exit":1})",
+         "outrider run: prefs: cannot read '" + prefs("unreadable preferences") +
+             "': read " + prefs("unreadable preferences") + ": a directory, not a regular file",
+         {}, [](const fs::path& store) { fs::create_directories(store / "inside"); }},
+        {"a final save that fails", {"--seconds", "0.1", "--set-int", "HightScore=70"}, 1,
+         R"({"frame":6,"time":0.1,"event":"end","reason":"seconds","exit":1})",
+         "outrider run: cannot save the preferences '" + prefs("a final save that fails") + "': replace " +
+             prefs("a final save that fails") + ": it is read-only (mode 0444)",
+         {R"("level":"error","message":"prefs: cannot save)"},
+         [](const fs::path& store) {
+             fs::create_directories(store.parent_path());
+             std::ofstream(store) << "ints:\n  HightScore: 5\n";
+             fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         }},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
+        if (row.prepare) row.prepare(prefs(row.name));
         std::vector<std::string> args = {"run", "--format", "jsonl", "--prefs", prefs(row.name)};
         args.insert(args.end(), row.args.begin(), row.args.end());
         const Result result = cli(args);
@@ -167,6 +186,9 @@ TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
         }
         for (const std::string& part : row.logged) EXPECT_NE(result.out.find(part), std::string::npos) << part;
     }
+    EXPECT_TRUE(fs::is_directory(prefs("unreadable preferences") + "/inside")) << "left as it was";
+    std::ifstream kept(prefs("a final save that fails"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "ints:\n  HightScore: 5\n");
 }
 
 TEST_F(CliTest, RunsAreDeterministicAndStoreTheirPreferences) {
