@@ -54,8 +54,8 @@ void append_value_text(std::string& out, const TraceValue& value) {
             if constexpr (std::is_same_v<V, bool>)
                 out += v ? "true" : "false";
             else if constexpr (std::is_same_v<V, std::string_view>) {
-                const bool bare = !v.empty() && v.find_first_of(" \"") == std::string_view::npos &&
-                                  is_printable_text(v);
+                const bool bare =
+                    !v.empty() && v.find_first_of(" \"") == std::string_view::npos && is_printable_text(v);
                 if (bare)
                     out += v;
                 else

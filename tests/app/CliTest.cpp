@@ -122,7 +122,7 @@ TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
         std::vector<std::string> args;
         int code;
         std::string end;     // the last line of the trace
-        std::string stderr;  // a part of it; empty: nothing
+        std::string error;   // a part of standard error; empty: nothing
         std::vector<std::string> logged;  // parts of the trace
         std::function<void(const fs::path& prefs)> prepare = {};
     };
@@ -179,10 +179,10 @@ TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
         EXPECT_NE(last.find(row.end), std::string::npos) << last;
         EXPECT_EQ(std::count(result.out.begin(), result.out.end() - 1, '\n') + 1,
                   std::count(result.out.begin(), result.out.end(), '\n'));
-        if (row.stderr.empty()) {
+        if (row.error.empty()) {
             EXPECT_TRUE(result.err.empty()) << result.err;
         } else {
-            EXPECT_NE(result.err.find(row.stderr), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find(row.error), std::string::npos) << result.err;
         }
         for (const std::string& part : row.logged) EXPECT_NE(result.out.find(part), std::string::npos) << part;
     }

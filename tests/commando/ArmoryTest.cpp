@@ -166,7 +166,7 @@ TEST(Armory, ARewardedVideoPaysOnlyWhenFinishedAndOnlyOnce) {
     }
 }
 
-TEST(Armory, AFinishedVideoPaysEvenWhenTheArmoryIsGoneByTheTimeItEnds) {
+TEST(Armory, ARewardedVideoPaysEvenWhenTheArmoryIsGoneByTheTimeItEnds) {
     for (const bool worker : {false, true}) {
         SCOPED_TRACE(worker ? "worker thread" : "main thread");
         ArmoryRun game({"video.rewardedVideo=finished", worker ? "ads.thread=worker" : "ads.thread=main"});
