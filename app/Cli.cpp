@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
-#include <limits>
 
 #include "app/ContentCommands.h"
 #include "app/RunCommand.h"
