@@ -34,6 +34,7 @@ struct Runtime::Parts {
           input(runtime) {
         if (options.clock_start) clock.set_start(*options.clock_start);
         time.set_target_frame_rate(options.target_frame_rate);
+        log.set_strict(options.strict);
     }
 
     const ClassRegistry& classes;
@@ -109,14 +110,21 @@ void Runtime::step_frame() {
     p.world.destroy_due(p.time.time());
 }
 
-void Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> frames) {
+RunEnd Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> frames) {
     const Time& time = parts_->time;
-    for (std::int64_t done = 0; !parts_->app.quit_requested(); ++done) {
-        if (frames && done >= *frames) break;
-        const double next_frame_time = time.frame_count() < 0 ? 0.0 : time.unscaled_time() + time.frame_length();
-        if (seconds && next_frame_time > *seconds + 1e-9) break;
+    for (std::int64_t done = 0;; ++done) {
+        if (failure()) return RunEnd::error;
+        if (parts_->app.quit_requested()) return RunEnd::quit;
+        if (frames && done >= *frames) return RunEnd::frames;
+        if (seconds && time.next_unscaled_time() > *seconds + 1e-9) return RunEnd::seconds;
         step_frame();
     }
+}
+
+std::optional<std::string> Runtime::failure() const {
+    if (parts_->scenes.load_failure()) return parts_->scenes.load_failure();
+    if (parts_->log.strict()) return parts_->log.first_error();
+    return std::nullopt;
 }
 
 SceneObject& Runtime::instantiate(const Template& source, const Vec3& position, const Quat& rotation,
