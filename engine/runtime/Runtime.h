@@ -24,7 +24,7 @@ class DeviceClock;
 class InvokeTimers;
 class Log;
 class Prefs;
-class Quat;
+struct Quat;
 class Random;
 class RoutineScheduler;
 class SceneManager;
