@@ -2,7 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
-#include <limits>
+#include <cmath>
+#include <exception>
 
 #include "app/ContentCommands.h"
 #include "app/DescribeCommand.h"
@@ -11,41 +12,76 @@
 
 namespace {
 
+// Far beyond any useful run, and small enough that their frames fit in 64
+// bits at any frame rate.
+constexpr double max_seconds = 1e9;
+constexpr std::int64_t max_frames = 1'000'000'000'000;
+// Beyond a sample a frame at any frame rate.
+constexpr double max_pose_rate = 1e6;
+
 std::optional<std::pair<std::string, std::string>> split_setting(const std::string& text) {
     const auto equals = text.find('=');
     if (equals == std::string::npos || equals == 0) return std::nullopt;
     return std::pair{text.substr(0, equals), text.substr(equals + 1)};
 }
 
-std::optional<std::int32_t> parse_int32(const std::string& text) {
-    std::int32_t value = 0;
+template <class Number>
+std::optional<Number> parse_number(const std::string& text) {
+    Number value{};
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
+// The raw texts of the options that RunOptions holds in parsed form.
+struct RunTexts {
+    std::vector<std::string> set_ints;
+    std::vector<std::string> set_strings;
+    std::optional<std::string> clock;
+    std::optional<std::string> prefs;
+    std::optional<std::string> seconds;
+    std::optional<std::string> frames;
+    std::optional<std::string> poses;
+};
+
 // Turns the raw option values into RunOptions; a message for the first bad one.
-std::optional<std::string> finish_run_options(RunOptions& options, const std::vector<std::string>& set_ints,
-                                              const std::vector<std::string>& set_strings,
-                                              const std::optional<std::string>& clock,
-                                              const std::optional<std::string>& prefs) {
-    for (const std::string& entry : set_ints) {
+std::optional<std::string> finish_run_options(RunOptions& options, const RunTexts& texts) {
+    if (texts.seconds) {
+        const auto seconds = parse_number<double>(*texts.seconds);
+        if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > max_seconds)
+            return "--seconds expects a number of seconds from 0 to 1000000000, got '" + *texts.seconds + "'";
+        options.seconds = *seconds;
+    }
+    if (texts.frames) {
+        const auto frames = parse_number<std::int64_t>(*texts.frames);
+        if (!frames || *frames < 0 || *frames > max_frames)
+            return "--frames expects a whole number of frames from 0 to 1000000000000, got '" + *texts.frames + "'";
+        options.frames = *frames;
+    }
+    if (!options.seconds && !options.frames) options.seconds = RunOptions::default_seconds;
+    if (texts.poses) {
+        const auto rate = parse_number<double>(*texts.poses);
+        if (!rate || !std::isfinite(*rate) || *rate <= 0 || *rate > max_pose_rate)
+            return "--poses expects samples per second above 0 and up to 1000000, got '" + *texts.poses + "'";
+        options.poses = *rate;
+    }
+    for (const std::string& entry : texts.set_ints) {
         const auto setting = split_setting(entry);
-        const auto value = setting ? parse_int32(setting->second) : std::nullopt;
+        const auto value = setting ? parse_number<std::int32_t>(setting->second) : std::nullopt;
         if (!value) return "--set-int expects KEY=VALUE with a 32-bit integer, got '" + entry + "'";
         options.set_ints.emplace_back(setting->first, *value);
     }
-    for (const std::string& entry : set_strings) {
+    for (const std::string& entry : texts.set_strings) {
         const auto setting = split_setting(entry);
         if (!setting) return "--set-string expects KEY=VALUE, got '" + entry + "'";
         options.set_strings.emplace_back(setting->first, setting->second);
     }
-    if (clock) {
-        options.clock = engine::DeviceClock::parse(*clock);
-        if (!options.clock) return "--clock expects YYYY-MM-DDTHH:MM:SS, got '" + *clock + "'";
+    if (texts.clock) {
+        options.clock = engine::DeviceClock::parse(*texts.clock);
+        if (!options.clock) return "--clock expects YYYY-MM-DDTHH:MM:SS, got '" + *texts.clock + "'";
     }
-    if (prefs) {
-        options.prefs = *prefs;
+    if (texts.prefs) {
+        options.prefs = *texts.prefs;
     } else {
         const auto file = default_prefs_file();
         if (!file) return "no home folder for the preferences (set HOME or XDG_DATA_HOME, or pass --prefs FILE)";
@@ -54,36 +90,34 @@ std::optional<std::string> finish_run_options(RunOptions& options, const std::ve
     return std::nullopt;
 }
 
-}  // namespace
-
-int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App cli{"Outrider: the game logic, headless, with its trace", "outrider"};
     cli.require_subcommand(1);
+    cli.set_version_flag("--version", std::string("outrider ") + OUTRIDER_VERSION);
     std::string content_dir = OUTRIDER_CONTENT_DIR;
 
     RunOptions run;
-    std::vector<std::string> set_ints, set_strings;
-    std::optional<std::string> clock, prefs;
+    RunTexts texts;
     std::string format = "text";
     CLI::App* run_command = cli.add_subcommand("run", "Run the game from the first scene and print the trace");
     run_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
-    run_command->add_option("--prefs", prefs, "Preferences file (default: $XDG_DATA_HOME/outrider/prefs.yaml)");
+    run_command->add_option("--prefs", texts.prefs, "Preferences file (default: $XDG_DATA_HOME/outrider/prefs.yaml)");
     run_command->add_option("--scene", run.scene, "Start in this scene instead of build index 0");
-    run_command->add_option("--seconds", run.seconds, "Stop after this much unscaled time")
-        ->check(CLI::NonNegativeNumber);
-    run_command->add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    run_command->add_option("--seconds", texts.seconds, "Stop after this much unscaled time, 0 to 1e9 (default 10)");
+    run_command->add_option("--frames", texts.frames, "Stop after this many frames, 0 to 1e12");
     run_command->add_option("--fps", run.fps, "Target frame rate (default 60)")->check(CLI::Range(1, 1000));
-    run_command->add_option("--seed", run.seed, "Seed of the random numbers");
-    run_command->add_option("--clock", clock, "Device clock at start, YYYY-MM-DDTHH:MM:SS local time");
-    run_command->add_option("--set-int", set_ints, "Write an int preference before the first frame (KEY=VALUE)");
-    run_command->add_option("--set-string", set_strings, "Write a string preference before the first frame");
+    run_command->add_option("--seed", run.seed, "Seed of the random numbers, 0 to 4294967295");
+    run_command->add_option("--clock", texts.clock, "Device clock at start, YYYY-MM-DDTHH:MM:SS local time");
+    run_command->add_option("--set-int", texts.set_ints, "Write an int preference before the first frame (KEY=VALUE)");
+    run_command->add_option("--set-string", texts.set_strings, "Write a string preference before the first frame");
     run_command->add_option("--press", run.presses, "Press a button at unscaled time T (T:/Path/To/Button)");
     run_command->add_option("--call", run.calls, "Call a bound method at time T (T:[/Path#]Component.Method[=ARG])");
     run_command->add_option("--ads", run.ads, "Set up the simulated ad networks, e.g. video.rewardedVideo=finished");
-    run_command
-        ->add_option("--poses", run.poses, "Trace the pose of every object that moved, at most HZ times a second")
-        ->check(CLI::PositiveNumber);
+    run_command->add_option("--poses", texts.poses,
+                            "Trace the pose of every object that moved, at most HZ times a second");
     run_command->add_option("--format", format, "Trace format")->check(CLI::IsMember({"text", "jsonl"}));
+    run_command->add_flag("--strict", run.strict,
+                          "Every warning and ignored input is an error: the run stops and exits with 1");
 
     CLI::App* check_command = cli.add_subcommand("check", "Validate all content");
     check_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
@@ -104,13 +138,16 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         out << cli.help();
-        return 0;
+        return exit_ok;
     } catch (const CLI::CallForAllHelp&) {
         out << cli.help("", CLI::AppFormatMode::All);
-        return 0;
+        return exit_ok;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << '\n';
+        return exit_ok;
     } catch (const CLI::ParseError& error) {
-        err << "outrider: " << error.what() << " (see outrider --help)\n";
-        return 2;
+        const auto chosen = cli.get_subcommands();
+        return bad_arguments(err, chosen.empty() ? "" : chosen.back()->get_name(), error.what());
     }
 
     if (check_command->parsed()) return check_content(content_dir, out, err);
@@ -119,9 +156,26 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 
     run.content = content_dir;
     run.jsonl = format == "jsonl";
-    if (auto problem = finish_run_options(run, set_ints, set_strings, clock, prefs)) {
-        err << "outrider run: " << *problem << '\n';
-        return 2;
-    }
+    if (auto problem = finish_run_options(run, texts)) return bad_arguments(err, "run", *problem);
     return run_game(run, out, err);
+}
+
+}  // namespace
+
+int bad_arguments(std::ostream& err, std::string_view command, std::string_view problem) {
+    const std::string program = command.empty() ? "outrider" : "outrider " + std::string(command);
+    err << program << ": " << problem << " (see " << program << " --help)\n";
+    return exit_bad_arguments;
+}
+
+int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    // The last line of defence: whatever slipped through is still one line.
+    try {
+        return parse_and_run(argc, argv, out, err);
+    } catch (const std::exception& error) {
+        err << "outrider: " << error.what() << '\n';
+    } catch (...) {
+        err << "outrider: unexpected failure\n";
+    }
+    return exit_failure;
 }

@@ -1,7 +1,19 @@
 #pragma once
 
 #include <ostream>
+#include <string_view>
 
-// The `outrider` command line: run, check, inspect. Returns the exit code:
-// 0 success, 1 a failure of the content or the run, 2 bad arguments.
+// What the `outrider` command ends with.
+enum ExitCode : int {
+    exit_ok = 0,
+    exit_failure = 1,        // the content, the preferences or the run failed
+    exit_bad_arguments = 2,  // the command line is wrong; nothing ran
+};
+
+// The `outrider` command line: run, check, inspect. No exception leaves it:
+// every failure is one line on `err` and an exit code.
 int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// Writes the one line for bad arguments to `command` ("run", or empty for the
+// program itself), pointing to its help, and returns exit_bad_arguments.
+int bad_arguments(std::ostream& err, std::string_view command, std::string_view problem);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Cli.h"
 #include "app/GameClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
@@ -134,14 +135,14 @@ int check_content(const std::filesystem::path& content_dir, std::ostream& out, s
         for (const std::string& path : templates) check(*content.find_template(path)->prototype);
         if (failures > 0) {
             err << failures << " content error" << (failures == 1 ? "" : "s") << '\n';
-            return 1;
+            return exit_failure;
         }
         out << "content ok: " << content.build_list().size() << " scenes, " << templates.size() << " templates\n";
-        return 0;
+        return exit_ok;
     } catch (const engine::ContentError& error) {
         const int failures = report(error, err);
         err << failures << " content error" << (failures == 1 ? "" : "s") << '\n';
-        return 1;
+        return exit_failure;
     }
 }
 
@@ -151,23 +152,21 @@ int inspect_scene(const std::filesystem::path& content_dir, const std::string& s
     try {
         const engine::ContentLibrary content(content_dir, registry);
         const auto& list = content.build_list();
-        if (std::find(list.begin(), list.end(), scene) == list.end()) {
-            err << "outrider inspect: no scene '" << scene << "' in the build list\n";
-            return 2;
-        }
+        if (std::find(list.begin(), list.end(), scene) == list.end())
+            return bad_arguments(err, "inspect", "no scene '" + scene + "' in the build list");
         engine::Runtime runtime(content);
         const std::vector<engine::SceneObject*> roots = content.scene(scene).instantiate(runtime.world());
         if (!json) {
             for (const engine::SceneObject* root : roots) print_object(*root, 0, out);
-            return 0;
+            return exit_ok;
         }
         nlohmann::ordered_json objects = nlohmann::ordered_json::array();
         for (const engine::SceneObject* root : roots) objects.push_back(object_json(*root));
         // Invalid bytes in names or texts become U+FFFD rather than an exception.
         out << objects.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-        return 0;
+        return exit_ok;
     } catch (const engine::ContentError& error) {
         err << error.what() << '\n';
-        return 1;
+        return exit_failure;
     }
 }

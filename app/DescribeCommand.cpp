@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Cli.h"
 #include "app/GameClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/NearestName.h"
@@ -27,9 +28,7 @@ void describe(const engine::ClassInfo& type, std::ostream& out) {
             out << "  = " << field->show(*sample);
         out << '\n';
     }
-    std::vector<const engine::Method*> methods;
-    for (const engine::ComponentClass* up = &type; up != nullptr; up = up->parent())
-        for (const engine::Method& method : up->own_methods()) methods.push_back(&method);
+    const std::vector<const engine::Method*> methods = type.methods();
     out << "  methods:" << (methods.empty() ? " none" : "") << '\n';
     for (const engine::Method* method : methods)
         out << "    " << method->name << "(" << (method->arg == engine::ArgKind::none ? "" : to_string(method->arg))
@@ -52,15 +51,16 @@ int describe_classes(const std::optional<std::string>& class_name, std::ostream&
     register_game_classes(registry);
     if (!class_name) {
         for (const engine::ClassInfo* type : registry.all()) out << type->name() << '\n';
-        return 0;
+        return exit_ok;
     }
     const engine::ClassInfo* type = registry.find(*class_name);
     if (type == nullptr) {
         const std::string nearest = registry.nearest(*class_name);
-        err << "outrider describe: no component class '" << *class_name << "'"
-            << (nearest.empty() ? "" : " (did you mean " + nearest + "?)") << "; `outrider describe` lists them\n";
-        return 2;
+        return bad_arguments(err, "describe",
+                             "no component class '" + *class_name + "'" +
+                                 (nearest.empty() ? "" : " (did you mean " + nearest + "?)") +
+                                 "; `outrider describe` lists them");
     }
     describe(*type, out);
-    return 0;
+    return exit_ok;
 }

@@ -1,7 +1,10 @@
 #include "app/RunCommand.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <exception>
 
+#include "app/Cli.h"
 #include "app/GameClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
@@ -13,6 +16,35 @@
 #include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/ScriptedInput.h"
 #include "engine/trace/TraceWriters.h"
+
+namespace {
+
+// Runs the game once every argument is known to be good; from here on every
+// way of ending closes the trace with an `end` event.
+int play(engine::Runtime& runtime, const RunOptions& options, std::ostream& err) {
+    engine::RunEnd end = engine::RunEnd::error;
+    std::vector<std::string> problems;
+    try {
+        runtime.boot(options.scene);
+        for (const auto& [key, value] : options.set_ints) runtime.prefs().set_int(key, value);
+        for (const auto& [key, value] : options.set_strings) runtime.prefs().set_string(key, value);
+        end = runtime.run(options.seconds, options.frames);
+        runtime.input().warn_unperformed();
+        if (const auto failure = runtime.failure()) problems.push_back(*failure);
+        if (!runtime.prefs().save() && !runtime.prefs().save_error().empty())
+            problems.push_back("cannot save the preferences '" + runtime.prefs().file().string() +
+                               "': " + runtime.prefs().save_error());
+    } catch (const std::exception& error) {
+        problems.emplace_back(error.what());
+        end = engine::RunEnd::error;
+    }
+    const int code = problems.empty() ? exit_ok : exit_failure;
+    runtime.trace().emit("end", {{"reason", engine::to_string(end)}, {"exit", std::int64_t{code}}});
+    for (const std::string& problem : problems) err << "outrider run: " << problem << '\n';
+    return code;
+}
+
+}  // namespace
 
 std::optional<std::filesystem::path> default_prefs_file() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
@@ -32,14 +64,12 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
         content.emplace(options.content, registry);
     } catch (const engine::ContentError& error) {
         err << error.what() << '\n';
-        return 1;
+        return exit_failure;
     }
     if (options.scene) {
         const auto& list = content->build_list();
-        if (std::find(list.begin(), list.end(), *options.scene) == list.end()) {
-            err << "outrider run: --scene " << *options.scene << " is not in the build list\n";
-            return 2;
-        }
+        if (std::find(list.begin(), list.end(), *options.scene) == list.end())
+            return bad_arguments(err, "run", "--scene " + *options.scene + " is not in the build list");
     }
 
     engine::RuntimeOptions runtime_options;
@@ -47,24 +77,16 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
     runtime_options.seed = options.seed;
     runtime_options.clock_start = options.clock;
     runtime_options.target_frame_rate = options.fps;
+    runtime_options.strict = options.strict;
     engine::Runtime runtime(*content, runtime_options);
     if (options.poses) engine::PoseSampler::start(runtime, *options.poses);
 
     for (const std::string& setting : options.ads)
-        if (auto problem = runtime.ads().configure(setting)) {
-            err << "outrider run: --ads " << *problem << '\n';
-            return 2;
-        }
+        if (auto problem = runtime.ads().configure(setting)) return bad_arguments(err, "run", "--ads " + *problem);
     for (const std::string& press : options.presses)
-        if (auto problem = runtime.input().add_press(press)) {
-            err << "outrider run: --press " << *problem << '\n';
-            return 2;
-        }
+        if (auto problem = runtime.input().add_press(press)) return bad_arguments(err, "run", "--press " + *problem);
     for (const std::string& call : options.calls)
-        if (auto problem = runtime.input().add_call(call)) {
-            err << "outrider run: --call " << *problem << '\n';
-            return 2;
-        }
+        if (auto problem = runtime.input().add_call(call)) return bad_arguments(err, "run", "--call " + *problem);
 
     engine::JsonlTraceWriter jsonl(out);
     engine::TextTraceWriter text(out);
@@ -72,12 +94,7 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
         runtime.trace().add_writer(jsonl);
     else
         runtime.trace().add_writer(text);
-
-    runtime.boot(options.scene);
-    for (const auto& [key, value] : options.set_ints) runtime.prefs().set_int(key, value);
-    for (const auto& [key, value] : options.set_strings) runtime.prefs().set_string(key, value);
-    runtime.run(options.frames ? std::nullopt : std::optional<double>(options.seconds), options.frames);
-    runtime.prefs().save();
+    const int code = play(runtime, options, err);
     out.flush();
-    return 0;
+    return code;
 }

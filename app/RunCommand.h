@@ -9,10 +9,13 @@
 #include <vector>
 
 struct RunOptions {
+    static constexpr double default_seconds = 10.0;
+
     std::filesystem::path content;
     std::filesystem::path prefs;
     std::optional<std::string> scene;
-    double seconds = 10.0;
+    // The run stops at whichever of the two comes first; neither: never.
+    std::optional<double> seconds;
     std::optional<std::int64_t> frames;
     int fps = -1;
     std::uint32_t seed = 1;
@@ -24,11 +27,15 @@ struct RunOptions {
     std::vector<std::string> ads;  // settings of the simulated ad networks
     std::optional<double> poses;   // pose samples per second of game time
     bool jsonl = false;
+    bool strict = false;
 };
 
 // `outrider run`: boots the game headless, feeds it the scripted input and
-// prints the trace. Preferences are saved when the run ends, as an
-// application does when it closes. Returns the exit code.
+// prints the trace, which an `end` event closes. Preferences are saved when
+// the run ends, as an application does when it closes. Exits with 1 when a
+// scene fails to load, the preferences cannot be read or the final save
+// fails, and under strict rules on any error or warning; each reason is also
+// a line on `err`.
 int run_game(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // The default store: $XDG_DATA_HOME/outrider/prefs.yaml, or

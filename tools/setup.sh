@@ -5,10 +5,15 @@ set -euo pipefail
 
 packages=(cmake g++ make libyaml-cpp-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
           libbullet-dev librecast-dev pkg-config nlohmann-json3-dev)
+# Only for the fuzzing run of CI: clang and its libFuzzer runtime.
+fuzz_packages=(clang libclang-rt-dev)
 
+# install_missing [PACKAGE...]: the build's packages when none are named.
 install_missing() {
+    local wanted=("$@")
+    ((${#wanted[@]} > 0)) || wanted=("${packages[@]}")
     local missing=()
-    for package in "${packages[@]}"; do
+    for package in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
     done
     ((${#missing[@]} == 0)) && return 0

@@ -59,7 +59,7 @@ public:
 
 private:
     void LoadLastRewarded();
-    // A stored time that cannot be a past collection (the clock was set
-    // back, or the value was tampered with) counts as a collection now.
+    // The stored day of the cycle (0 to 6); a day outside the cycle was not
+    // written by this component and reads as 0, so the cycle starts over.
     int StoredDay() const;
 };

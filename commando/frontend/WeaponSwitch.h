@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 
 namespace engine {
+class Runtime;
 template <class T>
 class Binder;
 }  // namespace engine

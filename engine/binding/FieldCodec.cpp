@@ -205,8 +205,7 @@ CompiledEventCall compile_call(const ContentNode& node, FieldContext& context) {
     result.method = component->find_method(method_name);
     if (result.method == nullptr) {
         std::vector<std::string> bound;
-        for (const ComponentClass* up = component; up != nullptr; up = up->parent())
-            for (const Method& method : up->own_methods()) bound.push_back(method.name);
+        for (const Method* method : component->methods()) bound.push_back(method->name);
         const std::string nearest = nearest_name(method_name, bound);
         context.fail(*call, "a method bound by " + component->name() + ", got '" + method_name + "'" +
                                 (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));

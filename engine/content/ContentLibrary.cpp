@@ -122,8 +122,8 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const ClassRegistry& 
     for (const std::string& path : list_templates(folder))
         templates_.emplace(path, Template{path, (folder / (path + ".yaml")).string(), nullptr});
     ContentErrors errors;
-    for (auto& [path, entry] : templates_)
-        errors.attempt([&] {
+    for (auto& named : templates_)
+        errors.attempt([&, &entry = named.second] {
             const ContentNode node = read_yaml_file(entry.file);
             if (!node.is_map()) throw ContentError(place(entry.file, node) + "expected one object");
             entry.prototype = std::make_shared<const Prototype>(Prototype::compile(node, true, entry.file, *this));

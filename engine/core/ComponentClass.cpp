@@ -17,6 +17,13 @@ const Method* ComponentClass::find_method(std::string_view name) const noexcept 
     return nullptr;
 }
 
+std::vector<const Method*> ComponentClass::methods() const {
+    std::vector<const Method*> all;
+    for (const ComponentClass* up = this; up != nullptr; up = up->parent_)
+        for (const Method& method : up->methods_) all.push_back(&method);
+    return all;
+}
+
 std::unique_ptr<Component> ComponentClass::create() const { return factory_(); }
 
 void ComponentClass::join_family() const {

@@ -50,6 +50,8 @@ public:
     // Own methods first, then inherited ones.
     const Method* find_method(std::string_view name) const noexcept;
     const std::vector<Method>& own_methods() const noexcept { return methods_; }
+    // Own methods, then each ancestor's.
+    std::vector<const Method*> methods() const;
 
 protected:
     template <class T>

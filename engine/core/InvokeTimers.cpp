@@ -8,11 +8,6 @@
 #include "engine/core/World.h"
 
 namespace engine {
-namespace {
-
-constexpr double timer_tolerance = 1e-9;
-
-}  // namespace
 
 void InvokeTimers::add(Component& owner, std::string_view method, float delay, float rate) {
     const Method* bound = owner.component_class().find_method(method);
@@ -56,7 +51,7 @@ void InvokeTimers::fire_due() {
     const double now = time_.time();
     const std::size_t count = timers_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (timers_[i].cancelled || timers_[i].due > now + timer_tolerance) continue;
+        if (timers_[i].cancelled || timers_[i].due > now + Time::due_tolerance) continue;
         Component* owner = timers_[i].owner;
         const Method* method = timers_[i].method;
         if (timers_[i].rate < 0.0) {

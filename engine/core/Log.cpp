@@ -3,6 +3,8 @@
 namespace engine {
 
 void Log::write(LogLevel level, std::string_view message) const {
+    if (strict_ && level == LogLevel::warning) level = LogLevel::error;
+    if (level == LogLevel::error && !first_error_) first_error_ = std::string(message);
     trace_.emit("log", {{"level", to_string(level)}, {"message", message}});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,18 @@ public:
     void error(std::string_view message) const { write(LogLevel::error, message); }
     void write(LogLevel level, std::string_view message) const;
 
+    // Strict, every warning is written as an error: for runs that must show
+    // nothing doubtful, such as a designer's checks.
+    void set_strict(bool strict) noexcept { strict_ = strict; }
+    bool strict() const noexcept { return strict_; }
+    // The first line written as an error, if any.
+    const std::optional<std::string>& first_error() const noexcept { return first_error_; }
+
 private:
     const Trace& trace_;
+    bool strict_ = false;
+    // What was written is a record, not state of the log: const callers add to it.
+    mutable std::optional<std::string> first_error_;
 };
 
 }  // namespace engine

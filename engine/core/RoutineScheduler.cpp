@@ -7,13 +7,6 @@
 #include "engine/core/Time.h"
 
 namespace engine {
-namespace {
-
-// Frame times are sums of 1/rate steps; the tolerance keeps a wait of 0.2 s
-// from ending a frame late because 12 steps of 1/60 add up to 0.19999….
-constexpr double wait_tolerance = 1e-6;
-
-}  // namespace
 
 void WaitSeconds::await_suspend(Routine::Handle routine) const noexcept {
     auto& promise = routine.promise();
@@ -112,7 +105,7 @@ void RoutineScheduler::resume_due() {
         const Entry& entry = entries_[i];
         if (!entry.handle || entry.cancelled) continue;
         const auto& promise = entry.handle.promise();
-        if (promise.wake_after_frame >= current || time + wait_tolerance < promise.wake_time) continue;
+        if (promise.wake_after_frame >= current || time + Time::due_tolerance < promise.wake_time) continue;
         run(i);
     }
     if (compact_) {

@@ -10,7 +10,6 @@
 namespace engine {
 namespace {
 
-constexpr double destroy_tolerance = 1e-9;
 // Destroyed objects are taken out of the lists once their components make
 // up this share of those alive (and at least a few), so that each death
 // costs O(1) on average instead of a pass over every list.
@@ -363,7 +362,7 @@ void World::destroy_due(double time) {
         // Index loop: an on_destroy may request more destruction.
         for (std::size_t i = 0; i < doomed_.size(); ++i) {
             SceneObject* object = doomed_[i];
-            if (object->destroyed_ || object->destroy_at_ > time + destroy_tolerance) continue;
+            if (object->destroyed_ || object->destroy_at_ > time + Time::due_tolerance) continue;
             mark_destroyed(*object);
             detach_from_parent(*object);
         }
@@ -512,13 +511,13 @@ SceneObject* World::find_by_path(std::string_view path) const {
     return nullptr;
 }
 
-Component* World::find_component_of_class(const ComponentClass& type) const {
+Component* World::find_component_of_class(const ComponentClass& type, bool include_inactive) const {
     // The earliest live one of each class of the family; most families are one class.
     Component* first = nullptr;
     for (const ComponentClass* member : type.family()) {
         if (member->id() >= by_class_.size()) continue;
         for (Component* component : by_class_[member->id()]) {
-            if (component->destroyed_ || !component->object_->active_in_hierarchy_) continue;
+            if (component->destroyed_ || (!include_inactive && !component->object_->active_in_hierarchy_)) continue;
             if (first == nullptr || component->sequence_ < first->sequence_) first = component;
             break;
         }

@@ -90,8 +90,8 @@ public:
     SceneObject* find_by_path(std::string_view path) const;
 
     // The first component of `type` (or a class derived from it) on an
-    // active object, in creation order.
-    Component* find_component_of_class(const ComponentClass& type) const;
+    // active object, or on any object with `include_inactive`, in creation order.
+    Component* find_component_of_class(const ComponentClass& type, bool include_inactive = false) const;
     // Calls `visit` with each such component, in creation order, building
     // no list: fit for a per-frame poll.
     template <class Visit>

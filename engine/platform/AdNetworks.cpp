@@ -62,7 +62,7 @@ bool parse_video_outcome(std::string_view value, std::optional<VideoShowResult>&
 AdNetworks::AdNetworks(const Trace& trace, const Log& log, const Time& time, MainThreadQueue& main_thread)
     : schedule_(time, log, main_thread),
       banner_(trace, schedule_),
-      video_(trace, schedule_),
+      video_(trace, log, schedule_),
       native_(trace, schedule_) {}
 
 void AdNetworks::set_sdk_thread(AdThread thread) {
@@ -106,10 +106,14 @@ std::optional<std::string> AdNetworks::configure(std::string_view setting) {
     }
     constexpr std::string_view video_prefix = "video.";
     if (name.starts_with(video_prefix) && name.size() > video_prefix.size()) {
+        const std::string_view placement = name.substr(video_prefix.size());
+        if (!SimulatedVideoNetwork::is_placement(placement))
+            return std::string(name) + ": unknown placement " + quoted(placement) +
+                   " (known: " + SimulatedVideoNetwork::placement_list() + ")";
         std::optional<VideoShowResult> outcome;
         if (!parse_video_outcome(value, outcome))
             return std::string(name) + " expects ready, finished, skipped, failed or not-ready, got " + quoted(value);
-        video_.set_outcome(name.substr(video_prefix.size()), outcome);
+        video_.set_outcome(placement, outcome);
         return std::nullopt;
     }
     return "unknown ad setting " + quoted(name) +

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/text/Utf8.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
@@ -28,7 +29,9 @@ void Application::quit() {
 }
 
 bool Application::is_allowed_address(std::string_view address) noexcept {
-    if (address.find_first_of(" \t\r\n") != std::string_view::npos) return false;
+    // What a person cannot see in an address can make it point elsewhere than
+    // it reads, or split it for the handler that receives it.
+    if (address.find(' ') != std::string_view::npos || !is_printable_text(address)) return false;
     return std::any_of(allowed_schemes.begin(), allowed_schemes.end(), [&](std::string_view scheme) {
         return starts_with_ignoring_case(address, scheme) && address.size() > scheme.size();
     });
@@ -36,7 +39,8 @@ bool Application::is_allowed_address(std::string_view address) noexcept {
 
 bool Application::open_url(std::string_view address) {
     if (!is_allowed_address(address)) {
-        log_.warning("Refused to open \"" + std::string(address) + "\": only https and store addresses may be opened");
+        log_.warning("Refused to open \"" + std::string(address) +
+                     "\": only https and store addresses of printable characters without spaces may be opened");
         return false;
     }
     trace_.emit("url", {{"value", address}});

@@ -19,7 +19,8 @@ public:
     bool quit_requested() const noexcept { return quit_requested_; }
 
     // Only web pages over https and store pages leave the game; anything else
-    // could start an arbitrary handler on the device, so it is refused.
+    // could start an arbitrary handler on the device, so it is refused, and so
+    // is an address with a space, invalid UTF-8 or anything unprintable in it.
     bool open_url(std::string_view address);
     static bool is_allowed_address(std::string_view address) noexcept;
 

@@ -1,8 +1,30 @@
 #include "engine/platform/SimulatedVideoNetwork.h"
 
+#include "engine/core/Log.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
+
+bool SimulatedVideoNetwork::is_placement(std::string_view name) noexcept {
+    for (const std::string_view placement : placements)
+        if (name == placement) return true;
+    return false;
+}
+
+std::string SimulatedVideoNetwork::placement_list() {
+    std::string list;
+    for (const std::string_view placement : placements) {
+        if (!list.empty()) list += ", ";
+        list += placement;
+    }
+    return list;
+}
+
+void SimulatedVideoNetwork::check_placement(std::string_view placement) const {
+    if (is_placement(placement) || !warned_.emplace(placement).second) return;
+    log_.warning("Video placement '" + std::string(placement) +
+                 "' is not set up on the video network (known: " + placement_list() + ")");
+}
 
 void SimulatedVideoNetwork::initialize(std::string_view game_id, bool test_mode) {
     initialized_ = true;
@@ -10,10 +32,12 @@ void SimulatedVideoNetwork::initialize(std::string_view game_id, bool test_mode)
 }
 
 bool SimulatedVideoNetwork::is_ready(std::string_view placement) const {
+    check_placement(placement);
     return initialized_ && outcomes_.find(placement) != outcomes_.end();
 }
 
 void SimulatedVideoNetwork::show(std::string_view placement, VideoShowCallback on_result) {
+    check_placement(placement);
     const auto outcome = outcomes_.find(placement);
     const VideoShowResult result =
         initialized_ && outcome != outcomes_.end() ? outcome->second : VideoShowResult::failed;

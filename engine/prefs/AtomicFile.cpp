@@ -1,10 +1,14 @@
 #include "engine/prefs/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -26,6 +30,31 @@ std::filesystem::path directory_of(const std::filesystem::path& path) {
     return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
+std::string_view kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const noexcept { return fd_; }
+    // Closes now, for the callers that must know whether the close worked.
+    int close() noexcept { return ::close(std::exchange(fd_, -1)); }
+
+private:
+    int fd_;
+};
+
 void write_all(int fd, std::string_view content, const std::filesystem::path& path) {
     while (!content.empty()) {
         const ssize_t written = ::write(fd, content.data(), content.size());
@@ -40,38 +69,60 @@ void write_all(int fd, std::string_view content, const std::filesystem::path& pa
 // Without this a rename can be lost on power loss even though the data it
 // points at reached the disk.
 void sync_directory(const std::filesystem::path& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) fail("open directory", directory);
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        fail(error, "sync directory", directory);
+    const FileDescriptor fd{::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (fd.get() < 0) fail("open directory", directory);
+    if (::fsync(fd.get()) != 0) fail("sync directory", directory);
+}
+
+// The permissions the replacement gets: those of the file it replaces, or
+// the usual ones (less the umask) for a new file.
+std::optional<mode_t> kept_permissions(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        fail("inspect", path);
     }
-    ::close(fd);
+    if ((info.st_mode & S_IWUSR) == 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        throw std::runtime_error("replace " + path.string() + ": it is read-only (mode " + mode + ")");
+    }
+    return info.st_mode & 0777;
 }
 
 }  // namespace
 
-std::optional<std::string> AtomicFile::read() const {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
+std::optional<std::string> AtomicFile::read(std::size_t max_size) const {
+    // Non-blocking, so that a FIFO in the file's place does not wait for a
+    // writer; the check below then refuses it.
+    const FileDescriptor fd{::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (fd.get() < 0) {
+        // A file in the place of a folder on the way: no file can be there either.
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         fail("open", path_);
     }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) fail("inspect", path_);
+    if (!S_ISREG(info.st_mode))
+        throw std::runtime_error("read " + path_.string() + ": " + std::string(kind_of(info.st_mode)) +
+                                 ", not a regular file");
+    const auto too_large = [&] {
+        return std::runtime_error("read " + path_.string() + ": more than " + std::to_string(max_size) + " bytes");
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > max_size) throw too_large();
     std::string content;
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            fail(error, "read", path_);
+            fail("read", path_);
         }
+        // The file may grow while it is read.
+        if (content.size() + static_cast<std::size_t>(count) > max_size) throw too_large();
         content.append(buffer, static_cast<std::size_t>(count));
     }
-    ::close(fd);
     return content;
 }
 
@@ -92,32 +143,42 @@ bool AtomicFile::link_as(const std::filesystem::path& other) const {
     return true;
 }
 
-void AtomicFile::replace(std::string_view content) const {
+std::optional<std::filesystem::path> AtomicFile::link_as_new(const std::filesystem::path& base) const {
+    // link() never replaces an existing name, so two runs racing for a name
+    // cannot overwrite each other's copy either.
+    constexpr int max_copies = 10000;
+    for (int number = 1; number <= max_copies; ++number) {
+        const std::filesystem::path candidate = with_suffix(base, "." + std::to_string(number));
+        if (::link(path_.c_str(), candidate.c_str()) == 0) {
+            sync_directory(directory_of(path_));
+            return candidate;
+        }
+        if (errno == ENOENT) return std::nullopt;
+        if (errno != EEXIST) fail("link " + path_.string() + " as", candidate);
+    }
+    fail(EEXIST, "link " + path_.string() + " as", with_suffix(base, "." + std::to_string(max_copies)));
+}
+
+void AtomicFile::replace(std::string_view content, const std::optional<std::filesystem::path>& backup) const {
     const std::filesystem::path directory = directory_of(path_);
     std::error_code created;
     std::filesystem::create_directories(directory, created);
     if (created) throw std::system_error(created, "create directory " + directory.string());
+    const std::optional<mode_t> permissions = kept_permissions(path_);
 
     const std::filesystem::path temp = with_suffix(path_, ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fail("create", temp);
+    FileDescriptor fd{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644)};
+    if (fd.get() < 0) fail("create", temp);
     try {
-        write_all(fd, content, temp);
-        if (::fsync(fd) != 0) fail("sync", temp);
+        if (permissions && ::fchmod(fd.get(), *permissions) != 0) fail("set the permissions of", temp);
+        write_all(fd.get(), content, temp);
+        if (::fsync(fd.get()) != 0) fail("sync", temp);
+        if (fd.close() != 0) fail("close", temp);
+        if (backup) link_as(*backup);
+        if (::rename(temp.c_str(), path_.c_str()) != 0) fail("rename " + temp.string() + " to", path_);
     } catch (...) {
-        ::close(fd);
         ::unlink(temp.c_str());
         throw;
-    }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail(error, "close", temp);
-    }
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail(error, "rename " + temp.string() + " to", path_);
     }
     sync_directory(directory);
 }

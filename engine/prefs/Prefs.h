@@ -1,61 +1,91 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/AtomicFile.h"
+#include "engine/prefs/PrefsFormat.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
 
+// The store or its backup exists but cannot be read (permissions, an I/O
+// error, something other than a regular file in its place, too large). Unlike
+// a damaged store this may pass by itself, so nothing is replaced: the run
+// must stop rather than start over from an empty store.
+class PrefsUnreadable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The player's persisted settings and records: 32-bit ints and strings by exact
 // key. Writes stay in memory until save(), which replaces the file atomically
-// and keeps the previous one as <file>.bak. A file that cannot be read is never
-// silently replaced: the store falls back to the backup, and the unreadable file
-// is kept as <file>.corrupt by the next save.
+// and keeps the previous one as <file>.bak. A damaged file is never silently
+// replaced: the store falls back to the backup, and the next save first keeps
+// the damaged file as <file>.corrupt.N under a name no earlier copy has.
 class Prefs {
 public:
+    // The largest file load() reads and save() writes.
+    static constexpr std::size_t max_file_size = 16 * 1024 * 1024;
+
     // An empty `file` keeps the store in memory only. Starts empty until load().
     Prefs(std::filesystem::path file, const Trace& trace, const Log& log);
 
+    // Throws PrefsUnreadable (after logging it) when the store or the backup
+    // it needs cannot be read; from then on save() writes nothing.
     void load();
 
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
     std::string get_string(std::string_view key, std::string_view fallback = "") const;
+    // A key or a string that is not UTF-8 text is refused with a logged error:
+    // the file could not hold it as it is.
     void set_int(std::string_view key, std::int32_t value);
     void set_string(std::string_view key, std::string_view value);
     bool has_key(std::string_view key) const;
 
     // True when it wrote the file: only when something changed since the last
     // load or successful save, and never for an in-memory store. Never throws;
-    // a failure is logged and the changes stay pending.
+    // a failure leaves the stored file as it was, keeps the changes pending for
+    // the next save, and is logged once for as long as its reason stays the same
+    // (the game saves every frame).
     bool save();
+
+    // Why the last attempt to save failed; empty when it worked or none failed.
+    const std::string& save_error() const noexcept { return save_error_; }
 
     const std::filesystem::path& file() const noexcept { return file_.path(); }
 
 private:
-    using Value = std::variant<std::int32_t, std::string>;
+    // How the file on disk relates to what the next save must do with it.
+    enum class OnDisk {
+        good,        // a readable store, or none: it becomes the backup
+        damaged,     // unreadable content: kept aside as a new .corrupt copy first
+        kept_aside,  // a copy of the damaged file exists: it is just replaced
+        unreadable,  // it could not even be read: never touched
+    };
 
-    // Stores `value`; true when the write is worth a trace event: it changed
-    // the store, or it is the first write of that key in this run. The game
+    // Stores `value` unless refused; true when the write is worth a trace event:
+    // it changed the store, or it is the first write of that key in this run. The game
     // rewrites some keys every frame, and the trace shows what changes.
-    bool store(std::string_view key, Value value);
+    bool store(std::string_view key, PrefsValue value);
     std::filesystem::path sibling(std::string_view suffix) const;
+    // The file's text, or nothing when it does not exist; throws PrefsUnreadable.
+    std::optional<std::string> read_or_stop(const AtomicFile& file);
 
     AtomicFile file_;
     const Trace& trace_;
     const Log& log_;
-    std::map<std::string, Value, std::less<>> entries_;
+    PrefsEntries entries_;
     std::set<std::string, std::less<>> written_;
     bool changed_ = false;
-    bool file_unreadable_ = false;
+    OnDisk on_disk_ = OnDisk::good;
+    std::string save_error_;
 };
 
 }  // namespace engine

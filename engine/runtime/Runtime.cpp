@@ -36,6 +36,7 @@ struct Runtime::Parts {
           input(runtime) {
         if (options.clock_start) clock.set_start(*options.clock_start);
         time.set_target_frame_rate(options.target_frame_rate);
+        log.set_strict(options.strict);
     }
 
     const ClassRegistry& classes;
@@ -109,7 +110,7 @@ void Runtime::step_frame() {
     p.posted.run_posted(p.log);
     p.scenes.switch_if_due();
     p.world.start_pending();
-    // Physics steps here, and its contact callbacks follow the step.
+    // Each fixed step: fixed_update, then one physics step and its contact callbacks.
     while (p.time.take_fixed_step()) {
         p.world.run(Callback::fixed_update);
         step(&FrameStepper::fixed_step);
@@ -127,14 +128,21 @@ void Runtime::step_frame() {
     step(&FrameStepper::end_frame);
 }
 
-void Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> frames) {
+RunEnd Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> frames) {
     const Time& time = parts_->time;
-    for (std::int64_t done = 0; !parts_->app.quit_requested(); ++done) {
-        if (frames && done >= *frames) break;
-        const double next_frame_time = time.frame_count() < 0 ? 0.0 : time.unscaled_time() + time.frame_length();
-        if (seconds && next_frame_time > *seconds + 1e-9) break;
+    for (std::int64_t done = 0;; ++done) {
+        if (failure()) return RunEnd::error;
+        if (parts_->app.quit_requested()) return RunEnd::quit;
+        if (frames && done >= *frames) return RunEnd::frames;
+        if (seconds && time.next_unscaled_time() > *seconds + 1e-9) return RunEnd::seconds;
         step_frame();
     }
+}
+
+std::optional<std::string> Runtime::failure() const {
+    if (parts_->scenes.load_failure()) return parts_->scenes.load_failure();
+    if (parts_->log.strict()) return parts_->log.first_error();
+    return std::nullopt;
 }
 
 SceneObject& Runtime::instantiate(const Template& source, const Vec3& position, const Quat& rotation,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +9,8 @@
 #include <string_view>
 #include <typeindex>
 #include <typeinfo>
+
+#include "engine/core/EnumNames.h"
 
 namespace engine {
 
@@ -22,7 +25,7 @@ class FrameStepper;
 class InvokeTimers;
 class Log;
 class Prefs;
-class Quat;
+struct Quat;
 class Random;
 class RoutineScheduler;
 class SceneManager;
@@ -34,6 +37,10 @@ class World;
 struct RuntimeOptions;
 struct Template;
 struct Vec3;
+
+// Why run() stopped.
+enum class RunEnd { seconds, frames, quit, error };
+constexpr std::array<std::string_view, 4> enum_names(RunEnd) { return {"seconds", "frames", "quit", "error"}; }
 
 // The composition root: everything that lives longer than a scene, the
 // services behind their interfaces, and the frame loop. There are no other
@@ -54,9 +61,11 @@ public:
     // One frame, in the order that every part of the game relies on.
     void step_frame();
     // Frames until `seconds` of unscaled time have passed (the frame at
-    // exactly that time included), `frames` frames have run, or the game
-    // quits, whichever comes first.
-    void run(std::optional<double> seconds, std::optional<std::int64_t> frames = std::nullopt);
+    // exactly that time included), `frames` frames have run, the game quits,
+    // or failure() says why the run cannot go on, whichever comes first.
+    RunEnd run(std::optional<double> seconds, std::optional<std::int64_t> frames = std::nullopt);
+    // A scene that failed to load or, under strict rules, the first error.
+    std::optional<std::string> failure() const;
 
     Trace& trace() noexcept;
     const Log& log() const noexcept;

@@ -11,6 +11,7 @@ struct RuntimeOptions {
     std::uint32_t seed = 1;
     std::optional<std::uint64_t> clock_start;  // device clock ticks; default: the machine's local time
     int target_frame_rate = -1;
+    bool strict = false;  // every warning is an error, and the first error ends run()
 };
 
 }  // namespace engine

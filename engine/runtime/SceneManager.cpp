@@ -68,7 +68,9 @@ void SceneManager::switch_if_due() {
     try {
         scene = &content.scene(name);
     } catch (const ContentError& error) {
-        runtime_.log().error("Scene '" + name + "' failed to load: " + error.what());
+        const std::string message = "Scene '" + name + "' failed to load: " + error.what();
+        runtime_.log().error(message);
+        if (!load_failure_) load_failure_ = message;
         return;
     }
     // The old scene is disabled, destroyed and freed before the first object

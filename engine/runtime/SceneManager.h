@@ -27,6 +27,9 @@ public:
     int scene_count() const noexcept;
     std::optional<int> index_of(std::string_view name) const;
     bool load_pending() const noexcept { return pending_.has_value(); }
+    // The first scene that failed to build, with the reason; the game stays
+    // in the scene it was in, and a headless run ends.
+    const std::optional<std::string>& load_failure() const noexcept { return load_failure_; }
 
     // Frame step: performs a requested switch.
     void switch_if_due();
@@ -38,6 +41,7 @@ private:
     std::string current_name_;
     int current_index_ = -1;
     std::optional<int> pending_;
+    std::optional<std::string> load_failure_;
     std::int64_t requested_in_frame_ = 0;
 };
 

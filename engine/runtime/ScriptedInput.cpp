@@ -26,6 +26,14 @@ std::optional<double> parse_time(std::string_view text) {
     return value;
 }
 
+// "5", "0.016667": seconds as the trace shows them.
+std::string seconds_text(double seconds) {
+    std::string text = std::to_string(seconds);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 // Splits "T:rest" at the first colon.
 std::optional<std::pair<double, std::string_view>> split_time(std::string_view text) {
     const auto colon = text.find(':');
@@ -105,8 +113,12 @@ std::optional<std::string> ScriptedInput::add_call(std::string_view text) {
     const ClassInfo* info = runtime_.classes().find(action.component);
     if (info == nullptr) return "unknown component class '" + action.component + "' in '" + std::string(text) + "'";
     const Method* method = info->find_method(action.method);
-    if (method == nullptr)
-        return action.component + " has no bound method '" + action.method + "' in '" + std::string(text) + "'";
+    if (method == nullptr) {
+        std::string known;
+        for (const Method* bound : info->methods()) known += (known.empty() ? "" : ", ") + bound->name;
+        return action.component + " has no bound method '" + action.method + "' in '" + std::string(text) + "' (" +
+               (known.empty() ? "it binds none" : "it binds " + known) + ")";
+    }
     if (action.arg && method->arg == ArgKind::none)
         return action.component + "." + action.method + " takes no argument, in '" + std::string(text) + "'";
     // A malformed value fails here, where the caller can still say so; an
@@ -136,6 +148,17 @@ void ScriptedInput::run_due() {
     while (next_ < actions_.size() && actions_[next_].time <= now + input_tolerance) {
         const Action action = actions_[next_++];
         perform(action);
+    }
+}
+
+void ScriptedInput::warn_unperformed() {
+    const std::string end = " ignored: the run ended at " + seconds_text(runtime_.time().unscaled_time()) + " s";
+    for (; next_ < actions_.size(); ++next_) {
+        const Action& action = actions_[next_];
+        const std::string what = action.is_press ? "Press of " + action.path
+                                                 : "Call " + (action.path.empty() ? "" : action.path + "#") +
+                                                       action.component + "." + action.method;
+        runtime_.log().warning(what + " at " + seconds_text(action.time) + " s" + end);
     }
 }
 
@@ -170,25 +193,33 @@ void ScriptedInput::press(const Action& action) {
 void ScriptedInput::call(const Action& action) {
     const std::string label = (action.path.empty() ? "" : action.path + "#") + action.component + "." + action.method;
     runtime_.trace().emit("call", {{"target", label}});
+    const auto ignored = [&](const std::string& why) { runtime_.log().warning("Call " + label + " ignored: " + why); };
     const ClassInfo* info = runtime_.classes().find(action.component);
     const Method* method = info == nullptr ? nullptr : info->find_method(action.method);
     if (method == nullptr) {
-        runtime_.log().warning("Call " + label + " ignored: no such method");
+        ignored("no such method");
         return;
     }
     Component* receiver = nullptr;
-    if (action.path.empty())
+    if (action.path.empty()) {
         receiver = runtime_.world().find_component_of_class(*info);
-    else if (SceneObject* target = runtime_.world().find_by_path(action.path))
+        // The player cannot reach what is hidden; say so rather than "none".
+        if (receiver == nullptr)
+            if (const Component* hidden = runtime_.world().find_component_of_class(*info, true)) {
+                ignored("every " + action.component + " in the scene is on an inactive object, such as " +
+                        hidden->object().path());
+                return;
+            }
+    } else if (SceneObject* target = runtime_.world().find_by_path(action.path)) {
         receiver = target->get_component(*info);
+    }
     if (receiver == nullptr) {
-        runtime_.log().warning("Call " + label + " ignored: no such component in the scene");
+        ignored("no such component in the scene");
         return;
     }
     const std::optional<MethodArg> arg = parse_arg(method->arg, action.arg, runtime_.world());
     if (!arg) {
-        runtime_.log().warning("Call " + label + " ignored: argument '" + action.arg.value_or("") + "' is not " +
-                               std::string(to_string(method->arg)));
+        ignored("argument '" + action.arg.value_or("") + "' is not " + std::string(to_string(method->arg)));
         return;
     }
     runtime_.world().call(*receiver, method->name, [&] { method->call(*receiver, *arg); });

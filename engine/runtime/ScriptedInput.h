@@ -37,6 +37,9 @@ public:
     // time order (ties in the order given).
     void run_due();
     bool empty() const noexcept { return next_ >= actions_.size(); }
+    // Once the run is over: a warning for each action it ended before, which
+    // the player would otherwise never learn was not performed.
+    void warn_unperformed();
 
 private:
     void perform(const Action& action);

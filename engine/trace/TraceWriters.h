@@ -50,6 +50,8 @@ private:
 
 // Appends the event as one JSON object (no newline) to `out`.
 void append_json(std::string& out, const TraceEvent& event);
+// A JSON string that is valid UTF-8 whatever `text` holds (invalid bytes
+// become U+FFFD) and has nothing unprintable in it (such code points are escaped).
 void append_json_string(std::string& out, std::string_view text);
 
 }  // namespace engine

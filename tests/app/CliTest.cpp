@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -35,32 +37,158 @@ struct CliTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("outrider-cli-" + std::to_string(::getpid()));
 };
 
-TEST_F(CliTest, BadArgumentsGiveOneLineAndExitCode2) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"run", "--no-such-option"},
-        {"run", "--frames", "-3"},
-        {"run", "--format", "xml"},
-        {"run", "--set-int", "HightScore=lots", "--prefs", prefs("a")},
-        {"run", "--set-int", "=5", "--prefs", prefs("a")},
-        {"run", "--clock", "2026-02-30T10:00:00", "--prefs", prefs("a")},
-        {"run", "--press", "soon:/Canvas/Button", "--prefs", prefs("a")},
-        {"run", "--call", "1:NoSuchClass.Method", "--prefs", prefs("a")},
-        {"run", "--call", "1:ScoreManager.NoSuchMethod", "--prefs", prefs("a")},
-        {"run", "--call", "1:ScoreManager.UpdateScore=3", "--prefs", prefs("a")},
-        {"run", "--scene", "Nowhere", "--prefs", prefs("a")},
-        {"run", "--ads", "video.rewardedVideo=maybe", "--prefs", prefs("a")},
-        {"run", "--ads", "banner.interstitial=load:soon", "--prefs", prefs("a")},
-        {"inspect", "Nowhere"},
-        {},
+TEST_F(CliTest, BadArgumentsGiveOneLinePointingToTheHelpAndExitCode2) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // a part of the line
     };
-    for (const auto& args : cases) {
-        const Result result = cli(args);
+    const std::string run_help = "(see outrider run --help)\n";
+    const std::string seconds = "--seconds expects a number of seconds from 0 to 1000000000, got ";
+    const std::string frames = "--frames expects a whole number of frames from 0 to 1000000000000, got ";
+    const std::vector<Case> cases = {
+        {{"run", "--no-such-option"}, run_help},
+        {{"run", "--frames", "-3"}, frames + "'-3'"},
+        {{"run", "--frames", "1.5"}, frames + "'1.5'"},
+        {{"run", "--frames", "99999999999999999999"}, frames + "'99999999999999999999'"},
+        {{"run", "--frames", "1000000000001"}, frames},
+        {{"run", "--seconds", "nan"}, seconds + "'nan'"},
+        {{"run", "--seconds", "inf"}, seconds + "'inf'"},
+        {{"run", "--seconds", "-1"}, seconds + "'-1'"},
+        {{"run", "--seconds", "1e10"}, seconds + "'1e10'"},
+        {{"run", "--seconds", "soon"}, seconds + "'soon'"},
+        {{"run", "--seed", "-1"}, run_help},
+        {{"run", "--seed", "4294967296"}, run_help},
+        {{"run", "--fps", "0"}, "1 to 1000"},
+        {{"run", "--format", "xml"}, run_help},
+        {{"run", "--set-int", "HightScore=lots", "--prefs", prefs("a")}, run_help},
+        {{"run", "--set-int", "=5", "--prefs", prefs("a")}, run_help},
+        {{"run", "--clock", "2026-02-30T10:00:00", "--prefs", prefs("a")}, run_help},
+        {{"run", "--press", "soon:/Canvas/Button", "--prefs", prefs("a")}, run_help},
+        {{"run", "--call", "1:NoSuchClass.Method", "--prefs", prefs("a")}, run_help},
+        {{"run", "--call", "1:ScoreManager.NoSuchMethod", "--prefs", prefs("a")}, run_help},
+        {{"run", "--call", "1:ScoreManager.UpdateScore=3", "--prefs", prefs("a")}, run_help},
+        {{"run", "--scene", "Nowhere", "--prefs", prefs("a")}, run_help},
+        {{"run", "--ads", "video.rewardedVideo=maybe", "--prefs", prefs("a")}, run_help},
+        {{"run", "--ads", "banner.interstitial=load:soon", "--prefs", prefs("a")}, run_help},
+        {{"run", "--ads", "video.rewardedvideo=finished", "--prefs", prefs("a")},
+         "--ads video.rewardedvideo: unknown placement 'rewardedvideo' (known: default, rewardedVideo)"},
+        {{"inspect", "Nowhere"}, "(see outrider inspect --help)\n"},
+        {{"inspect"}, "(see outrider inspect --help)\n"},
+        {{"check", "--content"}, "(see outrider check --help)\n"},
+        {{"--no-such-option"}, "(see outrider --help)\n"},
+        {{}, "(see outrider --help)\n"},
+    };
+    for (const Case& row : cases) {
         std::string joined;
-        for (const std::string& arg : args) joined += arg + " ";
-        EXPECT_EQ(result.code, 2) << joined << "\n" << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << joined << "\n" << result.err;
-        EXPECT_TRUE(result.out.empty()) << joined;
+        for (const std::string& arg : row.args) joined += arg + " ";
+        SCOPED_TRACE(joined);
+        const Result result = cli(row.args);
+        EXPECT_EQ(result.code, 2) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty());
     }
+}
+
+TEST_F(CliTest, VersionAndEveryCommandsHelpGoToStandardOutput) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--version"}, "outrider 0.1.0\n"},
+        {{"--help"}, "Usage: outrider [OPTIONS] SUBCOMMAND"},
+        {{"run", "--help"}, "Usage: outrider run [OPTIONS]"},
+        {{"check", "--help"}, "Usage: outrider check [OPTIONS]"},
+        {{"inspect", "--help"}, "Usage: outrider inspect [OPTIONS] scene"},
+    };
+    for (const auto& [args, expected] : cases) {
+        SCOPED_TRACE(args.front());
+        const Result result = cli(args);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_NE(result.out.find(expected), std::string::npos) << result.out;
+        EXPECT_TRUE(result.err.empty()) << result.err;
+    }
+    EXPECT_NE(cli({"run", "--help"}).out.find("--strict"), std::string::npos);
+}
+
+// Content whose first scene cannot be built.
+fs::path broken_content(const fs::path& dir) {
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "build.yaml") << "scenes: [Bad]\n";
+    std::ofstream(dir / "scenes" / "Bad.yaml") << "- name: Wallet\n  components:\n    - NoSuchComponent\n";
+    return dir;
+}
+
+TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        int code;
+        std::string end;     // the last line of the trace
+        std::string error;   // a part of standard error; empty: nothing
+        std::vector<std::string> logged;  // parts of the trace
+        std::function<void(const fs::path& prefs)> prepare = {};
+    };
+    const std::string run_ended = " ignored: the run ended at 0.5 s";
+    const std::vector<Case> cases = {
+        {"seconds", {"--seconds", "1"}, 0, R"({"frame":60,"time":1,"event":"end","reason":"seconds","exit":0})", "", {}},
+        {"frames", {"--frames", "3"}, 0, R"({"frame":2,"time":0.033333,"event":"end","reason":"frames","exit":0})",
+         "", {}},
+        {"the first of both", {"--frames", "3", "--seconds", "20"}, 0, R"("end","reason":"frames","exit":0})", "", {}},
+        {"quit", {"--call", "0.5:MenuManager.yes", "--scene", "MainMenu"}, 0,
+         R"({"frame":30,"time":0.5,"event":"end","reason":"quit","exit":0})", "", {R"("event":"quit")"}},
+        {"a scene that fails to load", {"--content", broken_content(dir / "broken").string()}, 1,
+         R"({"frame":0,"time":0,"event":"end","reason":"error","exit":1})",
+         "outrider run: Scene 'Bad' failed to load: ", {R"("level":"error","message":"Scene 'Bad' failed to load: )"}},
+        {"a press of nothing", {"--seconds", "0.5", "--press", "0.25:/Nowhere"}, 0,
+         R"({"frame":30,"time":0.5,"event":"end","reason":"seconds","exit":0})", "",
+         {R"("level":"warning","message":"Press of /Nowhere ignored: no such object")"}},
+        {"a press of nothing, strict", {"--seconds", "0.5", "--press", "0.25:/Nowhere", "--strict"}, 1,
+         R"({"frame":15,"time":0.25,"event":"end","reason":"error","exit":1})",
+         "outrider run: Press of /Nowhere ignored: no such object\n",
+         {R"("level":"error","message":"Press of /Nowhere ignored: no such object")"}},
+        {"a press after the end", {"--seconds", "0.5", "--press", "2:/Canvas/Play"}, 0,
+         R"({"frame":30,"time":0.5,"event":"end","reason":"seconds","exit":0})", "",
+         {R"("level":"warning","message":"Press of /Canvas/Play at 2 s)" + run_ended}},
+        {"a press after the end, strict", {"--seconds", "0.5", "--press", "2:/Canvas/Play", "--strict"}, 1,
+         R"({"frame":30,"time":0.5,"event":"end","reason":"seconds","exit":1})",
+         "outrider run: Press of /Canvas/Play at 2 s" + run_ended,
+         {R"("level":"error","message":"Press of /Canvas/Play at 2 s)" + run_ended}},
+        {"unreadable preferences", {"--seconds", "1"}, 1,
+         R"({"frame":0,"time":0,"event":"end","reason":"error","exit":1})",
+         "outrider run: prefs: cannot read '" + prefs("unreadable preferences") +
+             "': read " + prefs("unreadable preferences") + ": a directory, not a regular file",
+         {}, [](const fs::path& store) { fs::create_directories(store / "inside"); }},
+        {"a final save that fails", {"--seconds", "0.1", "--set-int", "HightScore=70"}, 1,
+         R"({"frame":6,"time":0.1,"event":"end","reason":"seconds","exit":1})",
+         "outrider run: cannot save the preferences '" + prefs("a final save that fails") + "': replace " +
+             prefs("a final save that fails") + ": it is read-only (mode 0444)",
+         {R"("level":"error","message":"prefs: cannot save)"},
+         [](const fs::path& store) {
+             fs::create_directories(store.parent_path());
+             std::ofstream(store) << "ints:\n  HightScore: 5\n";
+             fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.prepare) row.prepare(prefs(row.name));
+        std::vector<std::string> args = {"run", "--format", "jsonl", "--prefs", prefs(row.name)};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Result result = cli(args);
+        EXPECT_EQ(result.code, row.code) << result.err;
+        ASSERT_FALSE(result.out.empty());
+        const std::string last = result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1);
+        EXPECT_NE(last.find(row.end), std::string::npos) << last;
+        EXPECT_EQ(std::count(result.out.begin(), result.out.end() - 1, '\n') + 1,
+                  std::count(result.out.begin(), result.out.end(), '\n'));
+        if (row.error.empty()) {
+            EXPECT_TRUE(result.err.empty()) << result.err;
+        } else {
+            EXPECT_NE(result.err.find(row.error), std::string::npos) << result.err;
+        }
+        for (const std::string& part : row.logged) EXPECT_NE(result.out.find(part), std::string::npos) << part;
+    }
+    EXPECT_TRUE(fs::is_directory(prefs("unreadable preferences") + "/inside")) << "left as it was";
+    std::ifstream kept(prefs("a final save that fails"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "ints:\n  HightScore: 5\n");
 }
 
 TEST_F(CliTest, RunsAreDeterministicAndStoreTheirPreferences) {
@@ -151,6 +279,21 @@ TEST_F(CliTest, CheckReportsEveryErrorOfEveryFile) {
                                  "One.yaml:6:24: /B: Text.colour: expected a field of Text (text), got 'colour'",
                                  "Two.yaml: /C: LocalizedText.term: 'hello' is not in Spanish.yaml", "3 content errors"})
         EXPECT_NE(check.err.find(expected), std::string::npos) << expected << "\n" << check.err;
+}
+
+TEST_F(CliTest, ALoopOfLinksUnderTemplatesIsAContentErrorNotACrash) {
+    const fs::path content = dir / "looped";
+    fs::create_directories(content / "scenes");
+    fs::create_directories(content / "templates");
+    std::ofstream(content / "build.yaml") << "scenes: [A]\n";
+    std::ofstream(content / "scenes" / "A.yaml") << "- name: A\n";
+    fs::create_symlink("second.yaml", content / "templates" / "first.yaml");
+    fs::create_symlink("first.yaml", content / "templates" / "second.yaml");
+    const Result result = cli({"check", "--content", content.string()});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("templates: cannot be listed: Too many levels of symbolic links\n1 content error\n"),
+              std::string::npos)
+        << result.err;
 }
 
 }  // namespace

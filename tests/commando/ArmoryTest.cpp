@@ -169,6 +169,20 @@ TEST(Armory, ARewardedVideoPaysOnlyWhenFinishedAndOnlyOnce) {
     }
 }
 
+TEST(Armory, ARewardedVideoPaysEvenWhenTheArmoryIsGoneByTheTimeItEnds) {
+    for (const bool worker : {false, true}) {
+        SCOPED_TRACE(worker ? "worker thread" : "main thread");
+        ArmoryRun game({"video.rewardedVideo=finished", worker ? "ads.thread=worker" : "ads.thread=main"});
+        game.open_armory(300, "MiddleEast");
+        game.press("/Canvas/FreeCoins");
+        // The result is delivered in a later frame; the armory does not see it.
+        game.runtime.world().destroy_now(game.object("/Armory"));
+        game.run(2.0);
+        EXPECT_EQ(game.coins(), 2300) << game.trace.text();
+        EXPECT_EQ(game.text("/Canvas/Coins"), "2300") << "paid into the scene's wallet";
+    }
+}
+
 TEST(Armory, PlayWithoutAMissionToStartKeepsTheArmoryUsable) {
     struct Row {
         std::optional<std::string> scene;

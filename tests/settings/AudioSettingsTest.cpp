@@ -195,19 +195,20 @@ TEST(AmbientSounds, WolfEvery100sAndOwlEvery140sStartOncePerMatchingSecond) {
     SettingsRuntime game;
     game.open("Night");
     game.run(701.0);
-    auto seconds = [&](const std::string& path) {
-        std::vector<int> found;
-        const std::regex time(R"("time":([0-9.e+-]+))");
+    // The frame, not only the second: game time must not drift from the
+    // frame count, or a sound due at second 100 starts a frame late.
+    auto frames = [&](const std::string& path) {
+        std::vector<long long> found;
+        const std::regex frame(R"("frame":([0-9]+))");
         for (const std::string& line : game.trace.matching({R"("event":"audio")", "\"path\":\"" + path + "\""})) {
             EXPECT_NE(line.find(R"("call":"play")"), std::string::npos) << line;
             std::smatch match;
-            if (std::regex_search(line, match, time))
-                found.push_back(static_cast<int>(std::floor(std::stod(match[1]))));
+            if (std::regex_search(line, match, frame)) found.push_back(std::stoll(match[1]));
         }
         return found;
     };
-    EXPECT_EQ(seconds("/Ambient/Wolf"), (std::vector<int>{0, 100, 200, 300, 400, 500, 600, 700}));
-    EXPECT_EQ(seconds("/Ambient/Owl"), (std::vector<int>{0, 140, 280, 420, 560, 700}));
+    EXPECT_EQ(frames("/Ambient/Wolf"), (std::vector<long long>{0, 6000, 12000, 18000, 24000, 30000, 36000, 42000}));
+    EXPECT_EQ(frames("/Ambient/Owl"), (std::vector<long long>{0, 8400, 16800, 25200, 33600, 42000}));
 }
 
 TEST(AmbientSounds, AFrozenGameDoesNotRestartTheSound) {

@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"1:.Ping", call_form}, ParseCase{"1:Recorder.", call_form}, ParseCase{"Recorder.Ping", call_form},
         ParseCase{"later:Recorder.Ping", call_form}, ParseCase{"1:/Host Recorder.Ping", call_form},
         ParseCase{"1:Nope.Ping", "unknown component class 'Nope' in '1:Nope.Ping'"},
-        ParseCase{"1:Recorder.Pong", "Recorder has no bound method 'Pong'"},
+        ParseCase{"1:Recorder.Pong", "Recorder has no bound method 'Pong' in '1:Recorder.Pong' (it binds Ping, Say)"},
+        ParseCase{"1:Knob.Turn", "Knob has no bound method 'Turn' in '1:Knob.Turn' (it binds none)"},
         ParseCase{"1:Recorder.Ping=3", "Recorder.Ping takes no argument"},
         ParseCase{"1:Counter.Add=many", "Counter.Add takes an int, got 'many'"},
         ParseCase{"1:Counter.Add=2.5", "Counter.Add takes an int, got '2.5'"},
@@ -152,22 +153,49 @@ TEST(ScriptedInput, CallsRunInTheFirstFrameAtOrPastTheirUnscaledTime) {
     EXPECT_TRUE(in.h.warnings().empty()) << in.h.trace.text();
 }
 
-TEST(ScriptedInput, CallsThatFindNoReceiverAreWarnedAboutAndSkipped) {
+TEST(ScriptedInput, CallsThatFindNoReceiverAreWarnedAboutWithTheReasonAndSkipped) {
     InputHarness in;
+    in.h.object("/Panel").set_active(false);
     in.add_call("0.01:/Nowhere#Counter.Add=1");
     in.add_call("0.01:/Panel#Counter.Add=1");
     in.add_call("0.01:Counter.Target=/Nowhere");
+    in.add_call("0.01:Recorder.Ping");
     in.add_call("0.01:/One#Counter.Add=3");
     in.h.frames(1);
     EXPECT_EQ(in.heard(), (Lines{"frame 1", "One add 3"}));
+    const Lines expected = {
+        "Call /Nowhere#Counter.Add ignored: no such component in the scene",
+        "Call /Panel#Counter.Add ignored: no such component in the scene",
+        "Call Counter.Target ignored: argument '/Nowhere' is not an object",
+        // Not "no such component": there is one, where the player cannot reach it.
+        "Call Recorder.Ping ignored: every Recorder in the scene is on an inactive object, such as /Panel/Label",
+    };
     const Lines warnings = in.h.warnings();
-    ASSERT_EQ(warnings.size(), 3u) << in.h.trace.text();
-    EXPECT_NE(warnings[0].find("Call /Nowhere#Counter.Add ignored: no such component in the scene"), std::string::npos)
-        << warnings[0];
-    EXPECT_NE(warnings[1].find("Call /Panel#Counter.Add ignored: no such component in the scene"), std::string::npos)
-        << warnings[1];
-    EXPECT_NE(warnings[2].find("Call Counter.Target ignored: argument '/Nowhere' is not an object"), std::string::npos)
-        << warnings[2];
+    ASSERT_EQ(warnings.size(), expected.size()) << in.h.trace.text();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NE(warnings[i].find(expected[i]), std::string::npos) << warnings[i];
+}
+
+TEST(ScriptedInput, InputDueAfterTheRunEndedIsWarnedAboutAndStrictRulesMakeEveryWarningAnError) {
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "strict" : "lenient");
+        engine::RuntimeOptions options;
+        options.strict = strict;
+        EngineHarness h(engine_data("frame"), {}, options);
+        h.runtime.boot("Empty");
+        ASSERT_EQ(h.runtime.input().add_press("0.5:/Menu/Play"), std::nullopt);
+        ASSERT_EQ(h.runtime.input().add_call("0.75:/Host#Recorder.Say=late"), std::nullopt);
+        EXPECT_EQ(h.runtime.run(0.25), engine::RunEnd::seconds);
+        EXPECT_EQ(h.runtime.failure(), std::nullopt);
+        h.runtime.input().warn_unperformed();
+        const Lines lines = h.trace.matching({R"("event":"log")", strict ? R"("level":"error")" : R"("level":"warning")"});
+        ASSERT_EQ(lines.size(), 2u) << h.trace.text();
+        EXPECT_NE(lines[0].find("Press of /Menu/Play at 0.5 s ignored: the run ended at 0.25 s"), std::string::npos);
+        EXPECT_NE(lines[1].find("Call /Host#Recorder.Say at 0.75 s ignored: the run ended at 0.25 s"),
+                  std::string::npos);
+        EXPECT_EQ(h.runtime.failure().has_value(), strict);
+        EXPECT_EQ(h.runtime.input().empty(), true);
+    }
 }
 
 TEST(ScriptedInput, PressesGoThroughThePressableOfTheObject) {

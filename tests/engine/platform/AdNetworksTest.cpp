@@ -55,13 +55,11 @@ std::string banner_event(std::string_view channel, std::string_view name, std::s
 TEST(AdsNetworks, SettingsChangeWhatTheNetworksDo) {
     Networks n;
     for (const std::string_view setting :
-         {"video.default=ready", "video.rewardedVideo=skipped", "video.other=ready", "video.other=not-ready",
-          "banner.interstitial=ready", "banner.rewarded=load:0.5", "ads.thread=worker"})
+         {"video.default=ready", "video.rewardedVideo=skipped", "banner.interstitial=ready", "banner.rewarded=load:0.5", "ads.thread=worker"})
         ASSERT_FALSE(n.ads.configure(setting)) << setting;
     n.ads.video().initialize("game", false);
     EXPECT_TRUE(n.ads.video().is_ready("default"));
     EXPECT_TRUE(n.ads.video().is_ready("rewardedVideo"));
-    EXPECT_FALSE(n.ads.video().is_ready("other"));
     EXPECT_TRUE(n.ads.banner().is_interstitial_ready());
     EXPECT_FALSE(n.ads.banner().is_rewarded_video_ready());
     EXPECT_EQ(n.ads.sdk_thread(), engine::AdThread::worker);
@@ -75,6 +73,19 @@ TEST(AdsNetworks, SettingsChangeWhatTheNetworksDo) {
               R"({"event":"ad","network":"video","call":"video.show","placement":"rewardedVideo","result":"skipped"})");
     EXPECT_EQ(n.frame_of_first({R"("name":"onAdLoaded")"}), 30) << "half a second at 60 frames a second";
     EXPECT_TRUE(n.ads.banner().is_rewarded_video_ready());
+}
+
+TEST(AdsNetworks, AGameAskingForAPlacementTheNetworkDoesNotHaveIsWarnedOnce) {
+    Networks n;
+    n.ads.video().initialize("game", false);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(n.ads.video().is_ready("rewardedvideo"));
+        n.ads.video().show("rewardedvideo", nullptr);
+        EXPECT_FALSE(n.ads.video().is_ready("default")) << "known, only not ready";
+    }
+    EXPECT_EQ(n.events("log"),
+              (std::vector<std::string>{R"x({"event":"log","level":"warning","message":"Video placement 'rewardedvideo' )x"
+                                        R"x(is not set up on the video network (known: default, rewardedVideo)"})x"}));
 }
 
 TEST(AdsNetworks, BadSettingsAreExplainedAndChangeNothing) {
@@ -92,6 +103,9 @@ TEST(AdsNetworks, BadSettingsAreExplainedAndChangeNothing) {
         {"banner.rewarded=load:2s",
          "banner.rewarded expects load:SECONDS with a number of seconds of 0 or more, got 'load:2s'"},
         {"video.default=maybe", "video.default expects ready, finished, skipped, failed or not-ready, got 'maybe'"},
+        {"video.rewardedvideo=finished",
+         "video.rewardedvideo: unknown placement 'rewardedvideo' (known: default, rewardedVideo)"},
+        {"video.other=not-ready", "video.other: unknown placement 'other' (known: default, rewardedVideo)"},
         {"native=yes", "native expects loaded, loaded:no-images or failed:MESSAGE, got 'yes'"},
         {"ads.thread=gpu", "ads.thread expects main or worker, got 'gpu'"},
         {"video.=ready",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +11,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -193,6 +196,21 @@ TEST_F(PrefsTest, AwkwardTextAndIntLimitsSurviveSaveAndLoad) {
     EXPECT_TRUE(recorder.events("log").empty()) << recorder.text();
 }
 
+TEST_F(PrefsTest, WritesThatTheFileCouldNotHoldAsTheyAreAreRefused) {
+    Prefs prefs = open(file());
+    prefs.set_string("Scene", "Desert");
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"Scene", "bad \xFF byte"}, {"Scene", "cut \xE6\x97"}, {"over\xC0\xAF", "long"}};
+    for (const auto& [key, value] : refused) prefs.set_string(key, value);
+    prefs.set_int("\xED\xA0\x80", 1);
+    EXPECT_EQ(prefs.get_string("Scene"), "Desert");
+    EXPECT_FALSE(prefs.has_key("over\xC0\xAF"));
+    EXPECT_EQ(logs("error").size(), refused.size() + 1) << recorder.text();
+    EXPECT_TRUE(contains(logs("error").front(), "keys and strings must be UTF-8 text"));
+    ASSERT_TRUE(prefs.save());
+    EXPECT_EQ(open(file()).get_string("Scene"), "Desert");
+}
+
 TEST_F(PrefsTest, FileIsSortedYamlWhateverTheOrderOfWrites) {
     Prefs forward{dir / "forward.yaml", trace, log};
     forward.set_string("Scene", "MiddleEast");
@@ -255,7 +273,7 @@ TEST_F(PrefsTest, SavesOnlyWhenSomethingChanged) {
     EXPECT_EQ(open(file()).get_string("HightScore"), "150");
 }
 
-TEST_F(PrefsTest, UnreadableFileIsRecoveredFromTheBackupAndKeptAside) {
+TEST_F(PrefsTest, DamagedFileIsRecoveredFromTheBackupAndKeptAside) {
     {
         Prefs prefs = open(file());
         prefs.set_int("HightScore", 150);
@@ -273,15 +291,15 @@ TEST_F(PrefsTest, UnreadableFileIsRecoveredFromTheBackupAndKeptAside) {
     EXPECT_FALSE(prefs.has_key("Scene"));
     const std::vector<std::string> errors = logs("error");
     ASSERT_EQ(errors.size(), 1u) << recorder.text();
-    EXPECT_TRUE(contains(errors[0], "cannot read '" + file().string() + "': line 3, column 1: "));
+    EXPECT_TRUE(contains(errors[0], "'" + file().string() + "' is damaged: line 3, column 1: "));
     const std::vector<std::string> warnings = logs("warning");
     ASSERT_EQ(warnings.size(), 1u) << recorder.text();
     EXPECT_TRUE(contains(warnings[0], "recovered 1 entries from the backup '" + file().string() + ".bak'"));
     EXPECT_EQ(read_text(file()), damaged);
 
     ASSERT_TRUE(prefs.save());
-    EXPECT_EQ(read_text(with_suffix(file(), ".corrupt")), damaged);
-    EXPECT_TRUE(contains(logs("warning").back(), "as '" + file().string() + ".corrupt'"));
+    EXPECT_EQ(read_text(with_suffix(file(), ".corrupt.1")), damaged);
+    EXPECT_TRUE(contains(logs("warning").back(), "as '" + file().string() + ".corrupt.1'"));
     EXPECT_EQ(open(file()).get_int("HightScore"), 150);
     EXPECT_EQ(open(with_suffix(file(), ".bak")).get_int("HightScore"), 150);
 }
@@ -309,7 +327,14 @@ TEST_F(PrefsTest, StrictReadingRejectsTheWholeFileAndKeepsItAside) {
         {"ints: 5\n", "line 1, column 7: expected a map of keys under 'ints'"},
         {"- ints\n", "line 1, column 1: expected a map with the sections 'ints' and 'strings'"},
         {"", "expected a map with the sections 'ints' and 'strings', found nothing"},
-        {"ints:\n  a: 1\n---\nints:\n  b: 2\n", "line 4, column 1: expected a single document, found a second one"},
+        {"ints:\n  a: 1\n---\nints:\n  b: 2\n", "line 3, column 1: expected a single document, found a second one"},
+        // yaml-cpp reads endless empty documents after a stray comma.
+        {",", "line 1, column 1: expected a single document, found a second one"},
+        {"ints:\n  a: 1\n,\n", "line 3, column 1: end of map not found"},
+        {"- a\n,\n", "line 2, column 1: expected a single document, found a second one"},
+        {"strings:\n  a: \"caf\xC3\"\n", "line 2, column 6: expected UTF-8 text for 'a'"},
+        {"strings:\n  a: b\xFF\n", "line 2, column 6: expected UTF-8 text for 'a'"},
+        {"ints:\n  \xC0\xAF: 1\n", "line 2, column 3: expected a key of UTF-8 text under 'ints'"},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.text);
@@ -321,49 +346,283 @@ TEST_F(PrefsTest, StrictReadingRejectsTheWholeFileAndKeepsItAside) {
         EXPECT_FALSE(prefs.has_key("b"));
         const std::vector<std::string> errors = logs("error");
         ASSERT_EQ(errors.size(), 2u) << recorder.text();
-        EXPECT_TRUE(contains(errors[0], "cannot read '" + file().string() + "': " + bad.reason));
-        EXPECT_TRUE(contains(errors[1], "kept as '" + file().string() + ".corrupt'"));
+        EXPECT_TRUE(contains(errors[0], "'" + file().string() + "' is damaged: " + bad.reason));
+        EXPECT_TRUE(contains(errors[1], "kept as '" + file().string() + ".corrupt.N'"));
 
         ASSERT_TRUE(prefs.save());
-        EXPECT_EQ(read_text(with_suffix(file(), ".corrupt")), bad.text);
+        EXPECT_EQ(read_text(with_suffix(file(), ".corrupt.1")), bad.text);
         recorder.clear();
         open(file());
         EXPECT_TRUE(recorder.events("log").empty()) << recorder.text();
     }
 }
 
-TEST_F(PrefsTest, FailedSaveLogsThePathAndKeepsTheChangesPending) {
+// Everything in a folder as it is on disk, without opening what is not a
+// regular file (reading a FIFO would wait, a device would not end).
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const fs::file_status status = entry.symlink_status();
+        std::string description = std::to_string(static_cast<int>(status.type())) + " " +
+                                  std::to_string(static_cast<unsigned>(status.permissions()));
+        if (status.type() == fs::file_type::regular) description += " " + read_text(entry.path());
+        if (status.type() == fs::file_type::symlink) description += " -> " + fs::read_symlink(entry.path()).string();
+        found[entry.path().filename().string()] = description;
+    }
+    return found;
+}
+
+// Runs `body` in a child process that lacks root's power to ignore file
+// permissions, and returns what it returned. Without root it just forks.
+std::string unprivileged(const std::function<std::string()>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "pipe failed";
+    const pid_t child = ::fork();
+    if (child < 0) return "fork failed";
+    if (child == 0) {
+        ::close(channel[0]);
+        constexpr uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(3);
+        const std::string result = body();
+        const bool sent = ::write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+        ::_exit(sent ? 0 : 4);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(count));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+    return result;
+}
+
+// The message a load refused with ("" when it loaded), then whether a save
+// wrote anything afterwards.
+std::string load_then_save(const fs::path& path, RecordingTraceWriter& recorder) {
+    Trace trace;
+    trace.add_writer(recorder);
+    const Log log{trace};
+    Prefs prefs{path, trace, log};
+    std::string outcome;
+    try {
+        prefs.load();
+    } catch (const PrefsUnreadable& error) {
+        outcome = error.what();
+    }
+    prefs.set_int("HightScore", 7);
+    return outcome + (prefs.save() ? " [saved]" : "");
+}
+
+TEST_F(PrefsTest, UnreadableStoreStopsTheLoadAndIsNeverReplaced) {
+    const std::string good = "ints:\n  HightScore: 300\n";
+    const std::string damaged = "ints: [\n";
     struct Case {
-        fs::path file;
-        fs::path obstacle;
-        bool obstacle_is_directory;
+        std::string name;
+        std::function<void(const fs::path& store)> set_up;
+        bool unprivileged;
+        std::string unreadable;  // the file named in the message: the store or its backup
         std::string reason;
     };
     const Case cases[] = {
-        {dir / "taken" / "prefs.yaml", dir / "taken", false, "Not a directory"},
-        {dir / "prefs.yaml", dir / "prefs.yaml.tmp", true, "Is a directory"},
+        {"permission denied",
+         [&](const fs::path& store) {
+             write_text(store, good);
+             fs::permissions(store, fs::perms::none);
+         },
+         true, "prefs.yaml", "open " + file().string() + ": Permission denied"},
+        // Reading this process's memory from address 0 is a genuine I/O error.
+        {"I/O error", [](const fs::path& store) { fs::create_symlink("/proc/self/mem", store); }, false, "prefs.yaml",
+         "read " + file().string() + ": Input/output error"},
+        {"FIFO", [](const fs::path& store) { ASSERT_EQ(::mkfifo(store.c_str(), 0644), 0); }, false, "prefs.yaml",
+         ": a FIFO, not a regular file"},
+        {"directory", [](const fs::path& store) { fs::create_directory(store); }, false, "prefs.yaml",
+         ": a directory, not a regular file"},
+        {"endless device", [](const fs::path& store) { fs::create_symlink("/dev/zero", store); }, false, "prefs.yaml",
+         ": a character device, not a regular file"},
+        {"too large",
+         [](const fs::path& store) {
+             write_text(store, "");
+             fs::resize_file(store, Prefs::max_file_size + 1);
+         },
+         false, "prefs.yaml", ": more than 16777216 bytes"},
+        {"damaged store, backup a FIFO",
+         [&](const fs::path& store) {
+             write_text(store, damaged);
+             ASSERT_EQ(::mkfifo(with_suffix(store, ".bak").c_str(), 0644), 0);
+         },
+         false, "prefs.yaml.bak", ": a FIFO, not a regular file"},
+        {"damaged store, backup permission denied",
+         [&](const fs::path& store) {
+             write_text(store, damaged);
+             write_text(with_suffix(store, ".bak"), good);
+             fs::permissions(with_suffix(store, ".bak"), fs::perms::none);
+         },
+         true, "prefs.yaml.bak", "Permission denied"},
     };
-    for (const Case& blocked : cases) {
-        SCOPED_TRACE(blocked.obstacle);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
         reset_directory();
-        if (blocked.obstacle_is_directory)
-            fs::create_directories(blocked.obstacle / "inside");
-        else
-            write_text(blocked.obstacle, "in the way");
+        row.set_up(file());
+        const auto before = snapshot(dir);
 
-        Prefs prefs{blocked.file, trace, log};
-        prefs.set_int("HightScore", 150);
-        EXPECT_FALSE(prefs.save());
-        const std::vector<std::string> errors = logs("error");
-        ASSERT_EQ(errors.size(), 1u) << recorder.text();
-        EXPECT_TRUE(contains(errors[0], "cannot save '" + blocked.file.string() + "': "));
-        EXPECT_TRUE(contains(errors[0], blocked.reason));
-        EXPECT_TRUE(recorder.events("prefs.saved").empty());
-        EXPECT_EQ(prefs.get_int("HightScore"), 150);
+        const std::string outcome = row.unprivileged ? unprivileged([&] { return load_then_save(file(), recorder); })
+                                                     : load_then_save(file(), recorder);
+        EXPECT_TRUE(contains(outcome, "prefs: cannot read '" + (dir / row.unreadable).string() + "': "));
+        EXPECT_TRUE(contains(outcome, row.reason));
+        EXPECT_FALSE(contains(outcome, "[saved]")) << "a store that could not be read is never replaced";
+        EXPECT_EQ(snapshot(dir), before);
+        if (!row.unprivileged) {
+            EXPECT_TRUE(contains(logs("error").back(), outcome));
+        }
+    }
+}
 
-        fs::remove_all(blocked.obstacle);
-        EXPECT_TRUE(prefs.save());
-        EXPECT_EQ(open(blocked.file).get_int("HightScore"), 150);
+TEST_F(PrefsTest, EveryDamagedCopyIsKeptUnderANameOfItsOwn) {
+    write_text(with_suffix(file(), ".corrupt.1"), "left by someone else");
+    const std::vector<std::string> damages = {"ints: [1\n", "strings: {a: [\n", "- not a store\n"};
+    for (std::size_t i = 0; i < damages.size(); ++i) {
+        SCOPED_TRACE(damages[i]);
+        write_text(file(), damages[i]);
+        Prefs prefs = open(file());
+        prefs.set_int("round", static_cast<std::int32_t>(i));
+        ASSERT_TRUE(prefs.save());
+        const std::string copy = file().string() + ".corrupt." + std::to_string(i + 2);
+        EXPECT_TRUE(contains(logs("warning").back(), "as '" + copy + "'"));
+        EXPECT_EQ(open(file()).get_int("round", -1), static_cast<std::int32_t>(i));
+    }
+    EXPECT_EQ(read_text(with_suffix(file(), ".corrupt.1")), "left by someone else");
+    for (std::size_t i = 0; i < damages.size(); ++i)
+        EXPECT_EQ(read_text(with_suffix(file(), ".corrupt." + std::to_string(i + 2))), damages[i]);
+}
+
+TEST_F(PrefsTest, ReplacingKeepsTheStoresPermissionsAndRefusesAReadOnlyOne) {
+    struct Case {
+        fs::perms mode;
+        bool saves;
+    };
+    using fs::perms;
+    const Case cases[] = {
+        {perms::owner_read | perms::owner_write, true},
+        {perms::owner_read | perms::owner_write | perms::group_read, true},
+        {perms::owner_all | perms::group_read | perms::others_read, true},
+        {perms::owner_read | perms::group_read | perms::others_read, false},
+        {perms::owner_read, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(row.mode));
+        reset_directory();
+        write_text(file(), "ints:\n  HightScore: 300\n");
+        fs::permissions(file(), row.mode);
+        Prefs prefs = open(file());
+        prefs.set_int("HightScore", 400);
+        EXPECT_EQ(prefs.save(), row.saves);
+        EXPECT_EQ(fs::status(file()).permissions(), row.mode);
+        EXPECT_EQ(open(file()).get_int("HightScore"), row.saves ? 400 : 300);
+        if (!row.saves) {
+            EXPECT_TRUE(contains(prefs.save_error(), "read-only"));
+        }
+    }
+}
+
+TEST_F(PrefsTest, FailedSaveIsLoggedOnceLeavesTheStoreAndNothingElseAndIsRetried) {
+    const std::string good = "ints:\n  HightScore: 300\n";
+    // Larger than the file size limit of the disk-full case, so the write of the
+    // new store stops halfway as it does on a full disk.
+    const std::string long_text(20000, 'x');
+    struct Case {
+        std::string name;
+        fs::path store;
+        std::function<void()> block;
+        std::function<void()> unblock;  // empty: the case runs unprivileged and is not retried
+        std::string reason;
+    };
+    const fs::path nested = dir / "taken" / "prefs.yaml";
+    const Case cases[] = {
+        {"a file where its folder should be", nested, [&] { write_text(dir / "taken", good); },
+         [&] { fs::remove(dir / "taken"); }, "create directory " + (dir / "taken").string() + ": Not a directory"},
+        {"a directory in the way", file(), [&] { fs::create_directories(dir / "prefs.yaml.tmp" / "inside"); },
+         [&] { fs::remove_all(dir / "prefs.yaml.tmp"); }, "create " + file().string() + ".tmp: Is a directory"},
+        {"full disk",
+         file(),
+         [] {
+             ::signal(SIGXFSZ, SIG_IGN);
+             const rlimit small{4096, RLIM_INFINITY};
+             ::setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [] {
+             const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+             ::setrlimit(RLIMIT_FSIZE, &unlimited);
+             ::signal(SIGXFSZ, SIG_DFL);
+         },
+         "write " + file().string() + ".tmp: File too large"},
+        {"a read-only store", file(),
+         [&] { fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); },
+         [&] { fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add); },
+         "replace " + file().string() + ": it is read-only (mode 0444)"},
+        {"a read-only folder", file(),
+         [&] {
+             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+         },
+         {}, "create " + file().string() + ".tmp: Permission denied"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        reset_directory();
+        // A store whose folder cannot be made has no good file to keep.
+        if (row.store == file()) {
+            Prefs first{file(), trace, log};
+            first.set_int("HightScore", 300);
+            ASSERT_TRUE(first.save());
+        }
+        row.block();
+        const auto before = snapshot(dir);
+
+        // The game saves every frame: three failing saves, one log line.
+        const auto attempt = [&](RecordingTraceWriter& lines) {
+            Trace own;
+            own.add_writer(lines);
+            const Log own_log{own};
+            Prefs prefs{row.store, own, own_log};
+            prefs.load();
+            prefs.set_int("HightScore", 400);
+            prefs.set_string("Note", long_text);
+            std::string outcome;
+            for (int frame = 0; frame < 3; ++frame) outcome += prefs.save() ? "saved " : "failed ";
+            outcome += prefs.save_error();
+            outcome += snapshot(dir) == before ? " [nothing changed]" : " [FILES CHANGED]";
+            if (row.unblock) {
+                row.unblock();
+                outcome += prefs.save() ? " | retried: saved" : " | retried: failed";
+                outcome += prefs.save_error().empty() ? "" : " " + prefs.save_error();
+            }
+            return outcome;
+        };
+        RecordingTraceWriter lines;
+        const std::string outcome =
+            row.unblock ? attempt(lines) : unprivileged([&] {
+                std::string result = attempt(lines);
+                for (const std::string& line : lines.matching({R"("level":"error")"})) result += "\n" + line;
+                return result;
+            });
+        EXPECT_TRUE(contains(outcome, "failed failed failed ")) << outcome;
+        EXPECT_TRUE(contains(outcome, row.reason)) << outcome;
+        EXPECT_TRUE(contains(outcome, "[nothing changed]")) << "the last good store stays, and nothing is left beside it";
+        if (row.unblock) {
+            const std::vector<std::string> errors = lines.matching({R"("level":"error")"});
+            ASSERT_EQ(errors.size(), 1u) << lines.text();
+            EXPECT_TRUE(contains(errors[0], "prefs: cannot save '" + row.store.string() + "': " + row.reason));
+            EXPECT_TRUE(contains(outcome, " | retried: saved")) << outcome;
+            EXPECT_EQ(lines.matching({R"("level":"info")", "after earlier saves had failed"}).size(), 1u);
+            EXPECT_EQ(open(row.store).get_string("Note"), long_text);
+        } else {
+            EXPECT_EQ(std::count(outcome.begin(), outcome.end(), '\n'), 1) << outcome;
+            EXPECT_TRUE(contains(outcome, "prefs: cannot save '" + row.store.string() + "': ")) << outcome;
+            fs::permissions(dir, fs::perms::owner_all);
+        }
     }
 }
 

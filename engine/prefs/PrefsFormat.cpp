@@ -1,0 +1,131 @@
+#include "engine/prefs/PrefsFormat.h"
+
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/yaml.h>
+
+#include <charconv>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include "engine/text/Utf8.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view ints_section = "ints";
+constexpr std::string_view strings_section = "strings";
+
+std::string at(const YAML::Mark& mark) {
+    if (mark.is_null()) return {};
+    return "line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1) + ": ";
+}
+
+[[noreturn]] void reject(const YAML::Node& node, const std::string& expectation) {
+    throw PrefsFormatError(at(node.Mark()) + expectation);
+}
+
+std::string int_expectation(const std::string& key) {
+    return "expected an integer from -2147483648 to 2147483647 for '" + key + "'";
+}
+
+std::int32_t parse_int(const YAML::Node& node, const std::string& key) {
+    const std::string& text = node.Scalar();
+    const char* const end = text.data() + text.size();
+    std::int32_t value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end) reject(node, int_expectation(key) + ", found '" + text + "'");
+    return value;
+}
+
+// Notes where each document starts and ignores the rest.
+class DocumentStarts final : public YAML::EventHandler {
+public:
+    std::optional<YAML::Mark> last;
+
+    void OnDocumentStart(const YAML::Mark& mark) override { last = mark; }
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnSequenceEnd() override {}
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnMapEnd() override {}
+};
+
+// Where a second document starts, if there is one. Counting documents goes
+// no further than two: yaml-cpp 0.7 reports empty documents without end after
+// a stray ',' at the top level, so loading them all would never return.
+std::optional<YAML::Mark> second_document(const std::string& text) {
+    std::istringstream in(text);
+    YAML::Parser parser(in);
+    DocumentStarts starts;
+    if (!parser.HandleNextDocument(starts)) return std::nullopt;
+    starts.last.reset();
+    parser.HandleNextDocument(starts);
+    return starts.last;
+}
+
+}  // namespace
+
+PrefsEntries decode_prefs(std::string_view text) {
+    const std::string whole(text);
+    YAML::Node root;
+    std::optional<YAML::Mark> second;
+    try {
+        root = YAML::Load(whole);
+        second = second_document(whole);
+    } catch (const YAML::Exception& error) {
+        throw PrefsFormatError(at(error.mark) + error.msg);
+    }
+    const std::string expected_root = "expected a map with the sections 'ints' and 'strings'";
+    if (second) throw PrefsFormatError(at(*second) + "expected a single document, found a second one");
+    if (root.IsNull()) throw PrefsFormatError(at(root.Mark()) + expected_root + ", found nothing");
+    if (!root.IsMap()) reject(root, expected_root);
+
+    PrefsEntries entries;
+    bool seen_ints = false;
+    bool seen_strings = false;
+    for (const auto& section : root) {
+        const std::string name = section.first.IsScalar() ? section.first.Scalar() : std::string();
+        const bool ints = name == ints_section;
+        if (!ints && name != strings_section)
+            reject(section.first, "expected the section 'ints' or 'strings', found '" + name + "'");
+        if (std::exchange(ints ? seen_ints : seen_strings, true))
+            reject(section.first, "expected the section '" + name + "' once, found it again");
+        const YAML::Node& body = section.second;
+        if (body.IsNull()) continue;
+        if (!body.IsMap()) reject(body, "expected a map of keys under '" + name + "'");
+        for (const auto& entry : body) {
+            if (!entry.first.IsScalar() || !is_valid_utf8(entry.first.Scalar()))
+                reject(entry.first, "expected a key of UTF-8 text under '" + name + "'");
+            const std::string& key = entry.first.Scalar();
+            const YAML::Node& value = entry.second;
+            if (!value.IsScalar()) reject(value, ints ? int_expectation(key) : "expected a string for '" + key + "'");
+            if (!ints && !is_valid_utf8(value.Scalar())) reject(value, "expected UTF-8 text for '" + key + "'");
+            PrefsValue typed = ints ? PrefsValue{parse_int(value, key)} : PrefsValue{value.Scalar()};
+            if (!entries.emplace(key, std::move(typed)).second)
+                reject(entry.first, "expected the key '" + key + "' once, found it again");
+        }
+    }
+    return entries;
+}
+
+std::string encode_prefs(const PrefsEntries& entries) {
+    YAML::Emitter out;
+    out << YAML::Comment("Outrider preferences") << YAML::BeginMap;
+    out << YAML::Key << std::string(ints_section) << YAML::Value << YAML::BeginMap;
+    for (const auto& [key, value] : entries)
+        if (const auto* number = std::get_if<std::int32_t>(&value)) out << YAML::Key << key << YAML::Value << *number;
+    out << YAML::EndMap;
+    out << YAML::Key << std::string(strings_section) << YAML::Value << YAML::BeginMap;
+    for (const auto& [key, value] : entries)
+        if (const auto* string = std::get_if<std::string>(&value)) out << YAML::Key << key << YAML::Value << *string;
+    out << YAML::EndMap << YAML::EndMap;
+    std::string text(out.c_str(), out.size());
+    text += '\n';
+    return text;
+}
+
+}  // namespace engine
