@@ -6,9 +6,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/localization/LocalizedText.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FlareLayer.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/QualityLevels.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/shooter/Weapon.h"
 #include "engine/shooter/WeaponInventory.h"
 #include "engine/ui/Button.h"
@@ -37,6 +40,9 @@ void register_builtin_classes(ClassRegistry& registry) {
     registry.add<QualityLevels>();
     registry.add<Light>();
     registry.add<FlareLayer>();
+    registry.add<Camera>();
+    registry.add<MeshRenderer>();
+    registry.add<TrailRenderer>();
     registry.add<Weapon>();
     registry.add<WeaponInventory>();
 }

@@ -23,6 +23,7 @@ class ContentLibrary;
 class DeviceClock;
 class InvokeTimers;
 class Log;
+class MaterialColors;
 class Prefs;
 struct Quat;
 class Random;
@@ -31,9 +32,11 @@ class SceneManager;
 class SceneObject;
 class ScriptedInput;
 class Time;
+class TouchInput;
 class Trace;
 class World;
 struct RuntimeOptions;
+struct Screen;
 struct Template;
 struct Vec3;
 
@@ -84,6 +87,9 @@ public:
     RoutineScheduler& routines() noexcept;
     InvokeTimers& invokes() noexcept;
     ScriptedInput& input() noexcept;
+    TouchInput& touch_input() noexcept;
+    const Screen& screen() const noexcept;
+    MaterialColors& materials() noexcept;
     const ClassRegistry& classes() const noexcept;
     const ContentLibrary& content() const noexcept;
 
