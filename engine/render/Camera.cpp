@@ -23,6 +23,9 @@ void Camera::bind(Binder<Camera>& b) {
     b.field("field_of_view", &Camera::field_of_view_);
     b.field("near", &Camera::near_);
     b.field("far", &Camera::far_);
+    b.method("set_field_of_view", &Camera::set_field_of_view);
+    b.method("set_near", &Camera::set_near);
+    b.method("set_far", &Camera::set_far);
 }
 
 Camera* Camera::main(const Runtime& runtime) {

@@ -15,6 +15,8 @@ void Light::bind(Binder<Light>& b) {
     b.field("intensity", &Light::intensity_);
     b.field("color", &Light::color_);
     b.field("flare", &Light::flare_);
+    b.method("set_intensity", &Light::set_intensity);
+    b.method("set_enabled", &Light::set_enabled);
     b.method("remove_flare", &Light::remove_flare);
 }
 

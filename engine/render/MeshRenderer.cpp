@@ -9,7 +9,10 @@
 
 namespace engine {
 
-void MeshRenderer::bind(Binder<MeshRenderer>& b) { b.field("material", &MeshRenderer::material_); }
+void MeshRenderer::bind(Binder<MeshRenderer>& b) {
+    b.field("material", &MeshRenderer::material_);
+    b.method("set_enabled", &MeshRenderer::set_enabled);
+}
 
 void MeshRenderer::set_emission(const Color& color) {
     if (color == emission_) return;

@@ -13,6 +13,9 @@ namespace engine {
 void TrailRenderer::bind(Binder<TrailRenderer>& b) {
     b.field("time", &TrailRenderer::time_);
     b.field("emitting", &TrailRenderer::emitting_);
+    b.method("set_time", &TrailRenderer::set_time);
+    b.method("set_emitting", &TrailRenderer::set_emitting);
+    b.method("set_enabled", &TrailRenderer::set_enabled);
 }
 
 void TrailRenderer::awake() {

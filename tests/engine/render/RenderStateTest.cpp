@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/runtime/MaterialColors.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "tests/TestRuntime.h"
 #include "tests/TraceBodies.h"
 
@@ -162,6 +163,25 @@ TEST(RenderState, AMaterialsColourIsSharedByItsRenderersAndKeptPerRuntime) {
     // A second game over the same content starts from the designer's colour.
     engine::Runtime other(street.content);
     EXPECT_EQ(other.materials().color(glow), (Color{0.2f, 0.4f, 0.6f, 1}));
+}
+
+TEST(RenderState, ScriptedCallsAndButtonsReachTheBoundSetters) {
+    Street street;
+    for (const char* call :
+         {"0.01:/Car/Head light#Light.set_intensity=0.35", "0.01:/Car/Head light#Light.set_enabled=false",
+          "0.01:/Car/Head light#TrailRenderer.set_emitting=false", "0.01:/Car/Head light#TrailRenderer.set_time=2",
+          "0.01:/Sign#MeshRenderer.set_enabled=false", "0.01:/Rig/Lens#Camera.set_field_of_view=75"})
+        ASSERT_EQ(street.runtime.input().add_call(call), std::nullopt) << call;
+    street.frames(1);
+    EXPECT_EQ(street.changes(), (std::vector<std::string>{
+                                    light + R"("intensity":0.35})",
+                                    light + R"("enabled":false})",
+                                    trail + R"("emitting":false})",
+                                    trail + R"("time":2})",
+                                    R"({"event":"mesh_renderer","path":"/Sign","enabled":false})",
+                                }));
+    EXPECT_EQ(bodies(street.trace.events("camera")),
+              (std::vector<std::string>{R"({"event":"camera","path":"/Rig/Lens","field_of_view":75})"}));
 }
 
 }  // namespace
