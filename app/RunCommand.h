@@ -26,7 +26,8 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> set_strings;
     std::vector<std::string> presses;
     std::vector<std::string> calls;
-    std::vector<std::string> axes;  // touch axes moved at given times
+    // Touch axes held from given times.
+    std::vector<std::string> axes;
     std::vector<std::string> ads;  // settings of the simulated ad networks
     engine::Screen screen;
     bool jsonl = false;

@@ -145,20 +145,20 @@ std::optional<std::string> ScriptedInput::add_axis(std::string_view text) {
     if (!parts || equals == std::string_view::npos || equals == 0)
         return "expected T:NAME=VALUE[@SECONDS], got " + quoted;
     const std::string_view name = parts->second.substr(0, equals);
-    std::string_view value_text = parts->second.substr(equals + 1);
+    std::string_view number = parts->second.substr(equals + 1);
     std::optional<double> duration;
-    if (const auto at = value_text.find('@'); at != std::string_view::npos) {
-        duration = parse_time(value_text.substr(at + 1));
+    if (const auto at = number.find('@'); at != std::string_view::npos) {
+        duration = parse_time(number.substr(at + 1));
         if (!duration || *duration <= 0.0) return "expected a hold of more than 0 seconds after '@', got " + quoted;
-        value_text = value_text.substr(0, at);
+        number = number.substr(0, at);
     }
     const auto axis = enum_from_name<InputAxis>(name);
     if (!axis)
         return "unknown axis '" + std::string(name) + "' in " + quoted + " (the axes are " + TouchInput::axis_names() +
                ")";
     float value = 0.0f;
-    const auto parsed = std::from_chars(value_text.data(), value_text.data() + value_text.size(), value);
-    if (parsed.ec != std::errc{} || parsed.ptr != value_text.data() + value_text.size() || !std::isfinite(value))
+    const auto parsed = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (parsed.ec != std::errc{} || parsed.ptr != number.data() + number.size() || !std::isfinite(value))
         return "expected a finite number as the value of " + std::string(name) + ", got " + quoted;
     const std::size_t setting = ++settings_;
     insert({parts->first, *axis, value, setting, false});
@@ -167,9 +167,13 @@ std::optional<std::string> ScriptedInput::add_axis(std::string_view text) {
 }
 
 void ScriptedInput::insert(AxisChange change) {
-    const auto at =
-        std::upper_bound(axis_changes_.begin() + static_cast<std::ptrdiff_t>(next_axis_), axis_changes_.end(),
-                         change.time, [](double time, const AxisChange& queued) { return time < queued.time; });
+    // At the same time, settings come before the ends of holds: a hold that
+    // ends as another setting begins is taken over, not set to 0 first.
+    const auto earlier = [](const AxisChange& a, const AxisChange& b) {
+        return a.time < b.time || (a.time == b.time && !a.ends_hold && b.ends_hold);
+    };
+    const auto at = std::upper_bound(axis_changes_.begin() + static_cast<std::ptrdiff_t>(next_axis_),
+                                     axis_changes_.end(), change, earlier);
     axis_changes_.insert(at, change);
 }
 

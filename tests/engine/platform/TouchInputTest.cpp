@@ -83,6 +83,7 @@ TEST(TouchInput, ASettingInTheSameFrameAsTheEndOfAHoldWins) {
     game.hold("1:Horizontal=-1");
     game.h.frames(61);
     EXPECT_EQ(game.seen(), (Lines{"30: Horizontal 1", "60: Horizontal -1"}));
+    EXPECT_EQ(game.h.trace.events("axis").size(), 2u) << "no 0 in between";
 }
 
 TEST(TouchInput, ReadingAnAxisThatDoesNotExistIsAnErrorOfTheReader) {
