@@ -41,6 +41,7 @@ struct RunTexts {
     std::optional<std::string> prefs;
     std::optional<std::string> seconds;
     std::optional<std::string> frames;
+    std::optional<std::string> screen;
     std::optional<std::string> poses;
 };
 
@@ -80,6 +81,17 @@ std::optional<std::string> finish_run_options(RunOptions& options, const RunText
         options.clock = engine::DeviceClock::parse(*texts.clock);
         if (!options.clock) return "--clock expects YYYY-MM-DDTHH:MM:SS, got '" + *texts.clock + "'";
     }
+    if (texts.screen) {
+        const auto by = texts.screen->find('x');
+        const auto width = by == std::string::npos ? std::nullopt : parse_number<int>(texts.screen->substr(0, by));
+        const auto height = by == std::string::npos ? std::nullopt : parse_number<int>(texts.screen->substr(by + 1));
+        const auto fits = [](const std::optional<int>& side) {
+            return side && *side >= 1 && *side <= engine::Screen::max_side;
+        };
+        if (!fits(width) || !fits(height))
+            return "--screen expects WIDTHxHEIGHT in pixels, each from 1 to 16384, got '" + *texts.screen + "'";
+        options.screen = {*width, *height};
+    }
     if (texts.prefs) {
         options.prefs = *texts.prefs;
     } else {
@@ -112,6 +124,9 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     run_command->add_option("--set-string", texts.set_strings, "Write a string preference before the first frame");
     run_command->add_option("--press", run.presses, "Press a button at unscaled time T (T:/Path/To/Button)");
     run_command->add_option("--call", run.calls, "Call a bound method at time T (T:[/Path#]Component.Method[=ARG])");
+    run_command->add_option("--axis", run.axes,
+                            "Hold a touch axis from unscaled time T (T:NAME=VALUE[@SECONDS]), e.g. 2:Mouse X=0.5@1");
+    run_command->add_option("--screen", texts.screen, "Screen size the cameras project onto (default 1920x1080)");
     run_command->add_option("--ads", run.ads, "Set up the simulated ad networks, e.g. video.rewardedVideo=finished");
     run_command->add_option("--poses", texts.poses,
                             "Trace the pose of every object that moved, at most HZ times a second");

@@ -78,6 +78,7 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
     runtime_options.clock_start = options.clock;
     runtime_options.target_frame_rate = options.fps;
     runtime_options.strict = options.strict;
+    runtime_options.screen = options.screen;
     engine::Runtime runtime(*content, runtime_options);
     if (options.poses) engine::PoseSampler::start(runtime, *options.poses);
 
@@ -87,6 +88,8 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
         if (auto problem = runtime.input().add_press(press)) return bad_arguments(err, "run", "--press " + *problem);
     for (const std::string& call : options.calls)
         if (auto problem = runtime.input().add_call(call)) return bad_arguments(err, "run", "--call " + *problem);
+    for (const std::string& axis : options.axes)
+        if (auto problem = runtime.input().add_axis(axis)) return bad_arguments(err, "run", "--axis " + *problem);
 
     engine::JsonlTraceWriter jsonl(out);
     engine::TextTraceWriter text(out);

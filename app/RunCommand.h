@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/Screen.h"
+
 struct RunOptions {
     static constexpr double default_seconds = 10.0;
 
@@ -24,7 +26,10 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> set_strings;
     std::vector<std::string> presses;
     std::vector<std::string> calls;
+    // Touch axes held from given times.
+    std::vector<std::string> axes;
     std::vector<std::string> ads;  // settings of the simulated ad networks
+    engine::Screen screen;
     std::optional<double> poses;   // pose samples per second of game time
     bool jsonl = false;
     bool strict = false;

@@ -11,11 +11,12 @@ namespace engine {
 template <class T>
 class Binder;
 
-// Plays one named clip at a time, each for its length in game time:
+// Plays named clips, each for its length in game time:
 //     - Animation: { clips: [exit, idle], lengths: [0.3], default_clip: idle }
 // A clip without a length lasts one second. Nothing ticks: whether a clip
 // still plays is worked out from when it started. Calls are recorded as
-// {"event":"anim","path":…,"clip":…,"call":"play"|"cross_fade"|"stop"}.
+// {"event":"anim","path":…,"clip":…,"call":"play"|"stop"}, and cross-fades
+// as {…,"call":"cross_fade","fade":seconds}.
 class Animation : public Component {
     ENGINE_COMPONENT(Animation, Component)
 public:
@@ -26,8 +27,10 @@ public:
     // Starts `clip` from its beginning, ending any other; false, with a
     // warning, when there is no such clip or the player is inactive.
     bool play(std::string_view clip);
-    // Headless there is nothing to blend: the clip takes over at once, as
-    // with play.
+    // Starts `clip` while the clip playing now fades out over `fade_seconds`
+    // (at once for 0 or less): until then both play. A clip that is already
+    // playing carries on from where it is, as game code cross-fades to the
+    // clip it wants every frame.
     bool cross_fade(std::string_view clip, float fade_seconds);
     void stop();
 
@@ -48,8 +51,15 @@ private:
     // Index of `clip` in clips_, or -1.
     int find(std::string_view clip) const noexcept;
     float length_at(int index) const noexcept;
-    bool begin(std::string_view clip, std::string_view call);
+    // Whether the clip at `index` started at `since` plays at the current time.
+    bool runs(int index, double since) const noexcept;
+    // Whether the clip being faded out still plays.
+    bool fading_plays() const noexcept;
+    // Index of `clip`, or -1 after a warning naming `call` when there is no
+    // such clip or the player is inactive.
+    int playable(std::string_view clip, std::string_view call) const;
     void record(std::string_view clip, std::string_view call) const;
+    void record_fade(std::string_view clip, float fade_seconds) const;
 
     std::vector<std::string> clips_;
     std::vector<float> lengths_;
@@ -57,6 +67,10 @@ private:
     bool play_automatically_ = true;
     int playing_ = -1;
     double started_at_ = 0.0;
+    // The clip a cross-fade is taking over from, until the fade ends.
+    int fading_ = -1;
+    double fading_started_at_ = 0.0;
+    double fade_ends_at_ = 0.0;
 };
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #include "engine/animation/Animator.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/trace/Trace.h"
 
@@ -25,6 +29,13 @@ void Animator::set_bool(std::string_view name, bool value) {
 }
 
 void Animator::set_float(std::string_view name, float value) {
+    // A NaN would never equal itself, so it would be recorded as a change on
+    // every call; neither it nor an infinity is a value a blend can use.
+    if (!std::isfinite(value)) {
+        log().warning(describe() + ": float parameter '" + std::string(name) + "' cannot be " + show_number(value) +
+                      "; it keeps " + show_number(get_float(name)));
+        return;
+    }
     if (assign(name, value)) record(name, value);
 }
 

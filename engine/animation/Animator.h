@@ -29,6 +29,7 @@ public:
     bool get_trigger(std::string_view name) const;
     void set_bool(std::string_view name, bool value);
     bool get_bool(std::string_view name) const;
+    // A value that is not finite is refused with a warning.
     void set_float(std::string_view name, float value);
     float get_float(std::string_view name) const;
     void set_integer(std::string_view name, std::int32_t value);

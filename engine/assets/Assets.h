@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "engine/math/Color.h"
 
 namespace engine {
 
@@ -19,8 +23,12 @@ struct Texture {
     std::string name;
 };
 
+// What the designer gave; a runtime keeps the colour the game sets
+// (MaterialColors), since content is shared and never changes.
 struct Material {
     std::string name;
+    Color color = Color::white();
+    std::size_t index = 0;  // 0 to material_count() - 1, in the order first added
 };
 
 // The art and sound the content refers to by name, from assets.yaml:
@@ -28,7 +36,8 @@ struct Material {
 //     audio:    { Click: { length: 0.4 } }
 //     sprites:  [ CoinIcon ]
 //     textures: [ AdIcon ]
-//     materials: [ Chrome ]
+//     materials: [ Chrome ]                        (white), or
+//     materials: { Chrome: {}, Glow: { color: [1, 0.5, 0] } }
 class Assets {
 public:
     const AudioClip* audio(std::string_view name) const { return find(audio_, name); }
@@ -39,7 +48,14 @@ public:
     void add(AudioClip clip) { audio_[clip.name] = std::move(clip); }
     void add(Sprite sprite) { sprites_[sprite.name] = std::move(sprite); }
     void add(Texture texture) { textures_[texture.name] = std::move(texture); }
-    void add(Material material) { materials_[material.name] = std::move(material); }
+    std::size_t material_count() const noexcept { return materials_.size(); }
+
+    void add(Material material) {
+        const auto [it, added] = materials_.try_emplace(material.name);
+        const std::size_t index = added ? materials_.size() - 1 : it->second.index;
+        it->second = std::move(material);
+        it->second.index = index;
+    }
 
 private:
     template <class T>

@@ -98,6 +98,27 @@ std::string FieldCodec<Vec3>::show(const Vec3& v) {
     return "[" + show_number(v.x) + ", " + show_number(v.y) + ", " + show_number(v.z) + "]";
 }
 
+std::optional<Color> parse_color(const ContentNode& node) {
+    if (!node.is_list() || node.size() < 3 || node.size() > 4) return std::nullopt;
+    float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        const ContentNode& item = node.items[i];
+        const auto value = item.is_scalar() ? parse_number(item.text) : std::nullopt;
+        if (!value || !(*value >= 0.0) || *value > std::numeric_limits<float>::max()) return std::nullopt;
+        channels[i] = static_cast<float>(*value);
+    }
+    return Color{channels[0], channels[1], channels[2], channels[3]};
+}
+
+Color FieldCodec<Color>::read(const ContentNode& node, FieldContext& context) {
+    if (const auto color = parse_color(node)) return *color;
+    context.fail(node, type);
+}
+
+std::string FieldCodec<Color>::show(const Color& c) {
+    return "[" + show_number(c.r) + ", " + show_number(c.g) + ", " + show_number(c.b) + ", " + show_number(c.a) + "]";
+}
+
 Vec2 FieldCodec<Vec2>::read(const ContentNode& node, FieldContext& context) {
     if (!node.is_list() || node.size() != 2) context.fail(node, type);
     return Vec2{FieldCodec<float>::read(node.items[0], context), FieldCodec<float>::read(node.items[1], context)};

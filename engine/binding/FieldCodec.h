@@ -18,6 +18,7 @@
 #include "engine/core/EnumNames.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/Color.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
@@ -41,6 +42,10 @@ std::string show_text(const std::string& value);
 std::optional<bool> parse_bool(std::string_view text) noexcept;
 std::optional<std::int64_t> parse_integer(std::string_view text) noexcept;
 std::optional<double> parse_number(std::string_view text) noexcept;
+
+// [r, g, b] or [r, g, b, a] of finite numbers from 0 (alpha 1 when left
+// out); nothing when the node is not one.
+std::optional<Color> parse_color(const ContentNode& node);
 
 // "one of keypad, accelerometer", for messages.
 std::string one_of(std::span<const std::string_view> names);
@@ -96,6 +101,13 @@ struct FieldCodec<Vec2> {
     static constexpr const char* type = "a vector [x, y]";
     static Vec2 read(const ContentNode& node, FieldContext& context);
     static std::string show(const Vec2& v);
+};
+
+template <>
+struct FieldCodec<Color> {
+    static constexpr const char* type = "a colour [r, g, b] or [r, g, b, a] of numbers from 0";
+    static Color read(const ContentNode& node, FieldContext& context);
+    static std::string show(const Color& c);
 };
 
 // Rotations are written as Euler angles in degrees.

@@ -13,9 +13,12 @@
 #include "engine/motion/RigidBody.h"
 #include "engine/motion/SphereCollider.h"
 #include "engine/motion/WheelCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FlareLayer.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/QualityLevels.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/shooter/Weapon.h"
 #include "engine/shooter/WeaponInventory.h"
 #include "engine/ui/Button.h"
@@ -44,6 +47,9 @@ void register_builtin_classes(ClassRegistry& registry) {
     registry.add<QualityLevels>();
     registry.add<Light>();
     registry.add<FlareLayer>();
+    registry.add<Camera>();
+    registry.add<MeshRenderer>();
+    registry.add<TrailRenderer>();
     registry.add<Weapon>();
     registry.add<WeaponInventory>();
     registry.add<RigidBody>();

@@ -55,16 +55,36 @@ Assets read_assets(const std::filesystem::path& file) {
                                        ": expected { length: seconds from 0 to 1e9 }");
                 assets.add(AudioClip{entries.keys[c].text, static_cast<float>(seconds)});
             }
+        } else if (kind == "materials" && entries.is_map()) {
+            for (std::size_t m = 0; m < entries.keys.size(); ++m) {
+                const ContentNode& settings = entries.items[m];
+                const ContentNode* color = settings.is_map() ? settings.find("color") : nullptr;
+                const std::optional<Color> parsed = color != nullptr ? parse_color(*color) : Color::white();
+                const bool well_formed =
+                    settings.is_null() || (settings.is_map() && settings.size() == (color != nullptr ? 1u : 0u));
+                if (!well_formed || !parsed)
+                    throw ContentError(place(name, settings) + "materials." + entries.keys[m].text +
+                                       ": expected {} or { color: [r, g, b] or [r, g, b, a] of numbers from 0 }");
+                Material material;
+                material.name = entries.keys[m].text;
+                material.color = *parsed;
+                assets.add(std::move(material));
+            }
         } else if (kind == "sprites" || kind == "textures" || kind == "materials") {
-            if (!entries.is_list()) throw ContentError(place(name, entries) + kind + ": expected a list of names");
+            if (!entries.is_list())
+                throw ContentError(place(name, entries) + kind + ": expected a list of names" +
+                                   (kind == "materials" ? " or a map of materials" : ""));
             for (const ContentNode& entry : entries.items) {
                 if (!entry.is_scalar()) throw ContentError(place(name, entry) + kind + ": expected a name");
                 if (kind == "sprites")
                     assets.add(Sprite{entry.text});
                 else if (kind == "textures")
                     assets.add(Texture{entry.text});
-                else
-                    assets.add(Material{entry.text});
+                else {
+                    Material material;
+                    material.name = entry.text;
+                    assets.add(std::move(material));
+                }
             }
         } else {
             throw ContentError(place(name, root.keys[s]) + "expected one of audio, sprites, textures, materials");

@@ -1,15 +1,58 @@
 #include "engine/render/Light.h"
 
+#include <cmath>
+
 #include "engine/assets/Assets.h"
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/trace/Trace.h"
+#include "engine/trace/TraceColor.h"
 
 namespace engine {
 
 void Light::bind(Binder<Light>& b) {
+    b.field("intensity", &Light::intensity_);
+    b.field("color", &Light::color_);
     b.field("flare", &Light::flare_);
+    b.method("set_intensity", &Light::set_intensity);
+    b.method("set_enabled", &Light::set_enabled);
     b.method("remove_flare", &Light::remove_flare);
+}
+
+void Light::awake() {
+    if (!usable_intensity(intensity_)) {
+        refuse_intensity(intensity_);
+        intensity_ = default_intensity;
+    }
+}
+
+bool Light::usable_intensity(float intensity) noexcept { return intensity >= 0.0f && std::isfinite(intensity); }
+
+void Light::refuse_intensity(float intensity) const {
+    log().error(describe() + ": intensity " + show_number(intensity) + " refused, expected a number from 0");
+}
+
+void Light::set_intensity(float intensity) {
+    if (!usable_intensity(intensity)) {
+        refuse_intensity(intensity);
+        return;
+    }
+    if (intensity == intensity_) return;
+    intensity_ = intensity;
+    const Trace& trace = runtime().trace();
+    if (!trace.listening()) return;
+    const std::string path = object().path();
+    trace.emit("light", {{"path", path}, {"intensity", float_value(intensity_)}});
+}
+
+void Light::set_color(const Color& color) {
+    if (color == color_) return;
+    color_ = color;
+    const Trace& trace = runtime().trace();
+    if (!trace.listening()) return;
+    const std::string path = object().path();
+    emit_color(trace, "light", {"path", path}, color_);
 }
 
 void Light::set_flare(const Texture* flare) {

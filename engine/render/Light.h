@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/Component.h"
+#include "engine/math/Color.h"
 
 namespace engine {
 
@@ -8,20 +11,44 @@ template <class T>
 class Binder;
 struct Texture;
 
-// A light of the scene. Headless nothing is lit; what the player would see
-// of a light is its lens flare, drawn by cameras whose FlareLayer is
-// enabled. A change of flare is recorded as
-// {"event":"flare","path":…,"flare":…} ("" once the flare is removed).
+// A light of the scene:
+//     - Light: { intensity: 1, color: [1, 0.9, 0.8], flare: HeadlightFlare }
+// Headless nothing is lit, but what the player would see of a light is
+// recorded when code changes it: {"event":"light","path":…} with
+// "intensity", "r"/"g"/"b"/"a" or "enabled", and its lens flare (drawn by
+// cameras whose FlareLayer is enabled) as {"event":"flare","path":…,"flare":…}
+// ("" once the flare is removed).
 class Light : public Component {
     ENGINE_COMPONENT(Light, Component)
 public:
+    static constexpr float default_intensity = 1.0f;
+
     static void bind(Binder<Light>& b);
+
+    float intensity() const noexcept { return intensity_; }
+    // Negative and non-finite intensities are no light: they are refused
+    // with an error in the log.
+    void set_intensity(float intensity);
+    const Color& color() const noexcept { return color_; }
+    void set_color(const Color& color);
+
+    // Content values are checked as code's are; a refused one falls back
+    // to the default.
+    void awake() override;
 
     const Texture* flare() const noexcept { return flare_; }
     void set_flare(const Texture* flare);
     void remove_flare() { set_flare(nullptr); }
 
+protected:
+    std::string_view enabled_event() const noexcept override { return "light"; }
+
 private:
+    static bool usable_intensity(float intensity) noexcept;
+    void refuse_intensity(float intensity) const;
+
+    float intensity_ = default_intensity;
+    Color color_ = Color::white();
     const Texture* flare_ = nullptr;
 };
 

@@ -14,9 +14,12 @@
 #include "engine/platform/AdNetworks.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceClock.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/TouchInput.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/AudioState.h"
 #include "engine/runtime/FrameStepper.h"
+#include "engine/runtime/MaterialColors.h"
 #include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/ScriptedInput.h"
@@ -31,6 +34,8 @@ struct Runtime::Parts {
           content(content),
           prefs(options.prefs_file, trace, log),
           random(options.seed),
+          screen(options.screen),
+          materials(content.assets(), trace),
           world(runtime, classes, time, trace, log),
           scenes(runtime),
           input(runtime) {
@@ -49,6 +54,9 @@ struct Runtime::Parts {
     DeviceClock clock;
     Application app{trace, log};
     AudioState audio{trace};
+    TouchInput touch{trace};
+    Screen screen;
+    MaterialColors materials;
     MainThreadQueue posted;
     // Before the world: components hold ads it serves, whose pictures it
     // owns.
@@ -84,6 +92,9 @@ SceneManager& Runtime::scenes() noexcept { return parts_->scenes; }
 RoutineScheduler& Runtime::routines() noexcept { return parts_->world.routines(); }
 InvokeTimers& Runtime::invokes() noexcept { return parts_->world.invokes(); }
 ScriptedInput& Runtime::input() noexcept { return parts_->input; }
+TouchInput& Runtime::touch_input() noexcept { return parts_->touch; }
+const Screen& Runtime::screen() const noexcept { return parts_->screen; }
+MaterialColors& Runtime::materials() noexcept { return parts_->materials; }
 const ClassRegistry& Runtime::classes() const noexcept { return parts_->classes; }
 const ContentLibrary& Runtime::content() const noexcept { return parts_->content; }
 

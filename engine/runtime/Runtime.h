@@ -24,6 +24,7 @@ class DeviceClock;
 class FrameStepper;
 class InvokeTimers;
 class Log;
+class MaterialColors;
 class Prefs;
 struct Quat;
 class Random;
@@ -32,9 +33,11 @@ class SceneManager;
 class SceneObject;
 class ScriptedInput;
 class Time;
+class TouchInput;
 class Trace;
 class World;
 struct RuntimeOptions;
+struct Screen;
 struct Template;
 struct Vec3;
 
@@ -85,6 +88,9 @@ public:
     RoutineScheduler& routines() noexcept;
     InvokeTimers& invokes() noexcept;
     ScriptedInput& input() noexcept;
+    TouchInput& touch_input() noexcept;
+    const Screen& screen() const noexcept;
+    MaterialColors& materials() noexcept;
     const ClassRegistry& classes() const noexcept;
     const ContentLibrary& content() const noexcept;
 

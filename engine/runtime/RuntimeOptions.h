@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/platform/Screen.h"
+
 namespace engine {
 
 struct RuntimeOptions {
@@ -12,6 +14,7 @@ struct RuntimeOptions {
     std::optional<std::uint64_t> clock_start;  // device clock ticks; default: the machine's local time
     int target_frame_rate = -1;
     bool strict = false;  // every warning is an error, and the first error ends run()
+    Screen screen;        // what cameras project onto
 };
 
 }  // namespace engine

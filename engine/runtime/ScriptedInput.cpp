@@ -11,6 +11,7 @@
 #include "engine/core/Pressable.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/TouchInput.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {
@@ -32,6 +33,13 @@ std::string seconds_text(double seconds) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
     return text;
+}
+
+// The shortest text that reads back as the same float: "0.25", "-3".
+std::string value_text(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
 // Splits "T:rest" at the first colon.
@@ -130,6 +138,45 @@ std::optional<std::string> ScriptedInput::add_call(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<std::string> ScriptedInput::add_axis(std::string_view text) {
+    const std::string quoted = "'" + std::string(text) + "'";
+    const auto parts = split_time(text);
+    const auto equals = parts ? parts->second.find('=') : std::string_view::npos;
+    if (!parts || equals == std::string_view::npos || equals == 0)
+        return "expected T:NAME=VALUE[@SECONDS], got " + quoted;
+    const std::string_view name = parts->second.substr(0, equals);
+    std::string_view number = parts->second.substr(equals + 1);
+    std::optional<double> duration;
+    if (const auto at = number.find('@'); at != std::string_view::npos) {
+        duration = parse_time(number.substr(at + 1));
+        if (!duration || *duration <= 0.0) return "expected a hold of more than 0 seconds after '@', got " + quoted;
+        number = number.substr(0, at);
+    }
+    const auto axis = enum_from_name<InputAxis>(name);
+    if (!axis)
+        return "unknown axis '" + std::string(name) + "' in " + quoted + " (the axes are " + TouchInput::axis_names() +
+               ")";
+    float value = 0.0f;
+    const auto parsed = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (parsed.ec != std::errc{} || parsed.ptr != number.data() + number.size() || !std::isfinite(value))
+        return "expected a finite number as the value of " + std::string(name) + ", got " + quoted;
+    const std::size_t setting = ++settings_;
+    insert({parts->first, *axis, value, setting, false});
+    if (duration) insert({parts->first + *duration, *axis, 0.0f, setting, true});
+    return std::nullopt;
+}
+
+void ScriptedInput::insert(AxisChange change) {
+    // At the same time, settings come before the ends of holds: a hold that
+    // ends as another setting begins is taken over, not set to 0 first.
+    const auto earlier = [](const AxisChange& a, const AxisChange& b) {
+        return a.time < b.time || (a.time == b.time && !a.ends_hold && b.ends_hold);
+    };
+    const auto at = std::upper_bound(axis_changes_.begin() + static_cast<std::ptrdiff_t>(next_axis_),
+                                     axis_changes_.end(), change, earlier);
+    axis_changes_.insert(at, change);
+}
+
 void ScriptedInput::press_at(double time, std::string path) {
     Action action;
     action.time = time;
@@ -145,14 +192,30 @@ void ScriptedInput::add(Action action) {
 
 void ScriptedInput::run_due() {
     const double now = runtime_.time().unscaled_time();
+    while (next_axis_ < axis_changes_.size() && axis_changes_[next_axis_].time <= now + input_tolerance)
+        move_axis(axis_changes_[next_axis_++]);
     while (next_ < actions_.size() && actions_[next_].time <= now + input_tolerance) {
         const Action action = actions_[next_++];
         perform(action);
     }
 }
 
+void ScriptedInput::move_axis(const AxisChange& change) {
+    std::size_t& holder = setting_holding_[static_cast<std::size_t>(change.axis)];
+    if (change.ends_hold && holder != change.setting) return;
+    holder = change.ends_hold ? 0 : change.setting;
+    runtime_.touch_input().set_axis(change.axis, change.value);
+}
+
 void ScriptedInput::warn_unperformed() {
     const std::string end = " ignored: the run ended at " + seconds_text(runtime_.time().unscaled_time()) + " s";
+    // A hold that outlasts the run is no loss: only settings that never came are.
+    for (; next_axis_ < axis_changes_.size(); ++next_axis_) {
+        const AxisChange& change = axis_changes_[next_axis_];
+        if (!change.ends_hold)
+            runtime_.log().warning("Axis " + std::string(to_string(change.axis)) + "=" + value_text(change.value) +
+                                   " at " + seconds_text(change.time) + " s" + end);
+    }
     for (; next_ < actions_.size(); ++next_) {
         const Action& action = actions_[next_];
         const std::string what = action.is_press ? "Press of " + action.path

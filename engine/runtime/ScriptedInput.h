@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/platform/TouchInput.h"
 
 namespace engine {
 
@@ -14,6 +18,8 @@ class Runtime;
 //   press: "T:/Path/To/Button"
 //   call:  "T:[/Path#]Component.Method[=ARG]"  (without a path: the first
 //          active component of that class)
+//   axis:  "T:NAME=VALUE[@DURATION]"  (the touch axis holds VALUE for
+//          DURATION seconds, or until it is set again)
 class ScriptedInput {
 public:
     struct Action {
@@ -30,18 +36,31 @@ public:
     // Parses and queues; returns an error message for malformed text.
     std::optional<std::string> add_press(std::string_view text);
     std::optional<std::string> add_call(std::string_view text);
+    std::optional<std::string> add_axis(std::string_view text);
     void add(Action action);
     void press_at(double time, std::string path);
 
-    // Frame step: performs the actions due by the current unscaled time, in
-    // time order (ties in the order given).
+    // Frame step: moves the axes due by the current unscaled time, then
+    // performs the actions due, each in time order (ties in the order given).
     void run_due();
-    bool empty() const noexcept { return next_ >= actions_.size(); }
+    bool empty() const noexcept { return next_ >= actions_.size() && next_axis_ >= axis_changes_.size(); }
     // Once the run is over: a warning for each action it ended before, which
     // the player would otherwise never learn was not performed.
     void warn_unperformed();
 
 private:
+    // A setting of an axis, or the end of its hold: that sets the axis back
+    // to 0 unless a later setting has taken it over.
+    struct AxisChange {
+        double time = 0.0;
+        InputAxis axis = InputAxis::mouse_x;
+        float value = 0.0f;
+        std::size_t setting = 0;  // which setting, counted from 1
+        bool ends_hold = false;
+    };
+
+    void insert(AxisChange change);
+    void move_axis(const AxisChange& change);
     void perform(const Action& action);
     void press(const Action& action);
     void call(const Action& action);
@@ -49,6 +68,11 @@ private:
     Runtime& runtime_;
     std::vector<Action> actions_;
     std::size_t next_ = 0;
+    // All known at the start, holds' ends included, so a run allocates nothing for them.
+    std::vector<AxisChange> axis_changes_;
+    std::size_t next_axis_ = 0;
+    std::size_t settings_ = 0;
+    std::array<std::size_t, input_axis_count> setting_holding_{};  // 0: none holds the axis
 };
 
 }  // namespace engine

@@ -13,6 +13,10 @@ namespace engine {
 // in an emit call needs to outlive it.
 using TraceValue = std::variant<std::int64_t, double, bool, std::string_view>;
 
+// A float as the double its shortest text stands for, so that 0.1f is
+// written as 0.1 rather than as 0.10000000149011612.
+double float_value(float value) noexcept;
+
 struct TraceField {
     std::string_view key;
     TraceValue value;

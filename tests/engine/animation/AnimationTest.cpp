@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,13 @@ TEST(Animation, PlayedClipEndsAfterItsLengthAndReplacesTheOther) {
     EXPECT_TRUE(door.is_playing("idle"));
     door.stop();
     EXPECT_FALSE(door.is_playing());
-    EXPECT_EQ(bodies(game.trace.events("anim")), (std::vector<std::string>{
-                                                     R"({"event":"anim","path":"/Door","clip":"idle","call":"play"})",
-                                                     R"({"event":"anim","path":"/Door","clip":"exit","call":"play"})",
-                                                     R"({"event":"anim","path":"/Door","clip":"idle","call":"cross_fade"})",
-                                                     R"({"event":"anim","path":"/Door","clip":"idle","call":"stop"})",
-                                                 }));
+    EXPECT_EQ(bodies(game.trace.events("anim")),
+              (std::vector<std::string>{
+                  R"({"event":"anim","path":"/Door","clip":"idle","call":"play"})",
+                  R"({"event":"anim","path":"/Door","clip":"exit","call":"play"})",
+                  R"({"event":"anim","path":"/Door","clip":"idle","call":"cross_fade","fade":0.2})",
+                  R"({"event":"anim","path":"/Door","clip":"idle","call":"stop"})",
+              }));
 }
 
 TEST(Animation, UnknownClipOrInactivePlayerRefusesWithAWarning) {
@@ -71,6 +73,59 @@ TEST(Animation, UnknownClipOrInactivePlayerRefusesWithAWarning) {
     EXPECT_FALSE(door.is_playing());
     EXPECT_FALSE(door.play("exit"));
     EXPECT_EQ(game.trace.matching({R"("level":"warning")", "Animation on /Door: cannot play 'exit'"}).size(), 1u);
+}
+
+TEST(Animation, CrossFadePlaysBothClipsUntilTheFadeEnds) {
+    Door game;  // idle since time 0
+    engine::Animation& door = game.animation();
+    ASSERT_TRUE(door.cross_fade("exit", 0.2f));
+    game.run(0.15);
+    EXPECT_TRUE(door.is_playing("idle")) << "fading out";
+    EXPECT_TRUE(door.is_playing("exit"));
+    EXPECT_TRUE(door.cross_fade("exit", 0.5f)) << "already playing: it carries on";
+    game.run(0.05);
+    EXPECT_FALSE(door.is_playing("idle")) << "the fade is over at 0.2 s";
+    EXPECT_TRUE(door.is_playing("exit"));
+    game.run(0.1);
+    EXPECT_FALSE(door.is_playing()) << "exit ends 0.3 s after the first cross-fade, not the second";
+    EXPECT_EQ(bodies(game.trace.events("anim")),
+              (std::vector<std::string>{
+                  R"({"event":"anim","path":"/Door","clip":"idle","call":"play"})",
+                  R"({"event":"anim","path":"/Door","clip":"exit","call":"cross_fade","fade":0.2})",
+              }));
+}
+
+TEST(Animation, CrossFadeBackToTheFadingClipCarriesItOnWhereItIs) {
+    Door game;  // idle since time 0, for 1 s
+    engine::Animation& door = game.animation();
+    ASSERT_TRUE(door.cross_fade("exit", 0.5f));
+    game.run(0.1);
+    ASSERT_TRUE(door.cross_fade("idle", 0.1f));
+    EXPECT_TRUE(door.is_playing("exit")) << "now it is exit that fades out";
+    game.run(0.1);
+    EXPECT_FALSE(door.is_playing("exit"));
+    game.run(0.75);
+    EXPECT_TRUE(door.is_playing("idle"));
+    game.run(0.05);
+    EXPECT_FALSE(door.is_playing("idle")) << "not restarted: it ends 1 s after it first began";
+}
+
+TEST(Animation, CrossFadeWithoutAUsableFadeTimeTakesOverAtOnce) {
+    for (const float fade :
+         {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        Door game;
+        engine::Animation& door = game.animation();
+        ASSERT_TRUE(door.cross_fade("exit", fade)) << fade;
+        EXPECT_FALSE(door.is_playing("idle")) << fade;
+        EXPECT_TRUE(door.is_playing("exit")) << fade;
+        EXPECT_EQ(bodies(game.trace.events("anim")).back(),
+                  R"({"event":"anim","path":"/Door","clip":"exit","call":"cross_fade","fade":0})")
+            << fade;
+    }
+    Door game;
+    EXPECT_FALSE(game.animation().cross_fade("jump", 0.5f));
+    EXPECT_EQ(game.trace.matching({R"("level":"warning")", "Animation on /Door: no clip 'jump' to cross_fade"}).size(),
+              1u);
 }
 
 TEST(Animator, ParameterChangesAndEveryTriggerPullAreRecorded) {
@@ -99,6 +154,18 @@ TEST(Animator, ParameterChangesAndEveryTriggerPullAreRecorded) {
                   R"({"event":"animator","path":"/Door","param":"Speed","value":0.5})",
                   R"({"event":"animator","path":"/Door","param":"Step","value":3})",
               }));
+}
+
+TEST(Animator, FloatsThatAreNotFiniteAreRefused) {
+    Door game;
+    engine::Animator& door = game.animator();
+    door.set_float("Speed", 2.0f);
+    door.set_float("Speed", std::numeric_limits<float>::quiet_NaN());
+    door.set_float("Speed", -std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(door.get_float("Speed"), 2.0f);
+    EXPECT_EQ(game.trace.events("animator").size(), 1u);
+    EXPECT_EQ(game.trace.matching({R"("level":"warning")", "float parameter 'Speed' cannot be nan; it keeps 2"}).size(),
+              1u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ public:
         b.field("speed", &Typed::speed);
         b.field("flag", &Typed::flag);
         b.field("offset", &Typed::offset);
+        b.field("tint", &Typed::tint);
         b.field("target", &Typed::target);
         b.field("recorder", &Typed::recorder);
         b.field("spawn", &Typed::spawn);
@@ -40,6 +41,7 @@ public:
     float speed = 0;
     bool flag = false;
     engine::Vec3 offset;
+    engine::Color tint;
     Ref<SceneObject> target;
     Ref<Recorder> recorder;
     const engine::Template* spawn = nullptr;
@@ -154,6 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "  components:\n"
                   "    - Typed: { offset: [1, 2] }\n",
                   "3:24", "/Root: Typed.offset: expected a vector [x, y, z]"},
+        ErrorCase{"ColourChannel",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { tint: [1, -1, 0] }\n",
+                  "3:22", "/Root: Typed.tint: expected a colour [r, g, b] or [r, g, b, a] of numbers from 0"},
+        ErrorCase{"ColourLength",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { tint: [1, 1] }\n",
+                  "3:22", "/Root: Typed.tint: expected a colour [r, g, b] or [r, g, b, a] of numbers from 0"},
         ErrorCase{"ListElement",
                   "- name: Root\n"
                   "  components:\n"

@@ -70,7 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"ClipThatIsANumber", "assets.yaml", "audio:\n  Click: 0.4\n",
                    "2:10: audio.Click: expected { length: seconds from 0 to 1e9 }"},
         FolderCase{"SpritesNotAList", "assets.yaml", "sprites: CoinIcon\n", "1:10: sprites: expected a list of names"},
-        FolderCase{"MaterialNotAName", "assets.yaml", "materials: [[Chrome]]\n", "1:13: materials: expected a name"}),
+        FolderCase{"MaterialNotAName", "assets.yaml", "materials: [[Chrome]]\n", "1:13: materials: expected a name"},
+        FolderCase{"MaterialsNeitherListNorMap", "assets.yaml", "materials: Chrome\n",
+                   "1:12: materials: expected a list of names or a map of materials"},
+        FolderCase{"MaterialColourNegative", "assets.yaml", "materials:\n  Glow: { color: [1, -1, 0] }\n",
+                   "2:9: materials.Glow: expected {} or { color: [r, g, b] or [r, g, b, a] of numbers from 0 }"},
+        FolderCase{"MaterialColourTooLong", "assets.yaml", "materials:\n  Glow: { color: [1, 1, 1, 1, 1] }\n",
+                   "2:9: materials.Glow: expected {} or { color: [r, g, b] or [r, g, b, a] of numbers from 0 }"},
+        FolderCase{"MaterialOtherSetting", "assets.yaml", "materials:\n  Glow: { colour: [1, 1, 1] }\n",
+                   "2:9: materials.Glow: expected {} or { color: [r, g, b] or [r, g, b, a] of numbers from 0 }"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentFolder, MustExistAndHaveABuildList) {

@@ -185,13 +185,17 @@ TEST(ScriptedInput, InputDueAfterTheRunEndedIsWarnedAboutAndStrictRulesMakeEvery
         h.runtime.boot("Empty");
         ASSERT_EQ(h.runtime.input().add_press("0.5:/Menu/Play"), std::nullopt);
         ASSERT_EQ(h.runtime.input().add_call("0.75:/Host#Recorder.Say=late"), std::nullopt);
+        ASSERT_EQ(h.runtime.input().add_axis("1:Mouse Y=-0.5@2"), std::nullopt);
+        // Only its end is after the run: a hold the run cut short is no loss.
+        ASSERT_EQ(h.runtime.input().add_axis("0.1:Mouse X=1@2"), std::nullopt);
         EXPECT_EQ(h.runtime.run(0.25), engine::RunEnd::seconds);
         EXPECT_EQ(h.runtime.failure(), std::nullopt);
         h.runtime.input().warn_unperformed();
         const Lines lines = h.trace.matching({R"("event":"log")", strict ? R"("level":"error")" : R"("level":"warning")"});
-        ASSERT_EQ(lines.size(), 2u) << h.trace.text();
-        EXPECT_NE(lines[0].find("Press of /Menu/Play at 0.5 s ignored: the run ended at 0.25 s"), std::string::npos);
-        EXPECT_NE(lines[1].find("Call /Host#Recorder.Say at 0.75 s ignored: the run ended at 0.25 s"),
+        ASSERT_EQ(lines.size(), 3u) << h.trace.text();
+        EXPECT_NE(lines[0].find("Axis Mouse Y=-0.5 at 1 s ignored: the run ended at 0.25 s"), std::string::npos);
+        EXPECT_NE(lines[1].find("Press of /Menu/Play at 0.5 s ignored: the run ended at 0.25 s"), std::string::npos);
+        EXPECT_NE(lines[2].find("Call /Host#Recorder.Say at 0.75 s ignored: the run ended at 0.25 s"),
                   std::string::npos);
         EXPECT_EQ(h.runtime.failure().has_value(), strict);
         EXPECT_EQ(h.runtime.input().empty(), true);
