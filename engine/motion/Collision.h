@@ -12,7 +12,8 @@ class RigidBody;
 class SceneObject;
 
 // What on_collision_enter and on_collision_exit receive: the other side of
-// the contact, seen from the receiver.
+// the contact, seen from the receiver. It is good for the call only, like
+// any raw reference to another object.
 struct Collision {
     Collider& collider;     // the other collider
     SceneObject& object;    // its object
