@@ -1,12 +1,16 @@
-// One frame of a scene with many components that each turn their transform.
-// Reports the time per component update and the heap allocations per
-// steady-state frame (which must stay 0).
+// One frame of a scene with many components that each turn their transform,
+// next to a bare loop over a contiguous array that does the same work.
+// Reports the time per component update in nanoseconds and the heap
+// allocations per steady-state frame (which must stay 0). Goals: at 10 000
+// components at most twice the bare loop; at 100 000 and 1 000 000 within
+// 1.5 times the cost per component at 10 000.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <chrono>
+#include <cstdint>
+#include <vector>
 
+#include "bench/AllocationCount.h"
 #include "engine/binding/Binder.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/classes/BuiltinClasses.h"
@@ -17,66 +21,116 @@
 
 namespace {
 
-std::atomic<std::int64_t> allocations{0};
+using Clock = std::chrono::steady_clock;
 
+std::int64_t allocations() { return bench::new_allocations.load() + bench::library_allocations.load(); }
+
+// The turn of component `index`, in degrees per frame: varied so that no
+// loop can treat the steps as one constant.
+float step_degrees(std::int64_t index) { return 0.25f + static_cast<float>(index % 8) * 0.5f; }
+
+// Turns its transform each frame by a step it computes once, at start.
+class StepTurner : public engine::Component {
+    ENGINE_COMPONENT(StepTurner, engine::Component)
+public:
+    void start() override { step_ = engine::Quat::from_euler({0, degrees, 0}); }
+    void update() override {
+        engine::Transform& own = transform();
+        own.set_local_rotation(own.local_rotation() * step_);
+    }
+    float degrees = 1.0f;
+
+private:
+    engine::Quat step_;
+};
+
+// Turns its transform by an angle it computes from the frame time each frame.
 class Spinner : public engine::Component {
     ENGINE_COMPONENT(Spinner, engine::Component)
 public:
-    static void bind(engine::Binder<Spinner>& b) { b.field("speed", &Spinner::speed); }
     void update() override {
         transform().rotate(engine::Vec3{0, speed * static_cast<float>(runtime().time().delta_time()), 0});
     }
     float speed = 90.0f;
 };
 
-void FrameWithSpinningComponents(benchmark::State& state) {
-    const auto count = static_cast<int>(state.range(0));
-    engine::ClassRegistry registry;
-    engine::register_builtin_classes(registry);
-    registry.add<Spinner>();
-    const engine::ContentLibrary content(OUTRIDER_BENCH_CONTENT, registry);
-    engine::Runtime runtime(content);
-    runtime.boot();
-    runtime.step_frame();
-    engine::SceneObject& root = runtime.world().create("Spinners");
-    for (int i = 0; i < count; ++i) {
-        engine::SceneObject& object = runtime.world().create("Spinner", &root);
-        object.add_component<Spinner>();
-    }
-    runtime.world().wake(root);
-    // Warm up: start the components and let every list reach its size.
-    for (int i = 0; i < 3; ++i) runtime.step_frame();
-
-    std::int64_t frames = 0;
-    const std::int64_t before = allocations.load();
-    for (auto _ : state) {
-        runtime.step_frame();
-        ++frames;
-    }
-    const std::int64_t allocated = allocations.load() - before;
-    state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] =
-        frames == 0 ? 0.0 : static_cast<double>(allocated) / static_cast<double>(frames);
+const engine::ClassRegistry& bench_classes() {
+    static const engine::ClassRegistry registry = [] {
+        engine::ClassRegistry made;
+        engine::register_builtin_classes(made);
+        made.add<StepTurner>();
+        made.add<Spinner>();
+        return made;
+    }();
+    return registry;
 }
 
-BENCHMARK(FrameWithSpinningComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// A runtime in the empty bench scene, with `count` objects under one root,
+// each with a `C` configured by `setup(component, index)`, started and warm.
+struct Populated {
+    template <class C, class Setup>
+    Populated(std::int64_t count, std::in_place_type_t<C>, Setup setup)
+        : content(OUTRIDER_BENCH_CONTENT, bench_classes()), runtime(content) {
+        runtime.boot();
+        runtime.step_frame();
+        engine::SceneObject& root = runtime.world().create("Root");
+        for (std::int64_t i = 0; i < count; ++i)
+            setup(runtime.world().create("Item", &root).add_component<C>(), i);
+        runtime.world().wake(root);
+        // Start every component and let every list reach its size.
+        for (int i = 0; i < 3; ++i) runtime.step_frame();
+    }
+    engine::ContentLibrary content;
+    engine::Runtime runtime;
+};
+
+// Runs the state's iterations of `frame` and reports per-item nanoseconds
+// and allocations per frame.
+template <class Frame>
+void measure_frames(benchmark::State& state, std::int64_t items, Frame frame) {
+    const std::int64_t allocations_before = allocations();
+    const Clock::time_point begin = Clock::now();
+    for (auto _ : state) frame();
+    const double elapsed_ns = std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
+    const std::int64_t allocated = allocations() - allocations_before;
+    const double frames = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * items);
+    state.counters["ns_per_component"] = elapsed_ns / (frames * static_cast<double>(items));
+    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
+}
+
+void BareLoopTurn(benchmark::State& state) {
+    struct Turning {
+        engine::Quat rotation;
+        engine::Quat step;
+    };
+    const std::int64_t count = state.range(0);
+    std::vector<Turning> items(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i)
+        items[static_cast<std::size_t>(i)].step = engine::Quat::from_euler({0, step_degrees(i), 0});
+    measure_frames(state, count, [&] {
+        for (Turning& item : items) item.rotation = item.rotation * item.step;
+        benchmark::ClobberMemory();
+    });
+}
+
+void FrameWithTurningComponents(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    Populated scene(count, std::in_place_type<StepTurner>,
+                    [](StepTurner& turner, std::int64_t i) { turner.degrees = step_degrees(i); });
+    measure_frames(state, count, [&] { scene.runtime.step_frame(); });
+}
+
+void FrameWithSpinningComponents(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    Populated scene(count, std::in_place_type<Spinner>, [](Spinner&, std::int64_t) {});
+    measure_frames(state, count, [&] { scene.runtime.step_frame(); });
+}
+
+BENCHMARK(BareLoopTurn)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWithTurningComponents)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWithSpinningComponents)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// Counts every heap allocation of the process; the benchmark reads the count
-// around its measured frames. The replacement pair is malloc/free on purpose,
-// which GCC cannot see across the replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::run_counted_benchmarks(argc, argv); }
