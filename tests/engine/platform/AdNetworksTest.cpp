@@ -15,6 +15,7 @@
 #include "engine/platform/AdNetworks.h"
 #include "engine/trace/Trace.h"
 #include "engine/trace/TraceWriters.h"
+#include "tests/AllocationCounter.h"
 #include "tests/TraceBodies.h"
 
 namespace {
@@ -86,6 +87,17 @@ TEST(AdsNetworks, AGameAskingForAPlacementTheNetworkDoesNotHaveIsWarnedOnce) {
     EXPECT_EQ(n.events("log"),
               (std::vector<std::string>{R"x({"event":"log","level":"warning","message":"Video placement 'rewardedvideo' )x"
                                         R"x(is not set up on the video network (known: default, rewardedVideo)"})x"}));
+}
+
+TEST(AdsNetworks, FramesWaitingForALoadAllocateNothing) {
+    Networks n;
+    ASSERT_FALSE(n.ads.configure("banner.rewarded=load:5"));
+    n.ads.banner().load_rewarded_video("unit");
+    n.frames(2);
+    const std::int64_t before = testing_support::allocations_on_this_thread();
+    n.frames(60);
+    EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
+    EXPECT_FALSE(n.ads.banner().is_rewarded_video_ready());
 }
 
 TEST(AdsNetworks, BadSettingsAreExplainedAndChangeNothing) {
