@@ -9,48 +9,51 @@
 namespace engine {
 
 HandleTable& handle_table_of(const Component& target) { return target.object().world().handles(); }
-HandleTable::Handle handle_of(const Component& target) { return target.handle_; }
+HandleTable::Handle handle_of(const Component& target) {
+    // Released when the component was destroyed, the slot may name another by now.
+    if (target.destroyed_) return {};
+    return handle_table_of(target).handle_at(target.handle_index_);
+}
 
-Transform& Component::transform() const noexcept { return object_->transform(); }
-Runtime& Component::runtime() const noexcept { return object_->world().runtime(); }
-const Log& Component::log() const noexcept { return object_->world().log(); }
+Runtime& Component::runtime() const noexcept { return object().world().runtime(); }
+const Log& Component::log() const noexcept { return object().world().log(); }
 
-std::string Component::describe() const { return class_->name() + " on " + object_->path(); }
+std::string Component::describe() const { return class_->name() + " on " + object().path(); }
 
 void Component::set_enabled(bool enabled) {
     const bool before = enabled_;
-    World& world = object_->world();
+    World& world = object().world();
     world.set_enabled(*this, enabled);
     const std::string_view event = enabled_event();
     const Trace& trace = world.trace();
     if (event.empty() || enabled_ == before || !trace.listening()) return;
-    const std::string path = object_->path();
+    const std::string path = object().path();
     trace.emit(event, {{"path", path}, {"enabled", enabled_}});
 }
 
 RoutineId Component::start_routine(Routine routine) {
     // A routine cannot start on an inactive object, as it could never be resumed.
-    if (destroyed_ || !object_->active_in_hierarchy()) {
+    if (destroyed_ || !object().active_in_hierarchy()) {
         log().error(describe() + ": routine not started because the object is inactive");
         return 0;
     }
-    return object_->world().routines().start(*this, std::move(routine));
+    return object().world().routines().start(*this, std::move(routine));
 }
 
-void Component::stop_routine(RoutineId id) { object_->world().routines().stop(id); }
-void Component::stop_all_routines() { object_->world().routines().stop_all(*this); }
+void Component::stop_routine(RoutineId id) { object().world().routines().stop(id); }
+void Component::stop_all_routines() { object().world().routines().stop_all(*this); }
 
 void Component::invoke(std::string_view method, float delay) {
-    object_->world().invokes().add(*this, method, delay, -1.0f);
+    object().world().invokes().add(*this, method, delay, -1.0f);
 }
 
 void Component::invoke_repeating(std::string_view method, float delay, float rate) {
-    object_->world().invokes().add(*this, method, delay, rate);
+    object().world().invokes().add(*this, method, delay, rate);
 }
 
-void Component::cancel_invoke() { object_->world().invokes().cancel_all(*this); }
-void Component::cancel_invoke(std::string_view method) { object_->world().invokes().cancel(*this, method); }
-bool Component::is_invoking(std::string_view method) const { return object_->world().invokes().pending(*this, method); }
+void Component::cancel_invoke() { object().world().invokes().cancel_all(*this); }
+void Component::cancel_invoke(std::string_view method) { object().world().invokes().cancel(*this, method); }
+bool Component::is_invoking(std::string_view method) const { return object().world().invokes().pending(*this, method); }
 
 bool Component::call(std::string_view method, const MethodArg& arg) {
     const Method* bound = class_->find_method(method);

@@ -9,11 +9,11 @@
 #include "engine/core/ComponentClass.h"
 #include "engine/core/Handles.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
 class SceneObject;
-class Transform;
 class Runtime;
 class Log;
 struct MethodArg;
@@ -54,8 +54,8 @@ public:
 #undef ENGINE_DECLARE_CALLBACK
 #undef ENGINE_DECLARE_CONTACT_CALLBACK
 
-    SceneObject& object() const noexcept { return *object_; }
-    Transform& transform() const noexcept;
+    SceneObject& object() const noexcept { return transform_->object(); }
+    Transform& transform() const noexcept { return *transform_; }
     Runtime& runtime() const noexcept;
     const Log& log() const noexcept;
     const ComponentClass& component_class() const noexcept { return *class_; }
@@ -97,19 +97,26 @@ private:
     friend class InvokeTimers;
     friend HandleTable::Handle handle_of(const Component&);
 
-    SceneObject* object_ = nullptr;
-    const ComponentClass* class_ = nullptr;
-    HandleTable::Handle handle_{};
-    std::uint64_t sequence_ = 0;
-    bool enabled_ = true;
-    // Enabled, on an active object and not destroyed: the one flag a frame
-    // list reads, so a frame touches nothing but the component it calls.
+    // 48 bytes in all, so that a component's first cache line holds its own
+    // first fields too. Enabled, on an active object and not destroyed: the
+    // one flag a frame list reads. It sits by the virtual table pointer, which
+    // the call reads, so a frame touches one cache line of the component it
+    // calls (the pools align components to 16 bytes) and then what the
+    // callback itself uses.
     bool runnable_ = false;
+    bool enabled_ = true;
     bool awoken_ = false;
     bool enabled_called_ = false;  // on_enable ran and on_disable has not
     bool started_ = false;
     bool destroyed_ = false;
     std::uint32_t timers_ = 0;  // routines and invoke timers it owns, so most deaths cancel nothing
+    // The slot in the handle table; the table holds its generation.
+    std::uint32_t handle_index_ = 0;
+    // The object's transform, which never moves, and through it the object:
+    // an update that turns or moves its object reads nothing else of it.
+    Transform* transform_ = nullptr;
+    const ComponentClass* class_ = nullptr;
+    std::uint64_t sequence_ = 0;
 };
 
 template <class T>

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,7 +46,13 @@ public:
 
     bool overrides(Callback callback) const noexcept { return (callbacks_ & bit(callback)) != 0; }
     int execution_order() const noexcept { return execution_order_; }
-    bool is_abstract() const noexcept { return !factory_; }
+    bool is_abstract() const noexcept { return construct_ == nullptr; }
+    // A new instance in `slot`: size() bytes aligned to alignment(), which
+    // the world's pool of this class provides.
+    Component& construct(void* slot) const { return *construct_(slot); }
+    std::size_t size() const noexcept { return size_; }
+    std::size_t alignment() const noexcept { return alignment_; }
+    // An instance of its own, in no world: for reading the class's defaults.
     std::unique_ptr<Component> create() const;
 
     // Own methods first, then inherited ones.
@@ -61,7 +69,12 @@ protected:
           parent_(parent),
           callbacks_(overridden_callbacks<T>()),
           execution_order_(parent != nullptr ? parent->execution_order_ : 0) {
-        if constexpr (!std::is_abstract_v<T>) factory_ = [] { return std::unique_ptr<Component>(new T()); };
+        if constexpr (!std::is_abstract_v<T>) {
+            construct_ = [](void* slot) -> Component* { return new (slot) T(); };
+            create_ = [] { return std::unique_ptr<Component>(new T()); };
+            size_ = sizeof(T);
+            alignment_ = alignof(T);
+        }
     }
 
     template <class T>
@@ -76,7 +89,10 @@ protected:
     mutable std::vector<const ComponentClass*> family_{this};
     CallbackSet callbacks_;
     int execution_order_;
-    std::unique_ptr<Component> (*factory_)() = nullptr;
+    Component* (*construct_)(void* slot) = nullptr;
+    std::unique_ptr<Component> (*create_)() = nullptr;
+    std::size_t size_ = 0;
+    std::size_t alignment_ = 0;
     std::vector<Method> methods_;
 };
 

@@ -17,6 +17,9 @@ public:
     Handle issue(void* target);
     void release(Handle handle);
 
+    // The handle of the target now in slot `index`.
+    Handle handle_at(std::uint32_t index) const noexcept { return {index, slots_[index].generation}; }
+
     void* get(Handle handle) const noexcept {
         if (handle.index >= slots_.size()) return nullptr;
         const Slot& slot = slots_[handle.index];

@@ -9,7 +9,8 @@ namespace engine {
 HandleTable& handle_table_of(const SceneObject& target) { return target.world().handles(); }
 HandleTable::Handle handle_of(const SceneObject& target) { return target.handle_; }
 
-SceneObject::SceneObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+SceneObject::SceneObject(World& world, std::string name, Transform& transform)
+    : world_(world), name_(std::move(name)), transform_(transform) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -41,7 +42,7 @@ std::string SceneObject::path() const {
 
 Component* SceneObject::get_component(const ComponentClass& type) const noexcept {
     for (const auto& component : components_)
-        if (component->component_class().is_a(type)) return component.get();
+        if (component->component_class().is_a(type)) return component;
     return nullptr;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,13 +48,13 @@ public:
     // "/Canvas/Loading": the path used by content files and the trace.
     std::string path() const;
 
-    const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+    const std::vector<Component*>& components() const noexcept { return components_; }
     // The first component of `type` or a class derived from it.
     Component* get_component(const ComponentClass& type) const noexcept;
     template <class T>
     T* get_component() const {
         for (const auto& component : components_)
-            if (auto* match = dynamic_cast<T*>(component.get())) return match;
+            if (auto* match = dynamic_cast<T*>(component)) return match;
         return nullptr;
     }
     // Depth first over this object and its children; inactive children only when asked.
@@ -85,7 +84,7 @@ public:
 private:
     friend class World;
     friend HandleTable::Handle handle_of(const SceneObject&);
-    SceneObject(World& world, std::string name);
+    SceneObject(World& world, std::string name, Transform& transform);
 
     World& world_;
     std::string name_;
@@ -101,11 +100,12 @@ private:
     HandleTable::Handle handle_{};
     SceneObject* previous_ = nullptr;  // creation order among the world's objects
     SceneObject* next_ = nullptr;
-    std::size_t storage_index_ = 0;
-    Transform transform_{*this};
+    // In the world's pool of transforms rather than here, so that the
+    // transforms that updates read lie densely, away from names and lists.
+    Transform& transform_;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Component*> components_;  // owned; the world makes and frees them
 };
 
 }  // namespace engine

@@ -79,10 +79,12 @@ private:
     friend class World;
     void touch() noexcept;
 
-    SceneObject& owner_;
-    Vec3 local_position_{0, 0, 0};
+    // The rotation first: in the world's dense pool of transforms, where a
+    // frame's updates read and write it most.
     Quat local_rotation_ = Quat::identity();
+    Vec3 local_position_{0, 0, 0};
     Vec3 local_scale_{1, 1, 1};
+    SceneObject& owner_;
     std::uint64_t version_ = 0;
 };
 

@@ -39,8 +39,12 @@ World::~World() {
     // objects go without callbacks (the runtime is going away).
     routines_.clear();
     invokes_.clear();
-    graveyard_.clear();
-    objects_.clear();
+    free_graveyard();
+    for (SceneObject* object = first_; object != nullptr;) {
+        SceneObject* next = object->next_;
+        free_object(*object);
+        object = next;
+    }
 }
 
 bool World::runs_before(const Component* a, const Component* b) noexcept {
@@ -67,12 +71,12 @@ SceneObject& World::create(std::string name, SceneObject* parent, bool active) {
     // A child of a destroyed object would outlive it with a dangling parent.
     if (parent != nullptr && parent->destroyed_)
         throw std::logic_error("cannot create " + name + " under " + parent->path() + ": it is being destroyed");
-    auto made = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
-    SceneObject& object = *made;
+    void* slot = object_pool_.allocate();
+    // The transform is told where its object will be, then the object where its transform is.
+    Transform& transform = *new (transform_pool_.allocate()) Transform(*static_cast<SceneObject*>(slot));
+    SceneObject& object = *new (slot) SceneObject(*this, std::move(name), transform);
     object.sequence_ = next_sequence_++;
     object.handle_ = handles_.issue(&object);
-    object.storage_index_ = objects_.size();
-    objects_.push_back(std::move(made));
     link(object);
     index_tag(object);
     object.active_self_ = active;
@@ -91,14 +95,22 @@ Component& World::add_component(SceneObject& object, const ComponentClass& type,
     if (object.destroyed_)
         throw std::logic_error("cannot add " + type.name() + " to " + object.path() + ": it is being destroyed");
     if (type.is_abstract()) throw std::logic_error("cannot add " + type.name() + ": the class is abstract");
-    std::unique_ptr<Component> made = type.create();
+    SlotPool& pool = pool_of(type);
+    void* slot = pool.allocate();
+    Component* made = nullptr;
+    try {
+        made = &type.construct(slot);
+    } catch (...) {
+        pool.release(slot);
+        throw;
+    }
     Component& component = *made;
-    component.object_ = &object;
+    component.transform_ = &object.transform_;
     component.class_ = &type;
     component.enabled_ = enabled;
     component.sequence_ = next_sequence_++;
-    component.handle_ = handles_.issue(&component);
-    object.components_.push_back(std::move(made));
+    component.handle_index_ = handles_.issue(&component).index;
+    object.components_.push_back(&component);
     if (by_class_.size() <= type.id()) by_class_.resize(type.id() + 1);
     by_class_[type.id()].push_back(&component);
     ++live_components_;
@@ -144,7 +156,7 @@ void World::collect(SceneObject& object, bool only_live, std::vector<Component*>
     // With `only_live`, a tree made by `create` and not yet woken waits for its `wake`.
     if (only_live && !object.live_) return;
     object.live_ = true;
-    for (const auto& component : object.components_) out.push_back(component.get());
+    out.insert(out.end(), object.components_.begin(), object.components_.end());
     for (SceneObject* child : object.children_) collect(*child, only_live, out);
 }
 
@@ -159,7 +171,7 @@ void World::activate(std::vector<Component*>& components) {
     for (Component* component : own) {
         // An earlier awake may have deactivated the object, or activated it
         // and so woken this component already.
-        const SceneObject& object = *component->object_;
+        const SceneObject& object = component->object();
         if (component->destroyed_ || !object.active_in_hierarchy_) continue;
         if (!component->awoken_) {
             component->awoken_ = true;
@@ -173,7 +185,7 @@ void World::activate(std::vector<Component*>& components) {
 }
 
 void World::refresh_runnable(Component& component) noexcept {
-    component.runnable_ = component.enabled_ && !component.destroyed_ && component.object_->active_in_hierarchy_;
+    component.runnable_ = component.enabled_ && !component.destroyed_ && component.object().active_in_hierarchy_;
 }
 
 void World::enable_component(Component& component) {
@@ -234,7 +246,7 @@ void World::set_enabled(Component& component, bool enabled) {
     if (component.destroyed_ || component.enabled_ == enabled) return;
     component.enabled_ = enabled;
     refresh_runnable(component);
-    SceneObject& object = *component.object_;
+    SceneObject& object = component.object();
     if (!object.live_ || !object.active_in_hierarchy_) return;
     if (enabled) {
         if (!component.awoken_) {
@@ -338,7 +350,7 @@ void World::mark_destroyed(SceneObject& object) {
         component.destroyed_ = true;
         component.runnable_ = false;
         cancel_timers(component);
-        handles_.release(component.handle_);
+        handles_.release(handles_.handle_at(component.handle_index_));
     }
     handles_.release(object.handle_);
     unindex_tag(object);
@@ -379,23 +391,15 @@ void World::free_destroyed() {
         object->children_.clear();
         object->parent_ = nullptr;
         unlink(*object);
-        // Swap the last slot into this one: freeing costs the freed object.
-        const std::size_t slot = object->storage_index_;
-        std::unique_ptr<SceneObject> owned = std::move(objects_[slot]);
-        if (slot + 1 != objects_.size()) {
-            objects_[slot] = std::move(objects_.back());
-            objects_[slot]->storage_index_ = slot;
-        }
-        objects_.pop_back();
-        graveyard_components_ += owned->components_.size();
-        live_components_ -= owned->components_.size();
-        graveyard_.push_back(std::move(owned));
+        graveyard_components_ += object->components_.size();
+        live_components_ -= object->components_.size();
+        graveyard_.push_back(object);
     }
     destroyed_.clear();
     if (graveyard_components_ >= compaction_minimum && graveyard_components_ * compaction_share >= live_components_)
         compact();
     else if (graveyard_components_ == 0)
-        graveyard_.clear();
+        free_graveyard();
 }
 
 void World::compact() {
@@ -404,8 +408,35 @@ void World::compact() {
     for (auto& list : frame_lists_) std::erase_if(list, gone);
     for (auto& list : by_class_) std::erase_if(list, gone);
     std::erase_if(doomed_, [](const SceneObject* object) { return object->destroyed_; });
+    free_graveyard();
+}
+
+void World::free_graveyard() noexcept {
+    for (SceneObject* object : graveyard_) free_object(*object);
     graveyard_.clear();
     graveyard_components_ = 0;
+}
+
+void World::free_object(SceneObject& object) noexcept {
+    for (Component* component : object.components_) {
+        SlotPool& pool = *component_pools_[component->class_->id()];
+        component->~Component();
+        pool.release(component);
+    }
+    Transform& transform = object.transform_;
+    object.~SceneObject();
+    transform.~Transform();
+    transform_pool_.release(&transform);
+    object_pool_.release(&object);
+}
+
+SlotPool& World::pool_of(const ComponentClass& type) {
+    if (component_pools_.size() <= type.id()) component_pools_.resize(type.id() + 1);
+    std::unique_ptr<SlotPool>& pool = component_pools_[type.id()];
+    // At 16 bytes the virtual table pointer and the flag a frame list reads
+    // share a cache line.
+    if (!pool) pool = std::make_unique<SlotPool>(type.size(), std::max<std::size_t>(type.alignment(), 16));
+    return *pool;
 }
 
 void World::clear_scene() {
@@ -416,6 +447,11 @@ void World::clear_scene() {
     free_destroyed();
     // Nothing of the old scene may outlive the switch, not even in the lists.
     compact();
+    // The next scene is made in file order: lay it out in that order too.
+    object_pool_.order_free_slots();
+    transform_pool_.order_free_slots();
+    for (const auto& pool : component_pools_)
+        if (pool) pool->order_free_slots();
 }
 
 void World::start_pending() {
@@ -517,7 +553,7 @@ Component* World::find_component_of_class(const ComponentClass& type, bool inclu
     for (const ComponentClass* member : type.family()) {
         if (member->id() >= by_class_.size()) continue;
         for (Component* component : by_class_[member->id()]) {
-            if (component->destroyed_ || (!include_inactive && !component->object_->active_in_hierarchy_)) continue;
+            if (component->destroyed_ || (!include_inactive && !component->object().active_in_hierarchy_)) continue;
             if (first == nullptr || component->sequence_ < first->sequence_) first = component;
             break;
         }

@@ -16,6 +16,7 @@
 #include "engine/core/InvokeTimers.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SlotPool.h"
 
 namespace engine {
 
@@ -167,6 +168,10 @@ private:
     void detach_from_parent(SceneObject& object);
     void free_destroyed();
     void compact();
+    void free_graveyard() noexcept;
+    // Destroys the object and its components and gives back their slots.
+    void free_object(SceneObject& object) noexcept;
+    SlotPool& pool_of(const ComponentClass& type);
     void index_tag(SceneObject& object);
     void unindex_tag(SceneObject& object);
     void link(SceneObject& object);
@@ -178,9 +183,14 @@ private:
     const Trace& trace_;
     const Log& log_;
     HandleTable handles_;
-    // The scheduler and timers point into components: they go first.
-    std::vector<std::unique_ptr<SceneObject>> objects_;  // any order; `storage_index_` finds the slot
-    SceneObject* first_ = nullptr;                       // creation order, through next_/previous_
+    // Objects, their transforms and each class's components lie in pools of
+    // their own, densely and in creation order, so that a frame list walks
+    // its components and their transforms forwards through memory. The world
+    // constructs and destroys what it puts in them.
+    SlotPool object_pool_{sizeof(SceneObject), alignof(SceneObject)};
+    SlotPool transform_pool_{sizeof(Transform), alignof(Transform)};
+    std::vector<std::unique_ptr<SlotPool>> component_pools_;  // by ComponentClass::id
+    SceneObject* first_ = nullptr;                            // creation order, through next_/previous_
     SceneObject* last_ = nullptr;
     std::map<std::string, std::vector<SceneObject*>, std::less<>> tags_;
     std::vector<Component*> unstarted_;  // enabled on an active object, not yet started
@@ -191,7 +201,7 @@ private:
     std::vector<SceneObject*> destroyed_;            // marked, not yet taken out of the scene
     // Destroyed objects wait here until the lists that may still name their
     // components are compacted, which happens once enough have gathered.
-    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<SceneObject*> graveyard_;
     std::size_t graveyard_components_ = 0;
     std::size_t live_components_ = 0;
     std::vector<Component*> scratch_;  // reused by activation, so re-activating allocates nothing
@@ -203,7 +213,7 @@ private:
 
 template <class Visit>
 void World::for_each_component_of_class(const ComponentClass& type, Visit&& visit) const {
-    auto live = [](const Component* c) { return !c->destroyed_ && c->object_->active_in_hierarchy_; };
+    auto live = [](const Component* c) { return !c->destroyed_ && c->object().active_in_hierarchy_; };
     const auto& family = type.family();
     if (family.size() == 1) {
         if (type.id() >= by_class_.size()) return;

@@ -28,9 +28,9 @@ static_assert(flag_of(Constraint::freeze_position_x) == Constraints::freeze_posi
 template <class Visit>
 void for_each_attachable(SceneObject& object, Visit&& visit) {
     for (const auto& component : object.components()) {
-        if (auto* collider = dynamic_cast<Collider*>(component.get()))
+        if (auto* collider = dynamic_cast<Collider*>(component))
             visit(*collider);
-        else if (auto* wheel = dynamic_cast<WheelCollider*>(component.get()))
+        else if (auto* wheel = dynamic_cast<WheelCollider*>(component))
             visit(*wheel);
     }
     for (SceneObject* child : object.children()) for_each_attachable(*child, visit);

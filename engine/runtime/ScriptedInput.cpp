@@ -240,7 +240,7 @@ void ScriptedInput::press(const Action& action) {
         return;
     }
     for (const auto& component : target->components()) {
-        auto* pressable = dynamic_cast<Pressable*>(component.get());
+        auto* pressable = dynamic_cast<Pressable*>(component);
         if (pressable == nullptr) continue;
         const std::string refusal = pressable->refuses_press();
         if (!refusal.empty()) {

@@ -1,0 +1,109 @@
+#include "engine/core/SlotPool.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace engine {
+namespace {
+
+// Under AddressSanitizer a slot that is not in use is poisoned, so that a use
+// after free inside a pool is caught as it is on the heap.
+void poison([[maybe_unused]] const void* memory, [[maybe_unused]] std::size_t bytes) noexcept {
+#ifdef __SANITIZE_ADDRESS__
+    __asan_poison_memory_region(memory, bytes);
+#endif
+}
+
+void unpoison([[maybe_unused]] const void* memory, [[maybe_unused]] std::size_t bytes) noexcept {
+#ifdef __SANITIZE_ADDRESS__
+    __asan_unpoison_memory_region(memory, bytes);
+#endif
+}
+
+// Chunks double from a few slots, so that a pool of a few things costs
+// little, up to the size of a huge page. Those are aligned to it and asked to
+// be backed by one: a million things then cost a few hundred TLB entries
+// instead of tens of thousands, which a frame over them pays for in misses.
+constexpr std::size_t first_chunk_slots = 32;
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+// Smaller chunks start on a cache line, so that a slot of a line's size fills one.
+constexpr std::size_t cache_line = 64;
+
+}  // namespace
+
+// A free slot holds the link to the next one.
+SlotPool::SlotPool(std::size_t slot_size, std::size_t alignment)
+    : alignment_(std::max(alignment, alignof(FreeSlot))),
+      slot_size_((std::max(slot_size, sizeof(FreeSlot)) + alignment_ - 1) / alignment_ * alignment_) {}
+
+SlotPool::~SlotPool() {
+    for (const Chunk& chunk : chunks_) {
+        unpoison(chunk.memory, chunk.slots * slot_size_);
+        ::operator delete(chunk.memory, chunk.alignment);
+    }
+}
+
+void* SlotPool::allocate() {
+    if (free_ != nullptr) {
+        FreeSlot* slot = free_;
+        unpoison(slot, slot_size_);
+        free_ = slot->next;
+        return slot;
+    }
+    if (filling_ < chunks_.size() && given_ == chunks_[filling_].slots) {
+        ++filling_;
+        given_ = 0;
+    }
+    if (filling_ == chunks_.size()) add_chunk();
+    std::byte* slot = chunks_[filling_].memory + given_++ * slot_size_;
+    unpoison(slot, slot_size_);
+    return slot;
+}
+
+void SlotPool::add_chunk() {
+    const std::size_t most = std::max<std::size_t>(1, huge_page / slot_size_);
+    const std::size_t slots = chunks_.empty() ? std::min(first_chunk_slots, most) : std::min(most, chunks_.back().slots * 2);
+    const bool huge = slots == most && slots * slot_size_ <= huge_page;
+    const std::size_t bytes = huge ? huge_page : slots * slot_size_;
+    const std::align_val_t alignment{huge ? huge_page : std::max(alignment_, cache_line)};
+    chunks_.reserve(chunks_.size() + 1);
+    auto* memory = static_cast<std::byte*>(::operator new(bytes, alignment));
+#ifdef MADV_HUGEPAGE
+    // Only a hint: where huge pages are off the chunk works the same.
+    if (huge) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    poison(memory, slots * slot_size_);
+    chunks_.push_back({memory, slots, alignment});
+}
+
+void SlotPool::release(void* slot) noexcept {
+    free_ = new (slot) FreeSlot{free_};
+    poison(slot, slot_size_);
+}
+
+void SlotPool::order_free_slots() {
+    std::vector<FreeSlot*> slots;
+    for (FreeSlot* slot = free_; slot != nullptr; slot = slot->next) {
+        unpoison(slot, sizeof(FreeSlot));
+        slots.push_back(slot);
+    }
+    // Addresses of different chunks compare by their integer values.
+    std::sort(slots.begin(), slots.end(), [](const FreeSlot* a, const FreeSlot* b) {
+        return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+    });
+    free_ = nullptr;
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+        free_ = new (*it) FreeSlot{free_};
+        poison(*it, sizeof(FreeSlot));
+    }
+}
+
+}  // namespace engine

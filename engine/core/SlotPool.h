@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace engine {
+
+// Memory for things of one size, in chunks that never move. Things made one
+// after another lie one after another, so a loop over them in creation order
+// walks memory forwards and the hardware prefetches it; at a million things
+// that decides the cost of a frame. A freed slot is reused before a new one.
+class SlotPool {
+public:
+    SlotPool(std::size_t slot_size, std::size_t alignment);
+    SlotPool(const SlotPool&) = delete;
+    SlotPool& operator=(const SlotPool&) = delete;
+    ~SlotPool();
+
+    // Uninitialised memory for one thing; the caller constructs it.
+    void* allocate();
+    // Takes back a slot whose thing the caller has destroyed.
+    void release(void* slot) noexcept;
+    // Puts the free slots in address order, so that what is made next (a new
+    // scene after a switch) is laid out in creation order again.
+    void order_free_slots();
+
+private:
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+    struct Chunk {
+        std::byte* memory;
+        std::size_t slots;
+        std::align_val_t alignment;
+    };
+
+    void add_chunk();
+
+    std::size_t alignment_;
+    std::size_t slot_size_;  // a multiple of the alignment
+    std::vector<Chunk> chunks_;
+    std::size_t filling_ = 0;  // the chunk that new slots come from, and how many it has given
+    std::size_t given_ = 0;
+    FreeSlot* free_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// The pools that hold objects, transforms and components.
+#include "engine/core/SlotPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::uintptr_t address(const void* slot) { return reinterpret_cast<std::uintptr_t>(slot); }
+
+TEST(SlotPool, SlotsAreAlignedAndDisjointAcrossChunksOfEverySize) {
+    engine::SlotPool pool(40, 16);
+    std::vector<std::uintptr_t> slots;
+    // More than the largest chunk holds, so that chunks of every size are used.
+    for (int i = 0; i < 100'000; ++i) {
+        void* slot = pool.allocate();
+        std::memset(slot, 0xab, 40);
+        slots.push_back(address(slot));
+    }
+    EXPECT_EQ(std::count_if(slots.begin(), slots.end(), [](std::uintptr_t slot) { return slot % 16 != 0; }), 0);
+    std::sort(slots.begin(), slots.end());
+    std::size_t overlaps = 0;
+    for (std::size_t i = 1; i < slots.size(); ++i) overlaps += slots[i] - slots[i - 1] < 40 ? 1 : 0;
+    EXPECT_EQ(overlaps, 0u);
+}
+
+TEST(SlotPool, AFreedSlotIsReusedFirstAndOrderingLaysTheNextOnesOutByAddress) {
+    engine::SlotPool pool(24, 8);
+    std::vector<void*> first;
+    for (int i = 0; i < 300; ++i) first.push_back(pool.allocate());
+    pool.release(first[7]);
+    EXPECT_EQ(pool.allocate(), first[7]);
+
+    // Released out of order, as a scene's objects are when it goes.
+    for (std::size_t i = 0; i < first.size(); i += 2) pool.release(first[i]);
+    for (std::size_t i = first.size() - 1; i < first.size(); i -= 2) pool.release(first[i]);
+    pool.order_free_slots();
+    std::vector<std::uintptr_t> again;
+    for (std::size_t i = 0; i < first.size(); ++i) again.push_back(address(pool.allocate()));
+    std::vector<std::uintptr_t> expected;
+    for (void* slot : first) expected.push_back(address(slot));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(again, expected);
+}
+
+#ifdef __SANITIZE_ADDRESS__
+TEST(SlotPoolDeathTest, UsingAFreedSlotIsCaughtUnderAddressSanitizer) {
+    engine::SlotPool pool(32, 8);
+    auto* slot = static_cast<int*>(pool.allocate());
+    pool.release(slot);
+    EXPECT_DEATH(*static_cast<volatile int*>(slot + 2) = 1, "use-after-poison");
+}
+#endif
+
+}  // namespace
