@@ -28,7 +28,7 @@ void Component::set_enabled(bool enabled) {
     const Trace& trace = world.trace();
     if (event.empty() || enabled_ == before || !trace.listening()) return;
     const std::string path = object().path();
-    trace.emit(event, {{"path", path}, {"enabled", enabled_}});
+    trace.emit(event, {{"path", path}, {"enabled", bool{enabled_}}});
 }
 
 RoutineId Component::start_routine(Routine routine) {

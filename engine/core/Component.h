@@ -97,26 +97,27 @@ private:
     friend class InvokeTimers;
     friend HandleTable::Handle handle_of(const Component&);
 
-    // 48 bytes in all, so that a component's first cache line holds its own
-    // first fields too. Enabled, on an active object and not destroyed: the
-    // one flag a frame list reads. It sits by the virtual table pointer, which
-    // the call reads, so a frame touches one cache line of the component it
-    // calls (the pools align components to 16 bytes) and then what the
-    // callback itself uses.
-    bool runnable_ = false;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool enabled_called_ = false;  // on_enable ran and on_disable has not
-    bool started_ = false;
-    bool destroyed_ = false;
-    std::uint32_t timers_ = 0;  // routines and invoke timers it owns, so most deaths cancel nothing
-    // The slot in the handle table; the table holds its generation.
-    std::uint32_t handle_index_ = 0;
+    // The header is small so that a class's own fields share its first cache
+    // line: 41 bytes used of 48, with the flags as bits at the end, where a
+    // derived class's first small fields fill the rest. A component with a
+    // float and a quaternion of its own is 64 bytes, one line in its pool.
+    //
     // The object's transform, which never moves, and through it the object:
     // an update that turns or moves its object reads nothing else of it.
     Transform* transform_ = nullptr;
     const ComponentClass* class_ = nullptr;
     std::uint64_t sequence_ = 0;
+    std::uint32_t timers_ = 0;        // routines and invoke timers it owns, so most deaths cancel nothing
+    std::uint32_t handle_index_ = 0;  // its slot in the handle table, which holds the generation
+    // Enabled, on an active object and not destroyed: the one flag a frame
+    // list reads, so a frame touches the component it calls and nothing else
+    // of the engine's.
+    bool runnable_ : 1 = false;
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool enabled_called_ : 1 = false;  // on_enable ran and on_disable has not
+    bool started_ : 1 = false;
+    bool destroyed_ : 1 = false;
 };
 
 template <class T>

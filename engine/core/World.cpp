@@ -433,9 +433,7 @@ void World::free_object(SceneObject& object) noexcept {
 SlotPool& World::pool_of(const ComponentClass& type) {
     if (component_pools_.size() <= type.id()) component_pools_.resize(type.id() + 1);
     std::unique_ptr<SlotPool>& pool = component_pools_[type.id()];
-    // At 16 bytes the virtual table pointer and the flag a frame list reads
-    // share a cache line.
-    if (!pool) pool = std::make_unique<SlotPool>(type.size(), std::max<std::size_t>(type.alignment(), 16));
+    if (!pool) pool = std::make_unique<SlotPool>(type.size(), type.alignment());
     return *pool;
 }
 
