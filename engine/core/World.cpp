@@ -366,7 +366,8 @@ void World::destroy_now(SceneObject& object) {
     if (object.destroyed_) return;
     mark_destroyed(object);
     detach_from_parent(object);
-    free_destroyed();
+    // Freed with the frame's destruction: the callback that asked may be
+    // inside a walk of the very lists that name this tree.
 }
 
 void World::destroy_due(double time) {

@@ -71,7 +71,8 @@ public:
     // which `delay` seconds of game time have passed; the earliest request
     // governs.
     void destroy(SceneObject& object, float delay = 0.0f);
-    // Destroys at once: disable, on_destroy, and freeing of the whole tree.
+    // Destroys at once: on_disable and on_destroy for the whole tree, which
+    // lookups no longer find; its memory goes at the end of the frame.
     void destroy_now(SceneObject& object);
     void keep_across_loads(SceneObject& object);
     // Destroys every object not kept across loads (a scene switch), and

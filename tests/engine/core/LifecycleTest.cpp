@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/MissingReference.h"
+#include "engine/core/World.h"
 #include "engine/runtime/SceneManager.h"
 #include "tests/engine/core/EngineHarness.h"
 
@@ -108,8 +109,22 @@ private:
     }
 };
 
+// Destroys its victims at once from its update, once armed.
+class Reaper : public engine::Component {
+    ENGINE_COMPONENT(Reaper, engine::Component)
+public:
+    void update() override {
+        if (!armed) return;
+        armed = false;
+        for (const Ref<SceneObject>& victim : victims) runtime().world().destroy_now(*victim);
+    }
+    std::vector<Ref<SceneObject>> victims;
+    bool armed = false;
+};
+
 void add_classes(engine::ClassRegistry& registry) {
     registry.add<Holder>();
+    registry.add<Reaper>();
     registry.add<Chain>();
     registry.add<Farewell>();
     registry.add<Mourner>();
@@ -228,6 +243,31 @@ TEST(Destroy, ReferencesReadEmptyAfterwardsAndThrowWhenUsed) {
     EXPECT_NE(errors[0].find("Holder on /Killer update: reference 'held' is empty or destroyed"), std::string::npos)
         << errors[0];
     EXPECT_EQ(frame_of(h.log(), "B.update"), "frame 2") << "the failing update ends alone; the frame goes on";
+}
+
+TEST(Destroy, AtOnceFromAnUpdateLeavesTheRestOfTheFrameIntact) {
+    EngineHarness h = harness();
+    h.runtime.boot("Empty");
+    h.frames(1);
+    engine::World& world = h.runtime.world();
+    Reaper& reaper = world.create("Reaper").add_component<Reaper>();
+    // Enough victims for their components to be worth taking out of the lists at once.
+    constexpr int count = 300;
+    for (int i = 0; i < count; ++i) {
+        SceneObject& object = world.create("R" + std::to_string(i));
+        object.add_component<Recorder>().name = "R" + std::to_string(i);
+        if (i % 2 == 0) reaper.victims.emplace_back(&object);
+    }
+    world.wake(world.roots());
+    h.frames(1);
+    h.log().clear();
+    reaper.armed = true;
+    h.frames(1);
+    std::vector<int> updates(count, 0);
+    for (const std::string& line : h.log())
+        if (line.starts_with("R") && line.ends_with(".update")) ++updates.at(std::stoul(line.substr(1)));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(updates[i], i % 2) << "R" << i;
+    EXPECT_TRUE(h.errors().empty()) << h.trace.text();
 }
 
 TEST(Destroy, AnOnDestroyMayDestroyItselfAndOthersAgain) {
