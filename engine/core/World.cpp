@@ -492,10 +492,9 @@ void World::start_pending() {
     starting_.clear();
 }
 
-void World::run(Callback frame_callback) {
-    const std::size_t slot = static_cast<std::size_t>(frame_callback);
-    const auto member = plain_members[slot];
-    const std::string_view name = name_of(frame_callback);
+template <void (Component::*member)()>
+void World::run_list(std::size_t slot) {
+    const std::string_view name = name_of(static_cast<Callback>(slot));
     auto& list = frame_lists_[slot];
     // Components started meanwhile join next frame; the count is taken first.
     const std::size_t count = list.size();
@@ -504,6 +503,17 @@ void World::run(Callback frame_callback) {
         if (!component.runnable_) continue;
         call(component, name, [&] { (component.*member)(); });
     }
+}
+
+void World::run(Callback frame_callback) {
+    // One loop per callback, so that each calls its virtual directly.
+    static constexpr void (World::*runs[])(std::size_t) = {
+#define ENGINE_RUN_LIST(name) &World::run_list<&Component::name>,
+        ENGINE_FRAME_CALLBACKS(ENGINE_RUN_LIST)
+#undef ENGINE_RUN_LIST
+    };
+    const std::size_t slot = static_cast<std::size_t>(frame_callback);
+    (this->*runs[slot])(slot);
 }
 
 void World::report(Component& component, std::string_view what, const char* failure) {

@@ -167,6 +167,8 @@ private:
     void cancel_timers(Component& component);
     void mark_destroyed(SceneObject& object);
     void detach_from_parent(SceneObject& object);
+    template <void (Component::*member)()>
+    void run_list(std::size_t slot);
     void free_destroyed();
     void compact();
     void free_graveyard() noexcept;
