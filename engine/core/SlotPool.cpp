@@ -7,23 +7,21 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
-#ifdef __SANITIZE_ADDRESS__
+#ifdef OUTRIDER_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
 namespace engine {
 namespace {
 
-// Under AddressSanitizer a slot that is not in use is poisoned, so that a use
-// after free inside a pool is caught as it is on the heap.
 void poison([[maybe_unused]] const void* memory, [[maybe_unused]] std::size_t bytes) noexcept {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef OUTRIDER_ADDRESS_SANITIZER
     __asan_poison_memory_region(memory, bytes);
 #endif
 }
 
 void unpoison([[maybe_unused]] const void* memory, [[maybe_unused]] std::size_t bytes) noexcept {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef OUTRIDER_ADDRESS_SANITIZER
     __asan_unpoison_memory_region(memory, bytes);
 #endif
 }

@@ -4,6 +4,14 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OUTRIDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OUTRIDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace engine {
 
 // Memory for things of one size, in chunks that never move. Things made one
@@ -12,6 +20,14 @@ namespace engine {
 // that decides the cost of a frame. A freed slot is reused before a new one.
 class SlotPool {
 public:
+    // Under AddressSanitizer a slot that is not in use is poisoned, so that a
+    // use after free inside a pool is caught as it is on the heap.
+#ifdef OUTRIDER_ADDRESS_SANITIZER
+    static constexpr bool poisons_free_slots = true;
+#else
+    static constexpr bool poisons_free_slots = false;
+#endif
+
     SlotPool(std::size_t slot_size, std::size_t alignment);
     SlotPool(const SlotPool&) = delete;
     SlotPool& operator=(const SlotPool&) = delete;

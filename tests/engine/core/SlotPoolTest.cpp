@@ -47,13 +47,12 @@ TEST(SlotPool, AFreedSlotIsReusedFirstAndOrderingLaysTheNextOnesOutByAddress) {
     EXPECT_EQ(again, expected);
 }
 
-#ifdef __SANITIZE_ADDRESS__
 TEST(SlotPoolDeathTest, UsingAFreedSlotIsCaughtUnderAddressSanitizer) {
+    if (!engine::SlotPool::poisons_free_slots) GTEST_SKIP() << "only AddressSanitizer builds poison";
     engine::SlotPool pool(32, 8);
     auto* slot = static_cast<int*>(pool.allocate());
     pool.release(slot);
     EXPECT_DEATH(*static_cast<volatile int*>(slot + 2) = 1, "use-after-poison");
 }
-#endif
 
 }  // namespace
