@@ -495,11 +495,11 @@ void World::start_pending() {
 template <void (Component::*member)()>
 void World::run_list(std::size_t slot) {
     const std::string_view name = name_of(static_cast<Callback>(slot));
-    auto& list = frame_lists_[slot];
-    // Components started meanwhile join next frame; the count is taken first.
-    const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component& component = *list[i];
+    // Lists change only between walks (components join at the start of a
+    // frame, and leave when the destroyed are freed at its end).
+    const std::vector<Component*>& list = frame_lists_[slot];
+    for (Component* const* at = list.data(), * const* end = at + list.size(); at != end; ++at) {
+        Component& component = **at;
         if (!component.runnable_) continue;
         call(component, name, [&] { (component.*member)(); });
     }
