@@ -14,7 +14,16 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "engine/binding/ClassRegistry.h"
+#include "engine/classes/BuiltinClasses.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/math/Quat.h"
+#include "engine/motion/WheelCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeOptions.h"
 
 namespace {
 
@@ -92,6 +101,35 @@ void OurPhysicsWorld(benchmark::State& state) {
     benchmark::DoNotOptimize(checksum);
     state.counters["events_per_step"] =
         static_cast<double>(events) / static_cast<double>(state.iterations() + warm_up_steps);
+}
+
+// The same scene as content: templates of bench/content/templates/Physics
+// instantiated into a runtime whose frames (at 50 per second, one physics
+// step each) run the components, the step and the transform syncing.
+void OurComponentsFrame(benchmark::State& state) {
+    using namespace engine;
+    ClassRegistry registry;
+    register_builtin_classes(registry);
+    const ContentLibrary content(OUTRIDER_BENCH_CONTENT, registry);
+    RuntimeOptions options;
+    options.target_frame_rate = 50;
+    Runtime runtime(content, options);
+    runtime.boot();
+    runtime.step_frame();
+    auto spawn = [&](const char* path, const Vec3& position) -> SceneObject& {
+        return runtime.instantiate(*content.find_template(path), position, Quat::identity());
+    };
+    spawn("Physics/Ground", {330, -0.5f, 330});
+    for (int i = 0; i < trigger_count; ++i) spawn("Physics/Zone", trigger_position(i));
+    for (int i = 0; i < car_count; ++i) {
+        SceneObject& car = spawn("Physics/Car", car_start(i));
+        for (std::size_t w = 0; w < car.children().size(); ++w) {
+            auto* wheel = car.children()[w]->get_component<WheelCollider>();
+            wheel->set_motor_torque(w >= 2 ? motor_torque : 0.0f);
+            wheel->set_steer_angle(w < 2 ? steer_degrees : 0.0f);
+        }
+    }
+    bench::measure_steady_state(state, warm_up_steps, [&] { runtime.step_frame(); });
 }
 
 // The same scene written against Bullet directly, with its raycast vehicle.
@@ -179,6 +217,7 @@ void BareBulletWorld(benchmark::State& state) {
 }
 
 BENCHMARK(OurPhysicsWorld)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(OurComponentsFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BareBulletWorld)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
