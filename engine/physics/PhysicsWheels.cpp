@@ -18,11 +18,56 @@ constexpr float rolling_resistance = 0.015f;
 
 float inertia(const WheelSettings& s) { return 0.5f * s.mass * s.radius * s.radius; }
 
+// Bullet's ray test against a convex shape stops within a tolerance that
+// grows with the shape: on a 400 m road block a wheel would stand
+// millimetres high and never come to rest. A hit on a box is made exact by
+// the slab test in the box's own frame.
+void refine_box_hit(const btCollisionObject& object, const btVector3& from, const btVector3& to, btScalar& fraction,
+                    btVector3& normal) {
+    const btCollisionShape& shape = *object.getCollisionShape();
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return;
+    const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    const btTransform& pose = object.getWorldTransform();
+    const btVector3 start = pose.invXform(from);
+    const btVector3 along = pose.invXform(to) - start;
+    btScalar enter = 0.0f;
+    btScalar leave = 1.0f;
+    int face = -1;
+    btScalar side = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(along[axis]) < 1e-12f) {
+            if (std::abs(start[axis]) > half[axis]) return;
+            continue;
+        }
+        btScalar near_t = (-half[axis] - start[axis]) / along[axis];
+        btScalar far_t = (half[axis] - start[axis]) / along[axis];
+        btScalar facing = -1.0f;
+        if (near_t > far_t) {
+            std::swap(near_t, far_t);
+            facing = 1.0f;
+        }
+        if (near_t > enter) {
+            enter = near_t;
+            face = axis;
+            side = facing;
+        }
+        leave = std::min(leave, far_t);
+        if (enter > leave) return;
+    }
+    // A ray that starts inside keeps Bullet's answer.
+    if (face < 0) return;
+    btVector3 local_normal(0, 0, 0);
+    local_normal[face] = side;
+    fraction = enter;
+    normal = pose.getBasis() * local_normal;
+}
+
 // Nearest solid hit below a wheel, on the layers its body collides with.
 class WheelRay final : public btCollisionWorld::RayResultCallback {
 public:
-    WheelRay(const PhysicsWorld::Impl& world, const btCollisionObject& own_body, int layer)
-        : world_(world), own_body_(own_body), mask_(world.layers.collision_mask(layer)) {}
+    WheelRay(const PhysicsWorld::Impl& world, const btCollisionObject& own_body, int layer, const btVector3& from,
+             const btVector3& to)
+        : world_(world), own_body_(own_body), mask_(world.layers.collision_mask(layer)), from_(from), to_(to) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -37,6 +82,8 @@ public:
         m_closestHitFraction = result.m_hitFraction;
         normal = normal_in_world ? result.m_hitNormalLocal
                                  : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if (result.m_localShapeInfo == nullptr)
+            refine_box_hit(*m_collisionObject, from_, to_, m_closestHitFraction, normal);
         part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
         return m_closestHitFraction;
     }
@@ -48,6 +95,8 @@ private:
     const PhysicsWorld::Impl& world_;
     const btCollisionObject& own_body_;
     LayerMask mask_;
+    btVector3 from_;
+    btVector3 to_;
 };
 
 // The impulse that would bring the relative velocity along dir to target,
@@ -116,8 +165,10 @@ void PhysicsWorld::Impl::update_wheels(BodyRecord& body) {
 
         const Vec3 top = pose.transform_point(s.center);
         const float reach = s.suspension_distance + s.radius;
-        WheelRay ray(*this, chassis, body.settings.layer);
-        world.rayTest(to_bt(top), to_bt(top - up * reach), ray);
+        const btVector3 from = to_bt(top);
+        const btVector3 to = to_bt(top - up * reach);
+        WheelRay ray(*this, chassis, body.settings.layer, from, to);
+        world.rayTest(from, to, ray);
         WheelState& state = w.state;
         state.grounded = ray.hasHit();
         if (!state.grounded) {

@@ -32,6 +32,24 @@ TEST_F(CarOnFloor, SettlesOnItsSpringsAndHoldsStill) {
     EXPECT_TRUE(near(scene.world.body_pose(car.body).position, settled.position, 0.01f));
 }
 
+// Road blocks are long: the wheels stand where they should on a 400 m block as on a 40 m one.
+TEST(Wheel, ACarSettlesAtTheSameHeightOnALongRoadBlock) {
+    for (const float length : {40.0f, 400.0f}) {
+        SCOPED_TRACE(length);
+        PhysicsWorld world;
+        world.add_collider(box({length, 1, length}), at({0, -0.5f, 0}));
+        Car car(world, {0, 1.0f, 0});
+        for (int step = 0; step < 100; ++step) world.step();
+        for (const WheelId wheel : car.wheels) {
+            EXPECT_NEAR(world.wheel_state(wheel).position.y, 0.35f, 1e-3f);
+            EXPECT_TRUE(near(world.wheel_state(wheel).hit.normal, Vec3::up(), 1e-4f));
+        }
+        const Pose settled = world.body_pose(car.body);
+        for (int step = 0; step < 150; ++step) world.step();
+        EXPECT_TRUE(near(world.body_pose(car.body).position, settled.position, 0.01f)) << "it comes to rest";
+    }
+}
+
 TEST_F(CarOnFloor, AcceleratesUnderMotorTorqueAndStopsUnderBrakeTorque) {
     scene.run(1.0f);
     car.drive(600.0f, 0.0f);
