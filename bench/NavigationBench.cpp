@@ -9,8 +9,16 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "engine/binding/ClassRegistry.h"
+#include "engine/classes/BuiltinClasses.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quat.h"
+#include "engine/motion/NavMeshAgent.h"
 #include "engine/navigation/DetourMesh.h"
 #include "engine/navigation/NavigationWorld.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -79,6 +87,39 @@ void OurNavigationWorld(benchmark::State& state) {
     benchmark::DoNotOptimize(checksum);
 }
 
+// The same walk as content: the hall and 200 walkers of
+// bench/content/templates/Physics in a runtime, each frame running the
+// agents' components, the navigation update and the transform syncing.
+void OurAgentsFrame(benchmark::State& state) {
+    using namespace engine;
+    ClassRegistry registry;
+    register_builtin_classes(registry);
+    const ContentLibrary content(OUTRIDER_BENCH_CONTENT, registry);
+    Runtime runtime(content);
+    runtime.boot();
+    runtime.step_frame();
+    runtime.instantiate(*content.find_template("Physics/Hall"), {}, Quat::identity());
+    Destinations destinations;
+    std::vector<NavMeshAgent*> agents;
+    std::vector<Vec3> targets;
+    for (int i = 0; i < agent_count; ++i) {
+        SceneObject& walker = runtime.instantiate(*content.find_template("Physics/Walker"), start(i), Quat::identity());
+        agents.push_back(walker.get_component<NavMeshAgent>());
+        targets.push_back(destinations.next());
+    }
+    runtime.step_frame();
+    for (int i = 0; i < agent_count; ++i)
+        agents[static_cast<std::size_t>(i)]->set_destination(targets[static_cast<std::size_t>(i)]);
+    bench::measure_steady_state(state, warm_up_updates, [&] {
+        runtime.step_frame();
+        for (std::size_t i = 0; i < agents.size(); ++i)
+            if (arrived(agents[i]->transform().position(), targets[i])) {
+                targets[i] = destinations.next();
+                agents[i]->set_destination(targets[i]);
+            }
+    });
+}
+
 void BareDetourCrowd(benchmark::State& state) {
     const auto mesh = engine::NavMesh::build(pillar_hall());
     dtCrowd* crowd = dtAllocCrowd();
@@ -125,6 +166,7 @@ void BareDetourCrowd(benchmark::State& state) {
 }
 
 BENCHMARK(OurNavigationWorld)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(OurAgentsFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BareDetourCrowd)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
