@@ -1,7 +1,6 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -14,8 +13,6 @@ Vec3 divide(const Vec3& a, const Vec3& b) {
 Vec3 multiply(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
 }  // namespace
-
-void Transform::touch() noexcept { version_ = owner_.world().tick_transform_clock(); }
 
 bool Transform::changed_since(std::uint64_t since, const Transform* stop) const noexcept {
     for (const Transform* at = this; at != nullptr && at != stop; at = at->parent())

@@ -22,7 +22,8 @@ enum class Space { self, world };
 // an object that nobody watches pays one increment per write.
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    // `clock` is the world's transform clock, which outlives the transform.
+    Transform(SceneObject& owner, std::uint64_t& clock) : owner_(owner), clock_(clock) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -77,14 +78,16 @@ public:
 
 private:
     friend class World;
-    void touch() noexcept;
+    void touch() noexcept { version_ = ++clock_; }
 
-    // The rotation first: in the world's dense pool of transforms, where a
-    // frame's updates read and write it most.
+    // One cache line in the world's dense pool of transforms, the rotation
+    // first; a write reaches the clock through its own pointer, so an update
+    // that turns an object touches nothing of it beyond this line.
     Quat local_rotation_ = Quat::identity();
     Vec3 local_position_{0, 0, 0};
     Vec3 local_scale_{1, 1, 1};
     SceneObject& owner_;
+    std::uint64_t& clock_;
     std::uint64_t version_ = 0;
 };
 

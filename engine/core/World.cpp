@@ -73,7 +73,8 @@ SceneObject& World::create(std::string name, SceneObject* parent, bool active) {
         throw std::logic_error("cannot create " + name + " under " + parent->path() + ": it is being destroyed");
     void* slot = object_pool_.allocate();
     // The transform is told where its object will be, then the object where its transform is.
-    Transform& transform = *new (transform_pool_.allocate()) Transform(*static_cast<SceneObject*>(slot));
+    Transform& transform =
+        *new (transform_pool_.allocate()) Transform(*static_cast<SceneObject*>(slot), transform_clock_);
     SceneObject& object = *new (slot) SceneObject(*this, std::move(name), transform);
     object.sequence_ = next_sequence_++;
     object.handle_ = handles_.issue(&object);

@@ -149,9 +149,6 @@ public:
 
 private:
     friend class SceneObject;
-    friend class Transform;
-
-    std::uint64_t tick_transform_clock() noexcept { return ++transform_clock_; }
 
     static bool runs_before(const Component* a, const Component* b) noexcept;
     void report(Component& component, std::string_view what, const char* failure);
