@@ -133,6 +133,8 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     run_command->add_option("--format", format, "Trace format")->check(CLI::IsMember({"text", "jsonl"}));
     run_command->add_flag("--strict", run.strict,
                           "Every warning and ignored input is an error: the run stops and exits with 1");
+    run_command->add_flag("--autopilot", run.autopilot,
+                          "The player's character or vehicle plays itself (fights, drives)");
 
     CLI::App* check_command = cli.add_subcommand("check", "Validate all content");
     check_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);

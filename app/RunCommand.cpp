@@ -79,6 +79,7 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
     runtime_options.target_frame_rate = options.fps;
     runtime_options.strict = options.strict;
     runtime_options.screen = options.screen;
+    runtime_options.autopilot = options.autopilot;
     engine::Runtime runtime(*content, runtime_options);
     if (options.poses) engine::PoseSampler::start(runtime, *options.poses);
 

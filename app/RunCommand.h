@@ -33,6 +33,7 @@ struct RunOptions {
     std::optional<double> poses;   // pose samples per second of game time
     bool jsonl = false;
     bool strict = false;
+    bool autopilot = false;
 };
 
 // `outrider run`: boots the game headless, feeds it the scripted input and

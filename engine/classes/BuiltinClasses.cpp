@@ -19,6 +19,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualityLevels.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/shooter/FpsPlayer.h"
+#include "engine/shooter/NpcDamage.h"
 #include "engine/shooter/Weapon.h"
 #include "engine/shooter/WeaponInventory.h"
 #include "engine/ui/Button.h"
@@ -52,6 +54,8 @@ void register_builtin_classes(ClassRegistry& registry) {
     registry.add<TrailRenderer>();
     registry.add<Weapon>();
     registry.add<WeaponInventory>();
+    registry.add<FpsPlayer>();
+    registry.add<NpcDamage>();
     registry.add<RigidBody>();
     registry.add<BoxCollider>();
     registry.add<SphereCollider>();

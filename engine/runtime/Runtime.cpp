@@ -42,6 +42,7 @@ struct Runtime::Parts {
         if (options.clock_start) clock.set_start(*options.clock_start);
         time.set_target_frame_rate(options.target_frame_rate);
         log.set_strict(options.strict);
+        autopilot = options.autopilot;
     }
 
     const ClassRegistry& classes;
@@ -58,6 +59,7 @@ struct Runtime::Parts {
     Screen screen;
     MaterialColors materials;
     MainThreadQueue posted;
+    bool autopilot = false;
     // Before the world: components hold ads it serves, whose pictures it
     // owns.
     AdNetworks ads{trace, log, time, posted};
@@ -97,6 +99,14 @@ const Screen& Runtime::screen() const noexcept { return parts_->screen; }
 MaterialColors& Runtime::materials() noexcept { return parts_->materials; }
 const ClassRegistry& Runtime::classes() const noexcept { return parts_->classes; }
 const ContentLibrary& Runtime::content() const noexcept { return parts_->content; }
+
+bool Runtime::autopilot() const noexcept { return parts_->autopilot; }
+
+void Runtime::set_autopilot(bool on) {
+    if (on == parts_->autopilot) return;
+    parts_->autopilot = on;
+    parts_->trace.emit("autopilot", {{"value", on}});
+}
 
 void Runtime::post(std::function<void()> task) { parts_->posted.post(std::move(task)); }
 

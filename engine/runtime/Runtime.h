@@ -94,6 +94,12 @@ public:
     const ClassRegistry& classes() const noexcept;
     const ContentLibrary& content() const noexcept;
 
+    // Whether the player's character or vehicle plays itself, for headless
+    // runs; the components that play read it every frame. A change is traced
+    // as {"event":"autopilot","value":…}.
+    bool autopilot() const noexcept;
+    void set_autopilot(bool on);
+
     // Hands work to the main thread from any thread; it runs at the start of
     // the next frame.
     void post(std::function<void()> task);

@@ -15,6 +15,7 @@ struct RuntimeOptions {
     int target_frame_rate = -1;
     bool strict = false;  // every warning is an error, and the first error ends run()
     Screen screen;        // what cameras project onto
+    bool autopilot = false;  // the player's character or vehicle plays itself
 };
 
 }  // namespace engine

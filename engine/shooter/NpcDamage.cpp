@@ -1,0 +1,30 @@
+#include "engine/shooter/NpcDamage.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/binding/Binder.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/trace/Trace.h"
+
+namespace engine {
+
+void NpcDamage::bind(Binder<NpcDamage>& b) {
+    b.field("hit_points", &NpcDamage::hit_points_);
+    b.field("on_damaged", &NpcDamage::on_damaged_);
+    b.field("on_died", &NpcDamage::on_died_);
+    b.method("take_damage", &NpcDamage::take_damage);
+}
+
+void NpcDamage::take_damage(float amount) {
+    if (dead() || amount <= 0.0f) return;
+    hit_points_ = std::max(0.0f, hit_points_ - amount);
+    if (const Trace& trace = runtime().trace(); trace.listening()) {
+        const std::string path = object().path();
+        trace.emit("health", {{"path", path}, {"value", static_cast<double>(hit_points_)}});
+    }
+    on_damaged_.invoke(log());
+    if (dead()) on_died_.invoke(log());
+}
+
+}  // namespace engine
