@@ -23,7 +23,7 @@ namespace engine {
 namespace {
 
 constexpr std::string_view target_tags[] = {"Enemy", "Flesh"};
-constexpr double replan_period = 0.5;  // seconds of game time
+constexpr double replan_period = 0.5;   // seconds of game time
 constexpr float corner_reached = 0.4f;  // metres, in the horizontal plane
 
 bool alive(const SceneObject& target) {
