@@ -113,11 +113,13 @@ void Weapon::reload() {
         return;
     }
     reloading_ = true;
-    start_routine(refill());
+    reloaded_at_ = runtime().time().time() + reload_time_;
 }
 
-Routine Weapon::refill() {
-    co_await wait_seconds(reload_time_);
+// A due time rather than a routine: reloading over and over in a long fight
+// allocates nothing.
+void Weapon::update() {
+    if (!reloading_ || runtime().time().time() + Time::due_tolerance < reloaded_at_) return;
     rounds_in_magazine_ = magazine_capacity_;
     reloading_ = false;
 }

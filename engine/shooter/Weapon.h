@@ -65,10 +65,10 @@ public:
     // count or a rate, range or time below 0 is reported and brought within
     // bounds.
     void awake() override;
+    void update() override;
     void on_disable() override;
 
 private:
-    Routine refill();
     void record_shot(const RaycastHit* hit) const;
 
     bool owned_ = false;
@@ -79,7 +79,8 @@ private:
     float fire_rate_ = 10.0f;
     float range_ = 100.0f;
     float reload_time_ = 1.5f;
-    double next_shot_ = 0.0;  // game time
+    double next_shot_ = 0.0;    // game time
+    double reloaded_at_ = 0.0;  // game time
 };
 
 }  // namespace engine
