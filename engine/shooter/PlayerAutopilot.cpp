@@ -75,7 +75,9 @@ void PlayerAutopilot::steer(FpsPlayer& player) {
                 nearest_distance = distance;
             }
             if (distance >= seen_distance || distance > sight) return;
-            if (on_target(Physics::raycast(runtime, Ray(eye, aim - eye), distance + 1.0f), target)) {
+            if (on_target(Physics::raycast(runtime, Ray(eye, aim - eye), distance + 1.0f,
+                                           Physics::default_raycast_layers(runtime), QueryTriggers::ignore),
+                          target)) {
                 seen = &target;
                 seen_distance = distance;
             }

@@ -83,7 +83,11 @@ Ray Weapon::aim() const {
     return Ray(transform().position(), transform().forward());
 }
 
-std::optional<RaycastHit> Weapon::aimed_at() const { return Physics::raycast(runtime(), aim(), range_); }
+// Rounds fly through trigger zones, which are no matter.
+std::optional<RaycastHit> Weapon::aimed_at() const {
+    Runtime& game = runtime();
+    return Physics::raycast(game, aim(), range_, Physics::default_raycast_layers(game), QueryTriggers::ignore);
+}
 
 void Weapon::fire() {
     if (!ready()) return;

@@ -27,7 +27,8 @@ struct RaycastHit;
 // tells which weapons a mission lets the player use.
 //
 // A round flies along the centre ray of the main camera, where the crosshair
-// is (along the weapon's own forward axis in a scene without a camera), and
+// is (along the weapon's own forward axis in a scene without a camera),
+// through trigger zones and on the layers rays see by default, and
 // hurts the NpcDamage or FpsPlayer of the object it hits or of the nearest
 // ancestor that has one. Every round is recorded as
 // {"event":"shot","weapon":…,"hit":path or "none"}.
