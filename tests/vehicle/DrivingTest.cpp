@@ -28,9 +28,7 @@ class Driving : public ::testing::TestWithParam<DrivingCase> {};
 TEST_P(Driving, ReachesTopSpeedInItsDesignTimeHoldsItAndStopsShortOfAWall) {
     constexpr float wall_z = 1400.0f;
     VehicleRig rig;
-    // Blocks of 200 units: Bullet's ray tests can miss a box several hundred units long.
-    for (int block = 0; block < 8; ++block)
-        rig.box("Road" + std::to_string(block), {40.0f, 1.0f, 200.0f}, 0.0f, 0.0f, 200.0f * static_cast<float>(block));
+    rig.road(8);
     rig.box("Wall", {40.0f, 12.0f, 1.0f}, 0.0f, 12.0f, wall_z + 0.5f);
     engine::SceneObject& vehicle = rig.vehicle(GetParam().vehicle, {0.0f, 1.5f, 0.0f});
     auto& controller = *vehicle.get_component<VehicleController>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct VehicleRig {
         object.add_component<engine::BoxCollider>().set_size(size);
         game.runtime.world().wake(object);
         return object;
+    }
+
+    // A flat road along +z from z = -100, in blocks of 200 units: Bullet's
+    // ray tests can miss a box several hundred units long.
+    void road(int blocks) {
+        for (int block = 0; block < blocks; ++block)
+            box("Road" + std::to_string(block), {40.0f, 1.0f, 200.0f}, 0.0f, 0.0f, 200.0f * static_cast<float>(block));
     }
 
     engine::SceneObject& vehicle(const std::string& name, const engine::Vec3& position) {
