@@ -68,6 +68,9 @@ void VehicleController::awake() {
     body_ = object().get_component<engine::RigidBody>();
     body_.set_label("RigidBody on the vehicle");
     if (!audioSource) audioSource = object().get_component<engine::AudioSource>();
+    if (!(topSpeed > 0.0f) || !(reverseSpeed >= 0.0f) || !(motorTorque >= 0.0f) || !(brakeTorque >= 0.0f))
+        log().error(describe() + ": topSpeed must be positive and reverseSpeed, motorTorque and brakeTorque not "
+                                 "negative; it will not drive as meant");
 }
 
 engine::RigidBody& VehicleController::body() const {
