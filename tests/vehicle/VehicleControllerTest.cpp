@@ -57,6 +57,22 @@ TEST(VehicleController, TheStickDrivesBrakesAgainstTheRollAndReversesFromRest) {
     EXPECT_EQ(road.tail_light(), 0.0f);
 }
 
+TEST(VehicleController, WithTheEngineOffItHasNoPowerButStillBrakes) {
+    OnTheRoad road;
+    VehicleController& c = road.controller;
+    road.stick(InputAxis::vertical, 1.0f);
+    road.rig.game.frames(100);
+    c.set_engine_running(false);
+    const float speed = c.forward_speed();
+    road.rig.game.frames(50);
+    EXPECT_EQ(c.rearWheels[0]->motor_torque(), 0.0f);
+    EXPECT_LT(c.forward_speed(), speed);
+    road.stick(InputAxis::vertical, -1.0f);
+    road.rig.game.frames(2);
+    EXPECT_TRUE(c.braking());
+    EXPECT_EQ(c.rearWheels[0]->brake_torque(), c.brakeTorque);
+}
+
 struct SteeringCase {
     const char* what;
     std::vector<const char*> messages;
