@@ -30,7 +30,7 @@ class Driving : public ::testing::TestWithParam<DrivingCase> {};
 TEST_P(Driving, ReachesTopSpeedInItsDesignTimeHoldsItAndStopsShortOfAWall) {
     constexpr float wall_z = 1400.0f;
     VehicleRig rig;
-    rig.road(8);
+    rig.road(1600.0f);
     rig.box("Wall", {40.0f, 12.0f, 1.0f}, 0.0f, 12.0f, wall_z + 0.5f);
     engine::SceneObject& vehicle = rig.vehicle(GetParam().vehicle, {0.0f, 1.5f, 0.0f});
     auto& controller = *vehicle.get_component<VehicleController>();
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(PlayerVehicles, Driving,
 // brakes for a wall: a steady frame of it allocates nothing.
 TEST(Driving, FramesOfADrivingVehicleAllocateNothing) {
     VehicleRig rig;
-    rig.road(2);
+    rig.road(400.0f);
     rig.box("Wall", {40.0f, 12.0f, 1.0f}, 0.0f, 12.0f, 150.0f);
     engine::SceneObject& car = rig.vehicle("PD", {0.0f, 1.5f, 0.0f});
     rig.game.runtime.set_autopilot(true);

@@ -19,7 +19,7 @@ class Autopilot : public ::testing::TestWithParam<const char*> {};
 // vehicle back to the stick.
 TEST_P(Autopilot, TakesTheLaneItIsGivenAtItsCruisingSpeed) {
     VehicleRig rig;
-    rig.road(3);
+    rig.road(600.0f);
     engine::SceneObject& vehicle = rig.vehicle(GetParam(), {0.0f, 1.5f, 0.0f});
     auto& controller = *vehicle.get_component<VehicleController>();
     auto& autopilot = *vehicle.get_component<VehicleAutopilot>();

@@ -18,7 +18,7 @@ using engine::InputAxis;
 // A rear-driven car on the road, driven by the stick.
 struct OnTheRoad {
     OnTheRoad() {
-        rig.road(2);
+        rig.road(400.0f);
         rig.game.frames(50);
     }
     void stick(InputAxis axis, float value) { rig.game.runtime.touch_input().set_axis(axis, value); }
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Vehicles, Showroom, ::testing::Values("Tiger", "Chopper
 
 TEST(ChopperController, HoversAtItsHeightWithItsSkidsBraked) {
     VehicleRig rig;
-    rig.road(1);
+    rig.road(200.0f);
     engine::SceneObject& chopper = rig.vehicle("Chopper", {0.0f, 1.6f, 0.0f});
     rig.game.frames(50 * 4);
     auto& controller = *chopper.get_component<ChopperController>();

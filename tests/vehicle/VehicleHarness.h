@@ -25,12 +25,8 @@ struct VehicleRig {
         return object;
     }
 
-    // A flat road along +z from z = -100, in blocks of 200 units: Bullet's
-    // ray tests can miss a box several hundred units long.
-    void road(int blocks) {
-        for (int block = 0; block < blocks; ++block)
-            box("Road" + std::to_string(block), {40.0f, 1.0f, 200.0f}, 0.0f, 0.0f, 200.0f * static_cast<float>(block));
-    }
+    // A flat road 40 wide along +z, from z = -100 to `length` - 100.
+    void road(float length) { box("Road", {40.0f, 1.0f, length}, 0.0f, 0.0f, length / 2.0f - 100.0f); }
 
     engine::SceneObject& vehicle(const std::string& name, const engine::Vec3& position) {
         const engine::Template* source = game.runtime.content().find_template("PlayerVehicles/" + name);
