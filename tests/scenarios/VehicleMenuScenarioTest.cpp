@@ -23,6 +23,7 @@
 #include "engine/runtime/MaterialColors.h"
 #include "engine/runtime/SceneManager.h"
 #include "engine/ui/Image.h"
+#include "tests/AllocationCounter.h"
 #include "tests/vehicle/frontend/VehicleMenuRun.h"
 #include "vehicle/frontend/LevelHandler.h"
 #include "vehicle/frontend/LightsShowroom.h"
@@ -173,12 +174,18 @@ TEST(VehicleMenu, TheShowroomOpensWithAVehicleOnTheStandAndClosesWithoutOne) {
     EXPECT_TRUE(run.shown("/Canvas/SelectVehicle/Select"));
     EXPECT_FALSE(run.object("/Canvas/SelectVehicle/Buy").active_self());
 
+    engine::SceneObject* shown = run.showroom().currentCar.get();
     run.call("MenuHandlerMainMenu.ShowroomMenu");
     EXPECT_FALSE(run.shown("/Showroom"));
     EXPECT_FALSE(run.menu().showroomMenuOn);
-    EXPECT_EQ(run.trace.matching({R"("event":"log")", "no template"}).size(), 0u);
+    EXPECT_EQ(run.showroom().currentCar.get(), shown) << "closing put no vehicle on the stand";
+    EXPECT_FALSE(shown->active_in_hierarchy()) << "the vehicle is hidden with the showroom";
+
+    // Opened again, the stand holds one vehicle, not the hidden one as well.
+    run.call("MenuHandlerMainMenu.ShowroomMenu");
     run.frames(1);
-    EXPECT_EQ(run.runtime.world().find_all_with_tag("Player").size(), 1u) << "closing put no vehicle on the stand";
+    EXPECT_EQ(run.runtime.world().find_all_with_tag("Player").size(), 1u);
+    EXPECT_EQ(run.on_stand(), "Travis");
 }
 
 TEST(VehicleMenu, NothingIsPutOnTheStandWithinHalfASecondOfTheShowroomsFirstUpdate) {
@@ -427,6 +434,25 @@ TEST(VehicleMenu, TheShowroomCameraDrawsLensFlaresOnlyWhenTheyAreOn) {
         run.open([&](engine::Prefs& prefs) { prefs.set_int(keys::LensFlares, stored); });
         EXPECT_EQ(run.component<engine::FlareLayer>("/Showroom/Camera").enabled(), stored != 0) << stored;
     }
+}
+
+// Every frame reads the chosen stage and the stand's vehicle and moves the
+// lights; none of it may touch the heap, whatever the stage's name. Measured
+// as the game runs, with no trace listener.
+TEST(VehicleMenu, FramesOfTheOpenShowroomAllocateNothing) {
+    VehicleMenuRun run;
+    run.open_settled([](engine::Prefs& prefs) { prefs.set_string(keys::SceneIndex, "Town_Highway_Night"); });
+    run.press("/Canvas/Entrance/Garage");
+    run.wait(Showroom::coolDown);
+    run.press("/Canvas/SelectVehicle/Next");
+    run.wait(1);
+    run.runtime.trace().remove_writer(run.trace);
+    const engine::Color glow = run.component<engine::Light>("/Showroom/Lights/Key").color();
+    const std::int64_t before = testing_support::allocations_on_this_thread();
+    run.wait(LightsShowroom::changePeriod);
+    EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
+    EXPECT_NE(run.component<engine::Light>("/Showroom/Lights/Key").color(), glow) << "the lights drifted";
+    EXPECT_TRUE(run.showroom().highwayMode);
 }
 
 }  // namespace
