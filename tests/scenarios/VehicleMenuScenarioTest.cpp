@@ -51,15 +51,17 @@ TEST(VehicleMenu, FirstRunCreatesTheKeysAndShowsTheCoinsFromTheFirstFrame) {
     VehicleMenuRun run;
     run.open();
 
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::int32_t>>{
-             {"PlayerCoins", 0}, {"PlayerVolume", 1}, {"OwnedCarIndex0", 1}, {"OwnedModeIndex0", 1},
-             {"OwnedModeIndex1", 1}}) {
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::int32_t>>{{"PlayerCoins", 0},
+                                                                                      {"PlayerVolume", 1},
+                                                                                      {"OwnedCarIndex0", 1},
+                                                                                      {"OwnedModeIndex0", 1},
+                                                                                      {"OwnedModeIndex1", 1}}) {
         EXPECT_TRUE(run.runtime.prefs().has_key(key)) << key;
         EXPECT_EQ(run.runtime.prefs().get_int(key, -1), value) << key;
     }
     EXPECT_FALSE(run.owns(1));
-    EXPECT_EQ(run.trace.matching({R"("frame":0,)", R"("event":"text","path":"/Canvas/Coins/Label","value":"0")"}).size(),
-              1u);
+    EXPECT_EQ(
+        run.trace.matching({R"("frame":0,)", R"("event":"text","path":"/Canvas/Coins/Label","value":"0")"}).size(), 1u);
     EXPECT_EQ(run.runtime.time().time_scale(), 1.0f);
     EXPECT_EQ(run.runtime.time().target_frame_rate(), 50);
     // A first run leaves the listener volume and the sound icon as the scene has them.
@@ -125,6 +127,9 @@ TEST(VehicleMenu, TheGetCoinsVideoPaysWhenWatchedToTheEndEvenAfterTheMenuHasGone
         EXPECT_EQ(run.coins(), c.coins) << label;
         EXPECT_EQ(run.trace.matching({R"("call":"video.show","placement":"rewardedVideo")"}).size(),
                   std::string_view(c.result) == "not-ready" ? 0u : 1u)
+            << label;
+        EXPECT_EQ(run.trace.matching({R"("level":"warning")", "The ad did not finish due to an error."}).size(),
+                  std::string_view(c.result) == "failed" ? 1u : 0u)
             << label;
         if (c.leave) {
             EXPECT_EQ(run.runtime.scenes().current_name(), "MainMenu") << label;
@@ -268,10 +273,10 @@ TEST(VehicleMenu, EachChosenStageForbidsItsOwnVehicles) {
         int vehicle;
         bool forbidden;
     };
-    for (const Case& c : {Case{"Arena", 8, true}, Case{"Arena", 9, true}, Case{"Arena", 6, false},
-                          Case{"Town_Highway", 6, true}, Case{"Town_Highway_Night", 8, true},
-                          Case{"Town_Highway_Night", 9, false}, Case{"FreeRoam", 8, false}, Case{"", 6, false},
-                          Case{"arena", 8, false}}) {
+    for (const Case& c :
+         {Case{"Arena", 8, true}, Case{"Arena", 9, true}, Case{"Arena", 6, false}, Case{"Town_Highway", 6, true},
+          Case{"Town_Highway_Night", 8, true}, Case{"Town_Highway_Night", 9, false}, Case{"FreeRoam", 8, false},
+          Case{"", 6, false}, Case{"arena", 8, false}}) {
         const std::string label = std::string(c.stage) + " / vehicle " + std::to_string(c.vehicle);
         VehicleMenuRun run;
         run.open([&](engine::Prefs& prefs) {

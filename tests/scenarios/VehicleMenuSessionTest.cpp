@@ -35,17 +35,22 @@ TEST(VehicleMenuSession, FromTheCommandoMenuThroughTheShowroomOntoAStage) {
     const std::string content = vehicle_menu_test::menu_content().string();
     const fs::path dir = fs::temp_directory_path() / ("outrider-vmenu-session-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    std::vector<std::string> args = {"outrider", "run", "--content", content, "--prefs", (dir / "prefs.yaml").string(),
-                                     "--format", "jsonl", "--seconds", "10",
-                                     "--set-int", "PlayerCoins=20000", "--press", "1:/Canvas/VehicleMode",
-                                     "--press", "2:/Canvas/Entrance/Play", "--press", "2.2:/Canvas/GameType/FreeRide",
-                                     "--press", "2.4:/Canvas/FreeRideStages/Town_Highway"};
+    std::vector<std::string> args = {"outrider",  "run",
+                                     "--content", content,
+                                     "--prefs",   (dir / "prefs.yaml").string(),
+                                     "--format",  "jsonl",
+                                     "--seconds", "10",
+                                     "--set-int", "PlayerCoins=20000",
+                                     "--press",   "1:/Canvas/VehicleMode",
+                                     "--press",   "2:/Canvas/Entrance/Play",
+                                     "--press",   "2.2:/Canvas/GameType/FreeRide",
+                                     "--press",   "2.4:/Canvas/FreeRideStages/Town_Highway"};
     for (int step = 0; step < 10; ++step) {
         args.push_back("--press");
         args.push_back(std::to_string(3.0 + 0.6 * step) + ":/Canvas/SelectVehicle/Next");
     }
-    for (const char* press : {"9:/Canvas/SelectVehicle/Buy", "9.2:/Canvas/SelectVehicle/Select",
-                              "9.4:/Canvas/SelectVehicle/Drive"}) {
+    for (const char* press :
+         {"9:/Canvas/SelectVehicle/Buy", "9.2:/Canvas/SelectVehicle/Select", "9.4:/Canvas/SelectVehicle/Drive"}) {
         args.push_back("--press");
         args.push_back(press);
     }
@@ -70,12 +75,11 @@ TEST(VehicleMenuSession, FromTheCommandoMenuThroughTheShowroomOntoAStage) {
     for (const char* price : {"2000", "3500", "5000", "6500", "8000", "10000", "12000", "15000", "18000", "20000"})
         expected.push_back(std::string(R"("event":"text","path":"/Canvas/SelectVehicle/Buy/Price","value":")") + price +
                            "\"");
-    for (const char* needle : {R"("event":"pref","key":"OwnedCarIndex10","value":1)",
-                               R"("event":"pref","key":"PlayerCoins","value":0)", R"("event":"prefs.saved")",
-                               R"("event":"text","path":"/Canvas/Coins/Label","value":"0")",
-                               R"("event":"active","path":"/Canvas/SelectVehicle/Select","value":true)",
-                               R"("event":"pref","key":"CarIndex","value":10)",
-                               R"("event":"press","path":"/Canvas/SelectVehicle/Drive")"})
+    for (const char* needle :
+         {R"("event":"pref","key":"OwnedCarIndex10","value":1)", R"("event":"pref","key":"PlayerCoins","value":0)",
+          R"("event":"prefs.saved")", R"("event":"text","path":"/Canvas/Coins/Label","value":"0")",
+          R"("event":"active","path":"/Canvas/SelectVehicle/Select","value":true)",
+          R"("event":"pref","key":"CarIndex","value":10)", R"("event":"press","path":"/Canvas/SelectVehicle/Drive")"})
         expected.push_back(needle);
     // The stage starts once the game has it; until then the menu says why not.
     const engine::ContentLibrary library(content, testing_support::game_classes());

@@ -51,7 +51,8 @@ void Showroom::SpawnCar() {
     currentCar = nullptr;
     const engine::Template* vehicle = playerCars.at(static_cast<std::size_t>(carIndex));
     if (vehicle == nullptr) {
-        log().warning(describe() + ": " + VehicleList::describe_kind(carIndex) + " has no template; the stand stays empty");
+        log().warning(describe() + ": " + VehicleList::describe_kind(carIndex) +
+                      " has no template; the stand stays empty");
     } else {
         // On the spawn point, so that the vehicle turns with the stand under it.
         engine::SceneObject& spot = *spawnTransform;

@@ -176,7 +176,8 @@ TEST(ContentFolder, ALinkedTemplateIsNamedByItsLinkNotByItsTarget) {
     const TempContent elsewhere({{"Police.yaml", "name: Chief\n"}});
     const TempContent folder({{"build.yaml", "scenes: [Menu]\n"}});
     std::filesystem::create_directories(folder.root() / "templates" / "Cars");
-    std::filesystem::create_symlink(elsewhere.root() / "Police.yaml", folder.root() / "templates" / "Cars" / "Chief.yaml");
+    std::filesystem::create_symlink(elsewhere.root() / "Police.yaml",
+                                    folder.root() / "templates" / "Cars" / "Chief.yaml");
     const ContentLibrary library(folder.root(), classes());
     EXPECT_EQ(library.template_paths(), (std::vector<std::string>{"Cars/Chief"}));
     const engine::Template* chief = library.find_template("Cars/Chief");
