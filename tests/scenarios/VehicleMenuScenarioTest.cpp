@@ -16,6 +16,7 @@
 #include "core/PrefKeys.h"
 #include "engine/core/Time.h"
 #include "engine/motion/BoxCollider.h"
+#include "engine/platform/Application.h"
 #include "engine/render/FlareLayer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -163,6 +164,23 @@ TEST(VehicleMenu, EnableMenuHidesTheOptionsPanelButLeavesItsFlagSet) {
     EXPECT_TRUE(run.menu().graphicsMenuOn);
     EXPECT_FALSE(run.object("/Canvas/Options").active_self());
     EXPECT_FALSE(run.menu().optionsMenuOn);
+}
+
+TEST(VehicleMenu, TheGraphicsButtonsSetTheirQualityLevelsAndQuitLeavesTheGame) {
+    VehicleMenuRun run;
+    run.open();
+    run.press("/Canvas/Entrance/Options");
+    run.press("/Canvas/Options/Graphics");
+    for (const auto& [button, level] : std::vector<std::pair<std::string, int>>{{"Low", 0}, {"Medium", 3}, {"High", 5}}) {
+        run.press("/Canvas/Graphics/" + button);
+        EXPECT_EQ(run.runtime.app().quality_level(), level) << button;
+        run.frames(1);
+        EXPECT_EQ(sprite_of(run, "/Canvas/Graphics/" + button), "Quality" + button + "On") << button;
+    }
+    run.press("/Canvas/Graphics/Close");
+    run.call("MenuHandlerMainMenu.EnableMenu=/Canvas/Entrance");
+    run.press("/Canvas/Entrance/Quit");
+    EXPECT_TRUE(run.runtime.app().quit_requested());
 }
 
 TEST(VehicleMenu, TheShowroomOpensWithAVehicleOnTheStandAndClosesWithoutOne) {
