@@ -16,6 +16,7 @@
 #include "engine/classes/BuiltinClasses.h"
 #include "settings/SettingsClasses.h"
 #include "vehicle/frontend/VehicleFrontendClasses.h"
+#include "vehicle/gameplay/VehicleGameplayClasses.h"
 
 void register_game_classes(engine::ClassRegistry& registry) {
     engine::register_builtin_classes(registry);
@@ -33,4 +34,5 @@ void register_game_classes(engine::ClassRegistry& registry) {
     register_settings_classes(registry);
     register_ads_classes(registry);
     register_vehicle_frontend_classes(registry);
+    register_vehicle_gameplay_classes(registry);
 }

@@ -16,6 +16,7 @@
 #include "core/PrefKeys.h"
 #include "engine/core/Time.h"
 #include "engine/motion/BoxCollider.h"
+#include "engine/motion/RigidBody.h"
 #include "engine/platform/Application.h"
 #include "engine/render/FlareLayer.h"
 #include "engine/render/Light.h"
@@ -28,6 +29,7 @@
 #include "tests/vehicle/frontend/VehicleMenuRun.h"
 #include "vehicle/frontend/LevelHandler.h"
 #include "vehicle/frontend/LightsShowroom.h"
+#include "vehicle/gameplay/VehicleController.h"
 
 namespace {
 
@@ -192,6 +194,15 @@ TEST(VehicleMenu, TheShowroomOpensWithAVehicleOnTheStandAndClosesWithoutOne) {
     EXPECT_EQ(run.on_stand(), "Travis");
     const engine::SceneObject* car = run.runtime.find_with_tag("Player");
     ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->transform().position(), run.object("/Showroom/Stand/SpawnPoint").transform().position());
+    // The vehicle is told to hold still, and turns with the stand it stands on.
+    const auto* controller = car->get_component<VehicleController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_FALSE(controller->controllable());
+    EXPECT_TRUE(car->get_component<engine::RigidBody>()->is_kinematic());
+    const engine::Quat heading = car->transform().rotation();
+    run.frames(10);
+    EXPECT_NEAR(engine::angle(heading, car->transform().rotation()), 10 * 0.4f, 1e-2f);
     EXPECT_EQ(car->transform().position(), run.object("/Showroom/Stand/SpawnPoint").transform().position());
     // Vehicle 0 is owned from the first run: selectable, no price.
     EXPECT_TRUE(run.shown("/Canvas/SelectVehicle/Select"));
@@ -461,9 +472,10 @@ TEST(VehicleMenu, TheShowroomCameraDrawsLensFlaresOnlyWhenTheyAreOn) {
 
 // Every frame reads the chosen stage and the stand's vehicle and moves the
 // lights; none of it may touch the heap, whatever the stage's name. Measured
-// as the game runs, with no trace listener.
+// as the game runs, with no trace listener, and with vehicles that bring no
+// frame work of their own.
 TEST(VehicleMenu, FramesOfTheOpenShowroomAllocateNothing) {
-    VehicleMenuRun run;
+    VehicleMenuRun run({}, vehicle_menu_test::menu_content({}, vehicle_menu_test::Vehicles::stand_ins));
     run.open_settled([](engine::Prefs& prefs) { prefs.set_string(keys::SceneIndex, "Town_Highway_Night"); });
     run.press("/Canvas/Entrance/Garage");
     run.wait(Showroom::coolDown);
