@@ -173,7 +173,8 @@ TEST(VehicleMenu, TheGraphicsButtonsSetTheirQualityLevelsAndQuitLeavesTheGame) {
     run.open();
     run.press("/Canvas/Entrance/Options");
     run.press("/Canvas/Options/Graphics");
-    for (const auto& [button, level] : std::vector<std::pair<std::string, int>>{{"Low", 0}, {"Medium", 3}, {"High", 5}}) {
+    for (const auto& [button, level] :
+         std::vector<std::pair<std::string, int>>{{"Low", 0}, {"Medium", 3}, {"High", 5}}) {
         run.press("/Canvas/Graphics/" + button);
         EXPECT_EQ(run.runtime.app().quality_level(), level) << button;
         run.frames(1);
@@ -374,7 +375,7 @@ TEST(VehicleMenu, TheModeRowFollowsOwnershipThroughAPurchaseAndARestart) {
         return run.component<engine::BoxCollider>(path).enabled() && !run.shown(path + "/Price Label");
     };
     {
-        VehicleMenuRun run({}, vehicle_menu_test::menu_content(), prefs);
+        VehicleMenuRun run({}, testing_support::game_content(), prefs);
         run.open();
         EXPECT_TRUE(pickable(run, 0));
         EXPECT_TRUE(pickable(run, 1));
@@ -397,7 +398,7 @@ TEST(VehicleMenu, TheModeRowFollowsOwnershipThroughAPurchaseAndARestart) {
         EXPECT_EQ(run.trace.matching({R"("level":"error")", "there is no mode 3"}).size(), 1u);
         run.runtime.prefs().save();
     }
-    VehicleMenuRun restarted({}, vehicle_menu_test::menu_content(), prefs);
+    VehicleMenuRun restarted({}, testing_support::game_content(), prefs);
     restarted.runtime.prefs().load();
     restarted.open();
     EXPECT_TRUE(pickable(restarted, 2));

@@ -15,7 +15,6 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/runtime/SceneManager.h"
 #include "tests/TestRuntime.h"
-#include "tests/vehicle/frontend/VehicleMenuRun.h"
 
 namespace {
 
@@ -32,11 +31,9 @@ void expect_in_order(const std::string& trace, const std::vector<std::string>& n
 }
 
 TEST(VehicleMenuSession, FromTheCommandoMenuThroughTheShowroomOntoAStage) {
-    const std::string content = vehicle_menu_test::menu_content().string();
     const fs::path dir = fs::temp_directory_path() / ("outrider-vmenu-session-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     std::vector<std::string> args = {"outrider",  "run",
-                                     "--content", content,
                                      "--prefs",   (dir / "prefs.yaml").string(),
                                      "--format",  "jsonl",
                                      "--seconds", "10",
@@ -82,7 +79,7 @@ TEST(VehicleMenuSession, FromTheCommandoMenuThroughTheShowroomOntoAStage) {
           R"("event":"pref","key":"CarIndex","value":10)", R"("event":"press","path":"/Canvas/SelectVehicle/Drive")"})
         expected.push_back(needle);
     // The stage starts once the game has it; until then the menu says why not.
-    const engine::ContentLibrary library(content, testing_support::game_classes());
+    const engine::ContentLibrary library(testing_support::game_content(), testing_support::game_classes());
     bool built = false;
     for (const std::string& scene : library.build_list()) built = built || scene == "Town_Highway";
     expected.push_back(built ? R"("event":"scene.load","name":"Town_Highway")"

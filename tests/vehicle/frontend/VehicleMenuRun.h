@@ -51,7 +51,7 @@ inline MadeContents& made_contents() {
 // hold whatever the vehicles carry.
 enum class Vehicles { game, stand_ins };
 
-// The game's content with a vehicle template for every kind but the
+// The game's content, with a vehicle template for every kind but the
 // `omitted` ones. Files are linked, not copied, so edits to the content count.
 inline fs::path menu_content(std::initializer_list<std::string_view> omitted = {}, Vehicles vehicles = Vehicles::game) {
     std::string name = "outrider-vmenu-" + std::to_string(::getpid());
@@ -85,7 +85,8 @@ inline fs::path menu_content(std::initializer_list<std::string_view> omitted = {
 // The vehicle main menu over `content`, with every trace event recorded.
 struct VehicleMenuRun {
     explicit VehicleMenuRun(std::initializer_list<std::string_view> ad_settings = {},
-                            const fs::path& content_dir = menu_content(), const fs::path& prefs_file = {})
+                            const fs::path& content_dir = testing_support::game_content(),
+                            const fs::path& prefs_file = {})
         : content(content_dir, testing_support::game_classes()), runtime(content, options(prefs_file)) {
         runtime.trace().add_writer(trace);
         for (const std::string_view setting : ad_settings)
