@@ -8,6 +8,7 @@
 #include "app/ContentCommands.h"
 #include "app/DescribeCommand.h"
 #include "app/RunCommand.h"
+#include "app/scenario/Replay.h"
 #include "engine/platform/DeviceClock.h"
 
 namespace {
@@ -135,6 +136,7 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
                           "Every warning and ignored input is an error: the run stops and exits with 1");
     run_command->add_flag("--autopilot", run.autopilot,
                           "The player's character or vehicle plays itself (fights, drives)");
+    run_command->add_option("--record", run.record, "Record the run into FILE, for `outrider replay FILE`");
 
     CLI::App* check_command = cli.add_subcommand("check", "Validate all content");
     check_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
@@ -145,6 +147,14 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     inspect_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
     std::string inspect_format = "text";
     inspect_command->add_option("--format", inspect_format, "text or json")->check(CLI::IsMember({"text", "json"}));
+
+    std::string replay_file;
+    std::optional<std::string> replay_content;
+    CLI::App* replay_command =
+        cli.add_subcommand("replay", "Run a recording again and say whether it is identical or where it differs");
+    replay_command->add_option("file", replay_file, "Recording written by `outrider run --record`")->required();
+    replay_command->add_option("--content", replay_content, "Content folder (default: the recorded one)")
+        ->check(CLI::ExistingDirectory);
 
     std::optional<std::string> describe_target;
     CLI::App* describe_command =
@@ -170,6 +180,11 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     if (check_command->parsed()) return check_content(content_dir, out, err);
     if (inspect_command->parsed()) return inspect_scene(content_dir, inspect_target, inspect_format == "json", out, err);
     if (describe_command->parsed()) return describe_classes(describe_target, out, err);
+    if (replay_command->parsed()) {
+        std::optional<std::filesystem::path> folder;
+        if (replay_content) folder = *replay_content;
+        return replay_recording_command(replay_file, folder, out, err);
+    }
 
     run.content = content_dir;
     run.jsonl = format == "jsonl";
