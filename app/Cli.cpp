@@ -141,15 +141,9 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     run_command->add_option("--record", run.record, "Record the run into FILE, for `outrider replay FILE`");
     std::optional<std::string> scenario_file;
     bool summary = false;
-    CLI::Option* scenario_option =
-        run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)")
+    run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)")
             ->check(CLI::ExistingFile);
     run_command->add_flag("--summary", summary, "After the trace, what the run amounted to (scenes, coins, kills…)");
-    // The scenario gives all of these itself.
-    for (const char* name : {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--seed", "--clock",
-                             "--set-int", "--set-string", "--press", "--call", "--axis", "--ads", "--strict",
-                             "--autopilot", "--screen", "--poses"})
-        scenario_option->excludes(run_command->get_option(name));
 
     CLI::App* check_command = cli.add_subcommand("check", "Validate all content");
     check_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
@@ -220,6 +214,14 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
         return replay_recording_command(replay_file, folder, out, err);
     }
 
+    if (scenario_file) {
+        // The scenario gives all of these itself.
+        for (const char* name : {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--seed",
+                                 "--clock", "--set-int", "--set-string", "--press", "--call", "--axis", "--ads",
+                                 "--strict", "--autopilot", "--screen", "--poses"})
+            if (run_command->count(name) > 0)
+                return bad_arguments(err, "run", std::string(name) + " does not go with --scenario, which sets up the run");
+    }
     if (scenario_file) return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary}, out, err);
     if (summary) return bad_arguments(err, "run", "--summary goes with --scenario");
     run.content = content_dir;
