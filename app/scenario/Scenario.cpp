@@ -187,6 +187,8 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
               if (*expectation.to < expectation.from)
                   reader.fail(value, what + "'s within ends before it starts");
           }},
+         {"since",
+          [&](const ContentNode& value) { expectation.since = read_pattern(reader, value, what + "'s since", errors); }},
          {"count",
           [&](const ContentNode& value) {
               has_count = true;
@@ -221,7 +223,8 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
           }}},
         errors);
     if (!expectation.pref.empty()) {
-        if (has_event || has_count || has_never || !expectation.pattern.fields.empty() || expectation.to)
+        if (has_event || has_count || has_never || !expectation.pattern.fields.empty() || expectation.to ||
+            expectation.since)
             reader.fail(node, what + " checks a preference ('pref' with 'int' or 'string') or an event, not both");
         if (!has_value) reader.fail(node, what + " says the value the preference ends with: 'int: N' or 'string: TEXT'");
         expectation.kind = Expectation::Kind::pref;
@@ -230,6 +233,8 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
     if (!has_event) reader.fail(node, what + " names an 'event' or a 'pref'");
     if (has_value) reader.fail(node, what + ": 'int' and 'string' go with 'pref'");
     if (has_count && has_never) reader.fail(node, what + " has 'count' or 'never', not both");
+    if (expectation.since && has_count) reader.fail(node, what + ": 'since' goes with an event that happens or never does, not with 'count'");
+    if (expectation.since && !expectation.to) reader.fail(node, what + ": 'since' needs 'within: [FROM, TO]', counted from each such event");
     expectation.kind = has_never ? Expectation::Kind::never
                        : has_count ? Expectation::Kind::count
                                    : Expectation::Kind::happens;
@@ -337,6 +342,7 @@ std::string Expectation::describe() const {
                 : max             ? " " + std::to_string(min) + " to " + std::to_string(*max) + " times"
                                   : " at least " + std::to_string(min) + " times";
     if (to) text += " within " + seconds_text(from) + "-" + seconds_text(*to) + " s";
+    if (since) text += " of each " + since->describe();
     return text;
 }
 

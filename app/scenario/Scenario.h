@@ -34,8 +34,13 @@ struct Expectation {
     Kind kind = Kind::happens;
     EventPattern pattern;  // every kind but pref
     // The window, in unscaled seconds, inclusive; the whole run by default.
+    // With `since`, it is counted from each event that matches `since`, and
+    // the expectation holds for each of them: "every wave is cleared within
+    // two minutes of its start" (happens), "no damage within a second of a
+    // respawn" (never). A window the run ended in is not held against it.
     double from = 0.0;
     std::optional<double> to;
+    std::optional<EventPattern> since;
     std::int64_t min = 1;  // count
     std::optional<std::int64_t> max;
     std::string pref;  // pref: the key, and the value it ends with

@@ -29,6 +29,12 @@ std::string seconds_text(double seconds) {
     return std::string(buffer, end) + " s";
 }
 
+std::string shortest(double seconds) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
+    return std::string(buffer, end);
+}
+
 // An ad setting checked on networks of its own, so that a bad one is found
 // before the run rather than as a warning in it.
 std::optional<std::string> ad_setting_problem(const std::string& setting) {
@@ -40,11 +46,24 @@ std::optional<std::string> ad_setting_problem(const std::string& setting) {
     return networks.configure(setting);
 }
 
+// An event that opens a window of an expectation with `since`.
+struct Anchor {
+    double time = 0.0;
+    std::string seen;
+};
+
 // What the trace showed of one expectation.
 struct Sighting {
     std::int64_t count = 0;
     std::string first;  // the first match in the window, with its time
     std::string other;  // the first event of that name outside the pattern or window, as a hint
+    // With `since`: the windows opened, those still open, those that
+    // failed (the first of them said) and those the run ended in.
+    std::int64_t windows = 0;
+    std::vector<Anchor> open;
+    std::int64_t failures = 0;
+    std::string first_failure;
+    std::int64_t undecided = 0;
 };
 
 // Watches the trace: fires the steps that wait for an event, and counts the
@@ -69,6 +88,10 @@ public:
         });
         for (std::size_t i = 0; i < scenario_.expectations.size(); ++i) {
             const Expectation& expectation = scenario_.expectations[i];
+            if (expectation.since) {
+                watch_windows(expectation, sightings_[i], event, now);
+                continue;
+            }
             if (expectation.kind == Expectation::Kind::pref || expectation.pattern.event != event.name) continue;
             Sighting& sighting = sightings_[i];
             const bool in_window = now + window_tolerance >= expectation.from &&
@@ -83,11 +106,59 @@ public:
         }
     }
 
+    // Once the run is over at unscaled time `end`: the windows that closed
+    // since the last event are decided, the others the run ended in.
+    void finish(double end) {
+        for (std::size_t i = 0; i < scenario_.expectations.size(); ++i) {
+            const Expectation& expectation = scenario_.expectations[i];
+            if (!expectation.since) continue;
+            Sighting& sighting = sightings_[i];
+            close_windows(expectation, sighting, end);
+            sighting.undecided = static_cast<std::int64_t>(sighting.open.size());
+            sighting.open.clear();
+        }
+    }
+
     const std::vector<Sighting>& sightings() const noexcept { return sightings_; }
     const std::vector<std::string>& problems() const noexcept { return problems_; }
     const std::vector<std::size_t>& waiting() const noexcept { return waiting_; }
 
 private:
+    static std::string window(const Expectation& expectation, const Anchor& anchor) {
+        return " within " + shortest(expectation.from) + "-" + shortest(*expectation.to) + " s of " + anchor.seen;
+    }
+
+    // Windows that ended before `now` are decided: an event that had to
+    // come did not; one that must not come did not either.
+    static void close_windows(const Expectation& expectation, Sighting& sighting, double now) {
+        std::erase_if(sighting.open, [&](const Anchor& anchor) {
+            if (now <= anchor.time + *expectation.to + window_tolerance) return false;
+            if (expectation.kind == Expectation::Kind::happens && sighting.failures++ == 0)
+                sighting.first_failure = "expected it" + window(expectation, anchor) + ", got none";
+            return true;
+        });
+    }
+
+    void watch_windows(const Expectation& expectation, Sighting& sighting, const engine::TraceEvent& event,
+                       double now) {
+        close_windows(expectation, sighting, now);
+        const auto seen = [&] {
+            return describe_event(event) + " at " + seconds_text(now) + " (frame " + std::to_string(event.frame) + ")";
+        };
+        if (expectation.pattern.matches(event))
+            std::erase_if(sighting.open, [&](const Anchor& anchor) {
+                const double since = now - anchor.time;
+                if (since + window_tolerance < expectation.from) return false;
+                if (expectation.kind == Expectation::Kind::never && sighting.failures++ == 0)
+                    sighting.first_failure = "expected none" + window(expectation, anchor) + ", got " + seen();
+                return true;
+            });
+        if (expectation.since->matches(event)) {
+            ++sighting.windows;
+            sighting.open.push_back({now, seen()});
+        }
+    }
+
     engine::Runtime& runtime_;
     const Scenario& scenario_;
     std::vector<std::size_t> waiting_;  // steps whose event has not come
@@ -97,6 +168,20 @@ private:
 
 CheckResult check_events(const Expectation& expectation, const Sighting& sighting) {
     CheckResult result{expectation.place, expectation.describe(), false, ""};
+    if (expectation.since) {
+        const std::int64_t decided = sighting.windows - sighting.undecided;
+        result.passed = sighting.windows > 0 && sighting.failures == 0;
+        if (sighting.windows == 0)
+            result.detail = "expected at least one " + expectation.since->describe() + " to count from, got none";
+        else if (sighting.failures > 0)
+            result.detail = "failed for " + std::to_string(sighting.failures) + " of " + std::to_string(decided) +
+                            ", the first: " + sighting.first_failure;
+        else
+            result.detail = "held for " + std::to_string(decided) + " of " + std::to_string(decided);
+        if (sighting.undecided > 0)
+            result.detail += " (" + std::to_string(sighting.undecided) + " more still open when the run ended)";
+        return result;
+    }
     const std::string hint = sighting.other.empty() ? "" : " (the first other " + expectation.pattern.event +
                                                                ": " + sighting.other + ")";
     switch (expectation.kind) {
@@ -216,6 +301,7 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         }
         if (options.on_boot) options.on_boot(runtime);
         end = runtime.run(scenario.seconds, scenario.frames);
+        watcher.finish(runtime.time().unscaled_time());
         if (recorder != nullptr) recorder->finish(engine::to_string(end));
         runtime.input().warn_unperformed();
         failure = runtime.failure();

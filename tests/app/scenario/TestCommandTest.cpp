@@ -100,6 +100,33 @@ TEST_F(TestCommandTest, ASweepChecksEveryExpectationForEverySeed) {
     EXPECT_NE(run.out.find("6 passed, 9 failed\n"), std::string::npos) << run.out;
 }
 
+TEST_F(TestCommandTest, AWindowSinceAnEventIsCheckedForEveryOneOfThem) {
+    const fs::path file = write("since.yaml", R"(fps: 20
+seconds: 2
+steps:
+  - { at: 1, press: /Canvas/Missions/MiddleEast }
+  - { at: 1.5, press: /Canvas/Next }
+  - { at: 1.95, press: /Canvas/Next }
+expect:
+  - { event: scene.loaded, since: { event: press }, within: [0, 0.1] }
+  - { event: text, with: { path: /Canvas/WeaponName }, since: { event: press }, within: [0, 0.1] }
+  - { event: log, with: { level: error }, since: { event: scene.loaded }, within: [0, 0.5], never: true }
+  - { event: scene.loaded, with: { name: Inventory }, since: { event: scene.loaded, name: Splash }, within: [0, 0.5], never: true }
+  - { event: quit, since: { event: quit }, within: [0, 1] }
+)");
+    const Report run = test({{file}, 1, {}, std::nullopt, false});
+    const std::string f = file.string();
+    for (const std::string& line : {
+             "FAIL " + f + ":8 scene.loaded within 0-0.1 s of each press: failed for 1 of 2, the first: expected it "
+                 "within 0-0.1 s of press path=/Canvas/Next at 1.500 s (frame 30), got none (1 more still open when "
+                 "the run ended)\n",
+             "PASS " + f + ":9 text path=/Canvas/WeaponName within 0-0.1 s of each press: held for 3 of 3\n",
+             "PASS " + f + ":10 no log level=error within 0-0.5 s of each scene.loaded: held for 3 of 3\n",
+             "PASS " + f + ":11 no scene.loaded name=Inventory within 0-0.5 s of each scene.loaded name=Splash: held for 1 of 1\n",
+             "FAIL " + f + ":12 quit within 0-1 s of each quit: expected at least one quit to count from, got none\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << "missing: " << line << "in:\n" << run.out;
+}
+
 TEST(Seeds, AreReadAsNumbersRangesAndListsOfThem) {
     EXPECT_EQ(parse_seeds("7"), (std::vector<std::uint32_t>{7}));
     EXPECT_EQ(parse_seeds("1-3,9"), (std::vector<std::uint32_t>{1, 2, 3, 9}));
