@@ -282,6 +282,7 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
 
     std::optional<std::string> failure;
     engine::RunEnd end = engine::RunEnd::error;
+    double ended_at = 0.0;
     try {
         runtime.boot(scenario.scene);
         for (const auto& [key, value] : scenario.prefs) {
@@ -301,7 +302,8 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         }
         if (options.on_boot) options.on_boot(runtime);
         end = runtime.run(scenario.seconds, scenario.frames);
-        watcher.finish(runtime.time().unscaled_time());
+        ended_at = runtime.time().unscaled_time();
+        watcher.finish(ended_at);
         if (recorder != nullptr) recorder->finish(engine::to_string(end));
         runtime.input().warn_unperformed();
         failure = runtime.failure();
@@ -318,6 +320,12 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         const ScenarioStep& step = scenario.steps[index];
         outcome.checks.push_back({step.place, "step " + std::to_string(index + 1) + " after " + step.after->describe(),
                                   false, "its event never came, so it did not " + std::string(engine::to_string(step.kind))});
+    }
+    for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+        const ScenarioStep& step = scenario.steps[i];
+        if (step.at && *step.at > ended_at + window_tolerance)
+            outcome.checks.push_back({step.place, "step " + std::to_string(i + 1) + " at " + shortest(*step.at) + " s",
+                                      false, "the run ended at " + shortest(ended_at) + " s, before it"});
     }
     if (failure) outcome.checks.push_back({{}, "the run", false, "it failed: " + *failure});
     for (std::size_t i = 0; i < scenario.expectations.size(); ++i) {

@@ -78,7 +78,9 @@ TEST_F(TestCommandTest, ABrokenScenarioFailsWithItsPlaceAndTheOthersStillRun) {
     const fs::path good = write("good.yaml", "seconds: 0.5\nexpect:\n  - { event: scene.loaded }\n");
     const fs::path typo = write("typo.yaml", "seconds: 1\nsteps:\n  - { at: 0.5, call: WeaponSwitch.Buy }\n");
     const fs::path bad = write("bad.yaml", "secs: 1\n");
-    const Report run = test({{good, typo, bad}, 2, {}, std::nullopt, false});
+    const fs::path late = write("late.yaml", "seconds: 0.5\nsteps:\n  - { at: 0.75, press: /Canvas/Play }\n"
+                                             "  - { after: { event: quit }, press: /Canvas/Play }\n");
+    const Report run = test({{good, typo, bad, late}, 2, {}, std::nullopt, false});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("PASS " + good.string() + ":3 scene.loaded"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("FAIL " + typo.string() + " the scenario: " + typo.string() +
@@ -86,7 +88,13 @@ TEST_F(TestCommandTest, ABrokenScenarioFailsWithItsPlaceAndTheOthersStillRun) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("FAIL " + bad.string() + ":1:1: unknown key 'secs'"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("1 passed, 2 failed\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("FAIL " + late.string() + ":3 step 1 at 0.75 s: the run ended at 0.5 s, before it\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("FAIL " + late.string() + ":4 step 2 after quit: its event never came, so it did not press\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("1 passed, 4 failed\n"), std::string::npos) << run.out;
 }
 
 TEST_F(TestCommandTest, ASweepChecksEveryExpectationForEverySeed) {
