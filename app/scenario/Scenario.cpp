@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "app/scenario/NumberText.h"
 #include "engine/binding/ContentError.h"
 #include "engine/binding/ContentNode.h"
 #include "engine/content/YamlFile.h"
@@ -19,12 +20,6 @@ using engine::ContentNode;
 // Beyond any useful scenario; frames fit in 64 bits at any frame rate.
 constexpr double max_seconds = 1e9;
 constexpr int max_fps = 1000;
-
-std::string seconds_text(double seconds) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
-    return std::string(buffer, end);
-}
 
 class Reader {
 public:
@@ -341,7 +336,7 @@ std::string Expectation::describe() const {
         text += max && *max == min ? " " + std::to_string(min) + " times"
                 : max             ? " " + std::to_string(min) + " to " + std::to_string(*max) + " times"
                                   : " at least " + std::to_string(min) + " times";
-    if (to) text += " within " + seconds_text(from) + "-" + seconds_text(*to) + " s";
+    if (to) text += " within " + shortest_text(from) + "-" + shortest_text(*to) + " s";
     if (since) text += " of each " + since->describe();
     return text;
 }
