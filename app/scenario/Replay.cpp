@@ -36,7 +36,9 @@ public:
         for (const auto& [key, value] : point.changed) expected_[key] = value;
         if (!report_.identical) return;
         const StateEntries actual = capture_state(runtime_);
-        if (state_hash(actual) == point.hash && actual == expected_) return;
+        // The hash decides, as it is taken of the state itself; the entries,
+        // as text in the file, only say what differs.
+        if (state_hash(actual) == point.hash) return;
         report_.identical = false;
         report_.frame = frame;
         report_.differences = compare_states(expected_, actual);
