@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -44,12 +45,19 @@ RecordingSetup read_setup(const json& line, const LineReader& at) {
     setup.content = at.field(line, "content", json::value_t::string).get<std::string>();
     setup.content_hash = at.field(line, "content_hash", json::value_t::string).get<std::string>();
     if (line.contains("scene")) setup.scene = at.field(line, "scene", json::value_t::string).get<std::string>();
-    setup.seed = at.field(line, "seed", json::value_t::number_unsigned).get<std::uint32_t>();
+    const auto seed = at.field(line, "seed", json::value_t::number_unsigned).get<std::uint64_t>();
+    if (seed > std::numeric_limits<std::uint32_t>::max()) at.fail("\"seed\" is from 0 to 4294967295");
+    setup.seed = static_cast<std::uint32_t>(seed);
     setup.clock_ticks = at.field(line, "clock_ticks", json::value_t::number_unsigned).get<std::uint64_t>();
-    setup.fps = at.field(line, "fps", json::value_t::number_integer).get<int>();
+    const auto fps = at.field(line, "fps", json::value_t::number_integer).get<std::int64_t>();
+    if (fps > 1000 || fps < -1) at.fail("\"fps\" is a frame rate up to 1000, or -1 for the default");
+    setup.fps = static_cast<int>(fps);
     const json& screen = at.field(line, "screen", json::value_t::array);
     if (screen.size() != 2 || !screen[0].is_number_integer() || !screen[1].is_number_integer())
         at.fail("\"screen\" is [width, height]");
+    for (const json& side : screen)
+        if (side.get<std::int64_t>() < 1 || side.get<std::int64_t>() > engine::Screen::max_side)
+            at.fail("\"screen\" sides are from 1 to 16384 pixels");
     setup.screen = {screen[0].get<int>(), screen[1].get<int>()};
     setup.autopilot = at.field(line, "autopilot", json::value_t::boolean).get<bool>();
     setup.strict = at.field(line, "strict", json::value_t::boolean).get<bool>();
