@@ -25,10 +25,9 @@ public:
     const json& field(const json& object, const char* key, json::value_t type) const {
         const auto found = object.find(key);
         if (found == object.end()) fail(std::string("missing \"") + key + "\"");
-        const bool fits = found->type() == type ||
-                          (type == json::value_t::number_integer && found->is_number_unsigned()) ||
-                          (type == json::value_t::number_unsigned && found->is_number_integer() &&
-                           found->get<std::int64_t>() >= 0);
+        const bool fits =
+            found->type() == type || (type == json::value_t::number_integer && found->is_number_unsigned()) ||
+            (type == json::value_t::number_unsigned && found->is_number_integer() && found->get<std::int64_t>() >= 0);
         if (!fits) fail(std::string("\"") + key + "\" has the wrong type");
         return *found;
     }
@@ -106,8 +105,8 @@ Recording read_recording(const std::filesystem::path& file) {
             continue;
         }
         const std::int64_t frame = at.field(line, "frame", json::value_t::number_unsigned).get<std::int64_t>();
-        if (frame < last_frame) at.fail("frame " + std::to_string(frame) + " comes after frame " +
-                                        std::to_string(last_frame));
+        if (frame < last_frame)
+            at.fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(last_frame));
         last_frame = frame;
         if (line.contains("hash")) {
             Checkpoint checkpoint;
@@ -129,7 +128,8 @@ Recording read_recording(const std::filesystem::path& file) {
             const auto value = line.find(std::string(name));
             if (value == line.end()) continue;
             if (!value->is_string()) at.fail("\"" + std::string(name) + "\" is a string");
-            recording.inputs.push_back({frame, *engine::enum_from_name<engine::InputKind>(name), value->get<std::string>()});
+            recording.inputs.push_back(
+                {frame, *engine::enum_from_name<engine::InputKind>(name), value->get<std::string>()});
             found = true;
             break;
         }
@@ -141,16 +141,16 @@ Recording read_recording(const std::filesystem::path& file) {
 
 std::string setup_line(const RecordingSetup& setup) {
     ordered_json line = {{"recording", format_version},
-                 {"content", setup.content.string()},
-                 {"content_hash", setup.content_hash},
-                 {"seed", setup.seed},
-                 {"clock_ticks", setup.clock_ticks},
-                 {"fps", setup.fps},
-                 {"screen", {setup.screen.width, setup.screen.height}},
-                 {"autopilot", setup.autopilot},
-                 {"strict", setup.strict},
-                 {"ads", setup.ads},
-                 {"checkpoint_every", setup.checkpoint_every}};
+                         {"content", setup.content.string()},
+                         {"content_hash", setup.content_hash},
+                         {"seed", setup.seed},
+                         {"clock_ticks", setup.clock_ticks},
+                         {"fps", setup.fps},
+                         {"screen", {setup.screen.width, setup.screen.height}},
+                         {"autopilot", setup.autopilot},
+                         {"strict", setup.strict},
+                         {"ads", setup.ads},
+                         {"checkpoint_every", setup.checkpoint_every}};
     ordered_json ints = ordered_json::object();
     ordered_json strings = ordered_json::object();
     for (const auto& [key, value] : setup.prefs) {
@@ -171,13 +171,15 @@ std::string input_line(const RecordedInput& input) {
 
 std::string checkpoint_line(const Checkpoint& checkpoint) {
     return ordered_json{{"frame", checkpoint.frame},
-                {"hash", checkpoint.hash},
-                {"changed", checkpoint.changed},
-                {"gone", checkpoint.gone}}
+                        {"hash", checkpoint.hash},
+                        {"changed", checkpoint.changed},
+                        {"gone", checkpoint.gone}}
         .dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
-std::string end_line(const RecordingEnd& end) { return ordered_json{{"frames", end.frames}, {"end", end.reason}}.dump(); }
+std::string end_line(const RecordingEnd& end) {
+    return ordered_json{{"frames", end.frames}, {"end", end.reason}}.dump();
+}
 
 std::string content_hash(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;

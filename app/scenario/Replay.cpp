@@ -73,9 +73,7 @@ struct CheckerSlot {
     std::unique_ptr<Checker> checker;
 };
 
-std::string shown(const std::optional<std::string>& value) {
-    return value ? "\"" + *value + "\"" : "(none)";
-}
+std::string shown(const std::optional<std::string>& value) { return value ? "\"" + *value + "\"" : "(none)"; }
 
 }  // namespace
 
@@ -148,7 +146,7 @@ ReplayReport replay(const Recording& recording, const engine::ContentLibrary& co
 }
 
 int replay_recording_command(const std::filesystem::path& file, const std::optional<std::filesystem::path>& content_dir,
-                   std::ostream& out, std::ostream& err) {
+                             std::ostream& out, std::ostream& err) {
     Recording recording;
     try {
         recording = read_recording(file);

@@ -33,4 +33,4 @@ ReplayReport replay(const Recording& recording, const engine::ContentLibrary& co
 // what differs; exits with 1 for a difference, a content folder that is not
 // the recorded one, or a file that is no recording.
 int replay_recording_command(const std::filesystem::path& file, const std::optional<std::filesystem::path>& content,
-                   std::ostream& out, std::ostream& err);
+                             std::ostream& out, std::ostream& err);

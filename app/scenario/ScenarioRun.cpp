@@ -119,7 +119,8 @@ public:
 
 private:
     static std::string window(const Expectation& expectation, const Anchor& anchor) {
-        return " within " + shortest_text(expectation.from) + "-" + shortest_text(*expectation.to) + " s of " + anchor.seen;
+        return " within " + shortest_text(expectation.from) + "-" + shortest_text(*expectation.to) + " s of " +
+               anchor.seen;
     }
 
     // Windows that ended before `now` are decided: an event that had to
@@ -141,7 +142,8 @@ private:
                 const double since = now - anchor.time;
                 if (since + window_tolerance < expectation.from) return false;
                 if (expectation.kind == Expectation::Kind::never && sighting.failures++ == 0)
-                    sighting.first_failure = "expected none" + window(expectation, anchor) + ", got " + seen_at(event, now);
+                    sighting.first_failure =
+                        "expected none" + window(expectation, anchor) + ", got " + seen_at(event, now);
                 return true;
             });
         if (expectation.since->matches(event)) {
@@ -173,8 +175,8 @@ CheckResult check_events(const Expectation& expectation, const Sighting& sightin
             result.detail += " (" + std::to_string(sighting.undecided) + " more still open when the run ended)";
         return result;
     }
-    const std::string hint = sighting.other.empty() ? "" : " (the first other " + expectation.pattern.event +
-                                                               ": " + sighting.other + ")";
+    const std::string hint =
+        sighting.other.empty() ? "" : " (the first other " + expectation.pattern.event + ": " + sighting.other + ")";
     switch (expectation.kind) {
         case Expectation::Kind::happens:
             result.passed = sighting.count > 0;
@@ -185,15 +187,20 @@ CheckResult check_events(const Expectation& expectation, const Sighting& sightin
             result.detail = result.passed ? "none" : "expected none, got " + sighting.first;
             break;
         case Expectation::Kind::count: {
-            result.passed = sighting.count >= expectation.min && (!expectation.max || sighting.count <= *expectation.max);
+            result.passed =
+                sighting.count >= expectation.min && (!expectation.max || sighting.count <= *expectation.max);
             result.detail = "got " + std::to_string(sighting.count);
             if (!result.passed) {
-                result.detail = "expected " + std::to_string(expectation.min) +
-                                (expectation.max ? (*expectation.max == expectation.min ? "" : " to " + std::to_string(*expectation.max))
-                                                 : " or more") +
-                                ", " + result.detail;
-                if (sighting.count > 0) result.detail += ", the first " + sighting.first;
-                else result.detail += hint;
+                result.detail =
+                    "expected " + std::to_string(expectation.min) +
+                    (expectation.max
+                         ? (*expectation.max == expectation.min ? "" : " to " + std::to_string(*expectation.max))
+                         : " or more") +
+                    ", " + result.detail;
+                if (sighting.count > 0)
+                    result.detail += ", the first " + sighting.first;
+                else
+                    result.detail += hint;
             }
             break;
         }
@@ -255,8 +262,10 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     for (const ScenarioStep& step : scenario.steps) {
         auto problem = step.kind == engine::InputKind::ads ? ad_setting_problem(step.text)
                                                            : check.add_input(step.kind, 0.0, step.text);
-        if (problem) problems.push_back(where(scenario, step.place) + *problem);
-        else if (step.at) runtime.input().add_input(step.kind, *step.at, step.text);
+        if (problem)
+            problems.push_back(where(scenario, step.place) + *problem);
+        else if (step.at)
+            runtime.input().add_input(step.kind, *step.at, step.text);
     }
     if (!problems.empty()) {
         std::string joined;
@@ -310,13 +319,15 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     for (const std::size_t index : watcher.waiting()) {
         const ScenarioStep& step = scenario.steps[index];
         outcome.checks.push_back({step.place, "step " + std::to_string(index + 1) + " after " + step.after->describe(),
-                                  false, "its event never came, so it did not " + std::string(engine::to_string(step.kind))});
+                                  false,
+                                  "its event never came, so it did not " + std::string(engine::to_string(step.kind))});
     }
     for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
         const ScenarioStep& step = scenario.steps[i];
         if (step.at && *step.at > ended_at + window_tolerance)
-            outcome.checks.push_back({step.place, "step " + std::to_string(i + 1) + " at " + shortest_text(*step.at) + " s",
-                                      false, "the run ended at " + shortest_text(ended_at) + " s, before it"});
+            outcome.checks.push_back({step.place,
+                                      "step " + std::to_string(i + 1) + " at " + shortest_text(*step.at) + " s", false,
+                                      "the run ended at " + shortest_text(ended_at) + " s, before it"});
     }
     if (failure) outcome.checks.push_back({{}, "the run", false, "it failed: " + *failure});
     for (std::size_t i = 0; i < scenario.expectations.size(); ++i) {
