@@ -142,7 +142,7 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     std::optional<std::string> scenario_file;
     bool summary = false;
     run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)")
-            ->check(CLI::ExistingFile);
+        ->check(CLI::ExistingFile);
     run_command->add_flag("--summary", summary, "After the trace, what the run amounted to (scenes, coins, kills…)");
 
     CLI::App* check_command = cli.add_subcommand("check", "Validate all content");
@@ -202,8 +202,10 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
         if (!seeds.empty()) {
             auto parsed = parse_seeds(seeds);
             if (!parsed)
-                return bad_arguments(err, "test", "--seeds expects seeds from 0 to 4294967295 as N, A-B or a list of them "
-                                                  "separated by commas, got '" + seeds + "'");
+                return bad_arguments(err, "test",
+                                     "--seeds expects seeds from 0 to 4294967295 as N, A-B or a list of them "
+                                     "separated by commas, got '" +
+                                         seeds + "'");
             test.seeds = std::move(*parsed);
         }
         return test_scenarios(test, out, err);
@@ -216,11 +218,12 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
 
     if (scenario_file) {
         // The scenario gives all of these itself.
-        for (const char* name : {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--seed",
-                                 "--clock", "--set-int", "--set-string", "--press", "--call", "--axis", "--ads",
-                                 "--strict", "--autopilot", "--screen", "--poses"})
+        for (const char* name :
+             {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--seed", "--clock", "--set-int",
+              "--set-string", "--press", "--call", "--axis", "--ads", "--strict", "--autopilot", "--screen", "--poses"})
             if (run_command->count(name) > 0)
-                return bad_arguments(err, "run", std::string(name) + " does not go with --scenario, which sets up the run");
+                return bad_arguments(err, "run",
+                                     std::string(name) + " does not go with --scenario, which sets up the run");
     }
     if (scenario_file) return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary}, out, err);
     if (summary) return bad_arguments(err, "run", "--summary goes with --scenario");
