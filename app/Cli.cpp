@@ -160,6 +160,9 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     CLI::App* replay_command =
         cli.add_subcommand("replay", "Run a recording again and say whether it is identical or where it differs");
     replay_command->add_option("file", replay_file, "Recording written by `outrider run --record`")->required();
+    std::optional<std::string> replay_format;
+    replay_command->add_option("--format", replay_format, "Also print the replay's trace: text or jsonl")
+        ->check(CLI::IsMember({"text", "jsonl"}));
     replay_command->add_option("--content", replay_content, "Content folder (default: the recorded one)")
         ->check(CLI::ExistingDirectory);
 
@@ -213,7 +216,7 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     if (replay_command->parsed()) {
         std::optional<std::filesystem::path> folder;
         if (replay_content) folder = *replay_content;
-        return replay_recording_command(replay_file, folder, out, err);
+        return replay_recording_command(replay_file, folder, replay_format, out, err);
     }
 
     if (scenario_file) {

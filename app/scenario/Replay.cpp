@@ -14,6 +14,7 @@
 #include "engine/runtime/FrameStepper.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/RuntimeOptions.h"
+#include "engine/trace/TraceWriters.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ std::string shown(const std::optional<std::string>& value) { return value ? "\""
 
 }  // namespace
 
-ReplayReport replay(const Recording& recording, const engine::ContentLibrary& content) {
+ReplayReport replay(const Recording& recording, const engine::ContentLibrary& content, engine::TraceWriter* trace) {
     const RecordingSetup& setup = recording.setup;
     engine::RuntimeOptions options;
     options.seed = setup.seed;
@@ -87,6 +88,7 @@ ReplayReport replay(const Recording& recording, const engine::ContentLibrary& co
     options.screen = setup.screen;
     options.autopilot = setup.autopilot;
     engine::Runtime runtime(content, options);
+    if (trace != nullptr) runtime.trace().add_writer(*trace);
     ReplayReport report;
     for (const std::string& setting : setup.ads)
         if (auto problem = runtime.ads().configure(setting)) {
@@ -146,7 +148,7 @@ ReplayReport replay(const Recording& recording, const engine::ContentLibrary& co
 }
 
 int replay_recording_command(const std::filesystem::path& file, const std::optional<std::filesystem::path>& content_dir,
-                             std::ostream& out, std::ostream& err) {
+                             const std::optional<std::string>& format, std::ostream& out, std::ostream& err) {
     Recording recording;
     try {
         recording = read_recording(file);
@@ -174,7 +176,11 @@ int replay_recording_command(const std::filesystem::path& file, const std::optio
         err << error.what() << '\n';
         return exit_failure;
     }
-    const ReplayReport report = replay(recording, *content);
+    engine::JsonlTraceWriter jsonl(out);
+    engine::TextTraceWriter text(out);
+    engine::TraceWriter* trace = nullptr;
+    if (format) trace = *format == "jsonl" ? static_cast<engine::TraceWriter*>(&jsonl) : &text;
+    const ReplayReport report = replay(recording, *content, trace);
     if (report.identical) {
         out << "identical (" << report.frames << " frames, " << recording.checkpoints.size() << " checkpoints)\n";
         return exit_ok;

@@ -71,8 +71,11 @@ struct RecordReplayTest : ::testing::Test {
                                 "--call",
                                 "5:ScoreManager.AddScore=100",
                                 "--record",
-                                recording.string()});
+                                recording.string(),
+                                "--format",
+                                "jsonl"});
         ASSERT_EQ(run.code, 0) << run.err;
+        recorded_trace = run.out;
     }
     Output replay(const fs::path& file) const { return cli({"replay", file.string()}); }
     // The recording with `from` replaced by `to` once.
@@ -88,7 +91,20 @@ struct RecordReplayTest : ::testing::Test {
 
     fs::path dir = fs::temp_directory_path() / ("outrider-record-" + std::to_string(::getpid()));
     fs::path recording = dir / "session.rec";
+    std::string recorded_trace;
 };
+
+// The lines of `trace` but those of saving the preferences file (a replay
+// keeps them in memory) and of how the command ended.
+std::string without_saves_and_end(const std::string& trace) {
+    std::istringstream in(trace);
+    std::string kept, line;
+    while (std::getline(in, line))
+        if (line.find(R"("event":"prefs.saved")") == std::string::npos &&
+            line.find(R"("event":"end")") == std::string::npos && !line.starts_with("identical"))
+            kept += line + '\n';
+    return kept;
+}
 
 TEST_F(RecordReplayTest, ARecordedRunReplaysIdentically) {
     record();
@@ -101,6 +117,10 @@ TEST_F(RecordReplayTest, ARecordedRunReplaysIdentically) {
     const Output run = replay(recording);
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "identical (181 frames, 4 checkpoints)\n");
+    const Output traced = cli({"replay", recording.string(), "--format", "jsonl"});
+    EXPECT_TRUE(traced.out.ends_with("\nidentical (181 frames, 4 checkpoints)\n")) << traced.out;
+    EXPECT_EQ(without_saves_and_end(traced.out), without_saves_and_end(recorded_trace))
+        << "the same trace, event by event";
 }
 
 TEST_F(RecordReplayTest, ATamperedRecordingIsCaughtAtTheFirstFrameThatDiffers) {
