@@ -6,6 +6,7 @@
 #include "engine/motion/NavMeshAgent.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/shooter/NpcDamage.h"
+#include "engine/trace/Trace.h"
 #include "tests/AllocationCounter.h"
 #include "tests/engine/shooter/ShooterArena.h"
 
@@ -64,9 +65,17 @@ TEST(PlayerAutopilot, ARunReplaysEventForEvent) {
     }
 }
 
+// Listens, so that every report of a shot or a hit is made, and keeps nothing.
+struct EventCount final : TraceWriter {
+    void write(const TraceEvent&) override { ++events; }
+    std::int64_t events = 0;
+};
+
 TEST(PlayerAutopilot, AFightAllocatesNothingFrameByFrame) {
     ShooterArena game;
     game.runtime.trace().remove_writer(game.trace);
+    EventCount listener;
+    game.runtime.trace().add_writer(listener);
     SceneObject& bulwark = game.object("/Bulwark");
     bulwark.set_active(true);
     FpsPlayer& player = game.place_player(10, -19);
@@ -81,8 +90,10 @@ TEST(PlayerAutopilot, AFightAllocatesNothingFrameByFrame) {
     const float hit_points = bulwark.get_component<NpcDamage>()->hit_points();
 
     const std::int64_t before = testing_support::allocations_on_this_thread();
+    const std::int64_t events = listener.events;
     game.seconds(6.0);
     EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
+    EXPECT_GE(listener.events - events, 2 * 13) << "each round traced as a shot and a hit";
 
     // Aiming, firing, reloading and the soldiers' chase all ran in the window.
     EXPECT_LE(bulwark.get_component<NpcDamage>()->hit_points(), hit_points - 13 * 25.0f) << "more than a magazine";
