@@ -1,0 +1,22 @@
+#include "vehicle/gameplay/VehicleGameplayClasses.h"
+
+#include "engine/binding/ClassRegistry.h"
+#include "vehicle/gameplay/CoinsPooling.h"
+#include "vehicle/gameplay/CollectableObjets.h"
+#include "vehicle/gameplay/DisplayTotal.h"
+#include "vehicle/gameplay/HighwayHandler.h"
+#include "vehicle/gameplay/MagicBox.h"
+#include "vehicle/gameplay/RoadPooling.h"
+#include "vehicle/gameplay/TrafficCarController.h"
+#include "vehicle/gameplay/TrafficPooling.h"
+
+void register_vehicle_gameplay_classes(engine::ClassRegistry& registry) {
+    registry.add<TrafficCarController>();
+    registry.add<TrafficPooling>();
+    registry.add<RoadPooling>();
+    registry.add<CoinsPooling>();
+    registry.add<HighwayHandler>();
+    registry.add<CollectableObjets>();
+    registry.add<MagicBox>();
+    registry.add<DisplayTotal>();
+}
