@@ -65,9 +65,9 @@ void refine_box_hit(const btCollisionObject& object, const btVector3& from, cons
 // Nearest solid hit below a wheel, on the layers its body collides with.
 class WheelRay final : public btCollisionWorld::RayResultCallback {
 public:
-    WheelRay(const PhysicsWorld::Impl& world, const btCollisionObject& own_body, int layer, const btVector3& from,
+    WheelRay(const PhysicsWorld::Impl& world, const btCollisionObject& own_body, LayerMask mask, const btVector3& from,
              const btVector3& to)
-        : world_(world), own_body_(own_body), mask_(world.layers.collision_mask(layer)), from_(from), to_(to) {}
+        : world_(world), own_body_(own_body), mask_(mask), from_(from), to_(to) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -167,7 +167,7 @@ void PhysicsWorld::Impl::update_wheels(BodyRecord& body) {
         const float reach = s.suspension_distance + s.radius;
         const btVector3 from = to_bt(top);
         const btVector3 to = to_bt(top - up * reach);
-        WheelRay ray(*this, chassis, body.settings.layer, from, to);
+        WheelRay ray(*this, chassis, layers.collision_mask(body.settings.layer) & s.ground_layers, from, to);
         world.rayTest(from, to, ray);
         WheelState& state = w.state;
         state.grounded = ray.hasHit();
