@@ -5,7 +5,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/platform/TouchInput.h"
 #include "engine/ui/Slider.h"
-#include "tests/TestRuntime.h"
+#include "tests/vehicle/GameplayHarness.h"
 #include "vehicle/gameplay/CamOrbit.h"
 
 namespace {
@@ -22,8 +22,8 @@ struct Orbit : ::testing::Test {
                                 game.object("/Viewpoint").transform().position());
     }
 
-    testing_support::TestRuntime game{testing_support::test_data("vgameplay")};
-    bool started = (game.boot("Orbit"), game.frames(1), true);
+    gameplay_test::GameplayRuntime game;
+    bool started = (game.open("Orbit"), true);
     CamOrbit& orbit = game.component<CamOrbit>("/OrbitCamera");
     engine::Slider& zoom = game.component<engine::Slider>("/Canvas/Zoom");
 };

@@ -5,7 +5,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/motion/RigidBody.h"
 #include "engine/render/Camera.h"
-#include "tests/TestRuntime.h"
+#include "tests/vehicle/GameplayHarness.h"
 #include "vehicle/gameplay/VehicleCamera.h"
 
 namespace {
@@ -20,8 +20,8 @@ struct Chase {
     engine::Vec3 car() { return game.object("/Car").transform().position(); }
     engine::Transform& rig() { return game.object("/Rig").transform(); }
 
-    testing_support::TestRuntime game{testing_support::test_data("vgameplay")};
-    bool started = (game.boot("Chase"), game.frames(1), true);
+    gameplay_test::GameplayRuntime game;
+    bool started = (game.open("Chase"), true);
     engine::RigidBody& body = game.component<engine::RigidBody>("/Car");
     VehicleCamera& camera = game.component<VehicleCamera>("/Rig");
 };

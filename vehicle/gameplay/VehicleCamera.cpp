@@ -5,6 +5,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
+#include "vehicle/gameplay/VehicleCameraConfig.h"
 
 namespace {
 
@@ -29,6 +30,16 @@ void VehicleCamera::bind(engine::Binder<VehicleCamera>& b) {
     b.field("maximumFOV", &VehicleCamera::maximumFOV);
     b.field("reverseCam", &VehicleCamera::reverseCam);
     b.field("highwayCam", &VehicleCamera::highwayCam);
+}
+
+bool VehicleCamera::FollowWithOwnSettings(engine::SceneObject& vehicle) {
+    playerCar = &vehicle;
+    const auto* config = vehicle.get_component<VehicleCameraConfig>();
+    if (config == nullptr) return false;
+    distance = config->distance;
+    height = config->height;
+    reverseCam = config->reverseCam;
+    return true;
 }
 
 void VehicleCamera::start() {

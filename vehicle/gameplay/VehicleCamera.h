@@ -34,6 +34,10 @@ public:
     bool reverseCam = true;
     bool highwayCam = false;
 
+    // Follows `vehicle` with the settings of its VehicleCameraConfig; false,
+    // keeping the camera's own settings, when it has none.
+    bool FollowWithOwnSettings(engine::SceneObject& vehicle);
+
     void start() override;
     void update() override;
     void late_update() override;

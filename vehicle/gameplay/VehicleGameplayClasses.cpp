@@ -2,17 +2,25 @@
 
 #include "engine/binding/ClassRegistry.h"
 #include "vehicle/gameplay/CamOrbit.h"
+#include "vehicle/gameplay/ChaseCameraTarget.h"
 #include "vehicle/gameplay/CoinsPooling.h"
 #include "vehicle/gameplay/CollectableObjets.h"
 #include "vehicle/gameplay/DisplayTotal.h"
 #include "vehicle/gameplay/HighwayHandler.h"
 #include "vehicle/gameplay/InterstitialRequest.h"
 #include "vehicle/gameplay/MagicBox.h"
+#include "vehicle/gameplay/MenuHandlerGameplay.h"
+#include "vehicle/gameplay/NearMissDetector.h"
 #include "vehicle/gameplay/RoadPooling.h"
+#include "vehicle/gameplay/SceneVehicleSpawner.h"
 #include "vehicle/gameplay/TrafficCarController.h"
 #include "vehicle/gameplay/TrafficPooling.h"
 #include "vehicle/gameplay/VehicleCamera.h"
+#include "vehicle/gameplay/VehicleBattery.h"
 #include "vehicle/gameplay/VehicleCameraConfig.h"
+#include "vehicle/gameplay/VehicleHud.h"
+#include "vehicle/gameplay/VehiclePickups.h"
+#include "vehicle/gameplay/Viewport.h"
 
 void register_vehicle_gameplay_classes(engine::ClassRegistry& registry) {
     registry.add<TrafficCarController>();
@@ -26,5 +34,13 @@ void register_vehicle_gameplay_classes(engine::ClassRegistry& registry) {
     registry.add<VehicleCameraConfig>();
     registry.add<VehicleCamera>();
     registry.add<CamOrbit>();
+    registry.add<ChaseCameraTarget>();
     registry.add<InterstitialRequest>();
+    registry.add<SceneVehicleSpawner>();
+    registry.add<MenuHandlerGameplay>();
+    registry.add<Viewport>();
+    registry.add<VehiclePickups>();
+    registry.add<VehicleBattery>();
+    registry.add<VehicleHud>();
+    registry.add<NearMissDetector>();
 }
