@@ -11,7 +11,7 @@
 #include "engine/render/FlareLayer.h"
 #include "engine/render/Light.h"
 #include "engine/render/TrailRenderer.h"
-#include "tests/vehicle/GameplayHarness.h"
+#include "tests/vehicle/gameplay/GameplayHarness.h"
 #include "vehicle/gameplay/CoinsPooling.h"
 #include "vehicle/gameplay/RoadPooling.h"
 #include "vehicle/gameplay/SceneVehicleSpawner.h"

@@ -5,7 +5,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/motion/RigidBody.h"
 #include "engine/render/Camera.h"
-#include "tests/vehicle/GameplayHarness.h"
+#include "tests/vehicle/gameplay/GameplayHarness.h"
 #include "vehicle/gameplay/VehicleCamera.h"
 
 namespace {

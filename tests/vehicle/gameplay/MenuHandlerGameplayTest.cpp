@@ -15,7 +15,7 @@
 #include "engine/runtime/AudioState.h"
 #include "engine/runtime/SceneManager.h"
 #include "engine/ui/Image.h"
-#include "tests/vehicle/GameplayHarness.h"
+#include "tests/vehicle/gameplay/GameplayHarness.h"
 #include "vehicle/gameplay/MenuHandlerGameplay.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/platform/TouchInput.h"
 #include "engine/ui/Slider.h"
-#include "tests/vehicle/GameplayHarness.h"
+#include "tests/vehicle/gameplay/GameplayHarness.h"
 #include "vehicle/gameplay/CamOrbit.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "tests/vehicle/GameplayHarness.h"
+#include "tests/vehicle/gameplay/GameplayHarness.h"
 #include "vehicle/gameplay/CoinsPooling.h"
 #include "vehicle/gameplay/VehicleBattery.h"
 
