@@ -7,8 +7,9 @@ template <class T>
 class Binder;
 }
 
-// A vehicle's own chase-camera settings, which free-roam scenes hand to the
-// scene's VehicleCamera; the highway overrides them with its fixed view.
+// How the chase camera follows this vehicle where a scene takes the
+// vehicle's own view: distance behind, height above, and whether it swings
+// round in front while the vehicle reverses.
 class VehicleCameraConfig : public engine::Component {
     ENGINE_COMPONENT(VehicleCameraConfig, engine::Component)
 public:

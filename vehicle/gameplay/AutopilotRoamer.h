@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec3.h"
+
+namespace engine {
+template <class T>
+class Binder;
+}
+class VehicleAutopilot;
+
+// The autopilot's sense of open ground (the arena, free roam; not the
+// highway, whose lanes AutopilotLaneChanger picks): while the runtime's
+// autopilot drives, it gives the autopilot a new heading whenever something
+// stands within `turnDistance` ahead or the vehicle is farther than
+// `roamRadius` from where it started: back towards the start, turned by up
+// to `spreadDegrees` either way at random, so the runs cover the ground
+// without leaving it.
+class AutopilotRoamer : public engine::Component {
+    ENGINE_COMPONENT(AutopilotRoamer, engine::Component)
+public:
+    static void bind(engine::Binder<AutopilotRoamer>& b);
+
+    float turnDistance = 25.0f;
+    float roamRadius = 70.0f;
+    float spreadDegrees = 50.0f;
+    float holdSeconds = 3.0f;
+
+    void awake() override;
+    void fixed_update() override;
+
+private:
+    engine::Ref<VehicleAutopilot> autopilot_;
+    bool has_home_ = false;
+    engine::Vec3 home_;
+    double held_until_ = 0.0;
+};
