@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
 #include "vehicle/gameplay/CoinsPooling.h"
+#include "vehicle/gameplay/SceneVehicleSpawner.h"
 #include "vehicle/gameplay/TrafficPooling.h"
 #include "vehicle/gameplay/VehicleAutopilot.h"
 
@@ -54,8 +55,10 @@ float AutopilotLaneChanger::CoinOnLane(float x, float z) const {
 }
 
 void AutopilotLaneChanger::fixed_update() {
+    const SceneVehicleSpawner* spawner = SceneVehicleSpawner::Instance(runtime());
     const TrafficPooling* traffic = TrafficPooling::Instance(runtime());
-    if (!runtime().autopilot() || traffic == nullptr || !traffic->pos || traffic->pos->empty() || !autopilot_) {
+    if (!runtime().autopilot() || spawner == nullptr || spawner->_gameType != SceneVehicleSpawner::GameType::highwayMode ||
+        traffic == nullptr || !traffic->pos || traffic->pos->empty() || !autopilot_) {
         has_lane_ = false;
         return;
     }

@@ -11,8 +11,8 @@ class Binder;
 }
 class VehicleAutopilot;
 
-// The autopilot's highway sense: while the runtime's autopilot drives on a
-// highway (a scene with a traffic pool), it picks the lane the autopilot
+// The autopilot's highway sense: while the runtime's autopilot drives in a
+// highway scene (its spawner's game type, with a traffic pool), it picks the lane the autopilot
 // keeps to. It leaves a lane whose next car ahead is within `changeDistance`
 // for a neighbouring lane with more room, and moves over for a coin within
 // `coinDistance` on a neighbouring lane with no car in the way; it never

@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Quat.h"
 #include "engine/runtime/Runtime.h"
-#include "vehicle/gameplay/TrafficPooling.h"
+#include "vehicle/gameplay/SceneVehicleSpawner.h"
 #include "vehicle/gameplay/VehicleAutopilot.h"
 
 void AutopilotRoamer::bind(engine::Binder<AutopilotRoamer>& b) {
@@ -20,7 +20,10 @@ void AutopilotRoamer::bind(engine::Binder<AutopilotRoamer>& b) {
 void AutopilotRoamer::awake() { autopilot_ = object().get_component<VehicleAutopilot>(); }
 
 void AutopilotRoamer::fixed_update() {
-    if (!runtime().autopilot() || !autopilot_ || TrafficPooling::Instance(runtime()) != nullptr) return;
+    const SceneVehicleSpawner* spawner = SceneVehicleSpawner::Instance(runtime());
+    if (!runtime().autopilot() || !autopilot_ || spawner == nullptr ||
+        spawner->_gameType == SceneVehicleSpawner::GameType::highwayMode)
+        return;
     const engine::Vec3 at = transform().position();
     if (!has_home_) {
         home_ = at;

@@ -10,9 +10,10 @@ class Binder;
 }
 class VehicleAutopilot;
 
-// The autopilot's sense of open ground (the arena, free roam; not the
-// highway, whose lanes AutopilotLaneChanger picks): while the runtime's
-// autopilot drives, it gives the autopilot a new heading whenever something
+// The autopilot's sense of open ground: while the runtime's autopilot drives
+// in an arena or free-roam scene (the highway's lanes are AutopilotLaneChanger's
+// to pick, and a scene without a vehicle spawner is left to the autopilot
+// alone), it gives the autopilot a new heading whenever something
 // stands within `turnDistance` ahead or the vehicle is farther than
 // `roamRadius` from where it started: back towards the start, turned by up
 // to `spreadDegrees` either way at random, so the runs cover the ground
