@@ -23,7 +23,7 @@ class AutopilotRoamer : public engine::Component {
 public:
     static void bind(engine::Binder<AutopilotRoamer>& b);
 
-    float turnDistance = 25.0f;
+    float turnDistance = 60.0f;
     float roamRadius = 70.0f;
     float spreadDegrees = 50.0f;
     float holdSeconds = 3.0f;

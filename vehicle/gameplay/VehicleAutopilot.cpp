@@ -6,6 +6,7 @@
 #include "engine/binding/Binder.h"
 #include "engine/core/MissingReference.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/math/MathUtil.h"
 #include "engine/math/Ray.h"
 #include "engine/motion/Physics.h"
@@ -32,6 +33,8 @@ void VehicleAutopilot::bind(engine::Binder<VehicleAutopilot>& b) {
     b.field("brakingDeceleration", &VehicleAutopilot::brakingDeceleration);
     b.field("safetyGap", &VehicleAutopilot::safetyGap);
     b.field("laneGain", &VehicleAutopilot::laneGain);
+    b.field("stuckSeconds", &VehicleAutopilot::stuckSeconds);
+    b.field("reverseSeconds", &VehicleAutopilot::reverseSeconds);
     // Its input must reach the controller before the controller's own step.
     b.execution_order(-10);
 }
@@ -92,5 +95,22 @@ void VehicleAutopilot::fixed_update() {
     // Slowing down near rest must not turn into reversing.
     input.hold = wanted < standstill || (input.throttle < 0.0f && speed < 1.0f);
     if (input.hold) input.throttle = 0.0f;
+
+    const double now = runtime().time().fixed_time();
+    const bool blocked = obstacle_ && wanted < standstill && std::abs(speed) < standstill;
+    if (!blocked)
+        blocked_since_ = -1.0;
+    else if (blocked_since_ < 0.0)
+        blocked_since_ = now;
+    if (blocked_since_ >= 0.0 && now - blocked_since_ >= stuckSeconds) {
+        reversing_until_ = now + reverseSeconds;
+        blocked_since_ = -1.0;
+    }
+    if (now < reversing_until_) {
+        // Backing up, the wheels turn the nose the other way.
+        input.throttle = -1.0f;
+        input.steer = -steer;
+        input.hold = false;
+    }
     controller.take_input(input);
 }
