@@ -22,8 +22,8 @@ class AutopilotLaneChanger : public engine::Component {
 public:
     static void bind(engine::Binder<AutopilotLaneChanger>& b);
 
-    float changeDistance = 45.0f;  // units ahead
-    float coinDistance = 70.0f;    // units ahead
+    float changeDistance = 80.0f;  // units ahead
+    float coinDistance = 110.0f;   // units ahead
     float laneHalfWidth = 1.9f;    // what counts as on a lane, either side of its line
     float clearBehind = 9.0f;      // room a lane needs behind the vehicle to move into it
     float holdSeconds = 1.5f;

@@ -13,6 +13,8 @@ void AutopilotRoamer::bind(engine::Binder<AutopilotRoamer>& b) {
     b.field("roamRadius", &AutopilotRoamer::roamRadius);
     b.field("spreadDegrees", &AutopilotRoamer::spreadDegrees);
     b.field("holdSeconds", &AutopilotRoamer::holdSeconds);
+    b.field("stuckSeconds", &AutopilotRoamer::stuckSeconds);
+    b.field("reverseSeconds", &AutopilotRoamer::reverseSeconds);
     // The heading is chosen before the autopilot steers for it in the same step.
     b.execution_order(-20);
 }
@@ -30,6 +32,15 @@ void AutopilotRoamer::fixed_update() {
         has_home_ = true;
     }
     const double now = runtime().time().fixed_time();
+    if (!autopilot_->held_by_obstacle())
+        stuck_since_ = -1.0;
+    else if (stuck_since_ < 0.0)
+        stuck_since_ = now;
+    if (stuck_since_ >= 0.0 && now - stuck_since_ >= stuckSeconds) {
+        autopilot_->back_away(reverseSeconds);
+        stuck_since_ = -1.0;
+        held_until_ = 0.0;
+    }
     if (now < held_until_) return;
     const auto obstacle = autopilot_->obstacle_distance();
     const engine::Vec3 offset{at.x - home_.x, 0.0f, at.z - home_.z};

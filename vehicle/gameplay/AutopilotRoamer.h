@@ -17,7 +17,8 @@ class VehicleAutopilot;
 // stands within `turnDistance` ahead or the vehicle is farther than
 // `roamRadius` from where it started: back towards the start, turned by up
 // to `spreadDegrees` either way at random, so the runs cover the ground
-// without leaving it.
+// without leaving it. Held at rest in front of something, it has the
+// autopilot back away first.
 class AutopilotRoamer : public engine::Component {
     ENGINE_COMPONENT(AutopilotRoamer, engine::Component)
 public:
@@ -27,6 +28,9 @@ public:
     float roamRadius = 70.0f;
     float spreadDegrees = 50.0f;
     float holdSeconds = 3.0f;
+    // Held at rest by something ahead this long, it backs away for reverseSeconds.
+    float stuckSeconds = 1.5f;
+    float reverseSeconds = 2.0f;
 
     void awake() override;
     void fixed_update() override;
@@ -36,4 +40,5 @@ private:
     bool has_home_ = false;
     engine::Vec3 home_;
     double held_until_ = 0.0;
+    double stuck_since_ = -1.0;
 };

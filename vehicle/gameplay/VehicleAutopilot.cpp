@@ -33,8 +33,6 @@ void VehicleAutopilot::bind(engine::Binder<VehicleAutopilot>& b) {
     b.field("brakingDeceleration", &VehicleAutopilot::brakingDeceleration);
     b.field("safetyGap", &VehicleAutopilot::safetyGap);
     b.field("laneGain", &VehicleAutopilot::laneGain);
-    b.field("stuckSeconds", &VehicleAutopilot::stuckSeconds);
-    b.field("reverseSeconds", &VehicleAutopilot::reverseSeconds);
     // Its input must reach the controller before the controller's own step.
     b.execution_order(-10);
 }
@@ -43,6 +41,8 @@ void VehicleAutopilot::awake() {
     controller_ = object().get_component<VehicleController>();
     controller_.set_label("VehicleController beside the autopilot");
 }
+
+void VehicleAutopilot::back_away(float seconds) { reversing_until_ = runtime().time().fixed_time() + seconds; }
 
 void VehicleAutopilot::keep_lane(const engine::Vec3& point, const engine::Vec3& direction) {
     lanePoint_ = point;
@@ -96,18 +96,8 @@ void VehicleAutopilot::fixed_update() {
     input.hold = wanted < standstill || (input.throttle < 0.0f && speed < 1.0f);
     if (input.hold) input.throttle = 0.0f;
 
-    const double now = runtime().time().fixed_time();
-    const bool blocked = obstacle_ && wanted < standstill && std::abs(speed) < standstill;
-    if (!blocked)
-        blocked_since_ = -1.0;
-    else if (blocked_since_ < 0.0)
-        blocked_since_ = now;
-    if (blocked_since_ >= 0.0 && now - blocked_since_ >= stuckSeconds) {
-        reversing_until_ = now + reverseSeconds;
-        blocked_since_ = -1.0;
-    }
-    if (now < reversing_until_) {
-        // Backing up, the wheels turn the nose the other way.
+    held_ = obstacle_ && wanted < standstill && std::abs(speed) < standstill;
+    if (runtime().time().fixed_time() < reversing_until_) {
         input.throttle = -1.0f;
         input.steer = -steer;
         input.hold = false;
