@@ -18,12 +18,15 @@
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/ScriptedInput.h"
 #include "tests/TestRuntime.h"
+#include "tests/vehicle/frontend/VehicleMenuRun.h"
+#include "vehicle/frontend/Showroom.h"
 #include "vehicle/gameplay/TrafficCarController.h"
 #include "vehicle/gameplay/VehicleCamera.h"
 
 namespace {
 
 using testing_support::TestRuntime;
+using vehicle_menu_test::VehicleMenuRun;
 
 engine::SceneObject& vehicle_of(TestRuntime& game) {
     engine::SceneObject* found = game.runtime.find_with_tag("Player");
@@ -169,6 +172,30 @@ TEST(GameplayScenes, AResetWhilePausedPutsTheVehicleOnItsSpawnPoseAndTheRestartC
     press(game, "/Options/Main Menu");
     game.frames(2);
     EXPECT_EQ(game.runtime.scenes().current_index(), 0);
+}
+
+TEST(GameplayScenes, TheVehicleMenuStartsAStageWithTheSelectedVehicleAndItsMenuLeadsBack) {
+    VehicleMenuRun run;
+    run.open_settled([](engine::Prefs& prefs) { prefs.set_int(keys::indexed(keys::OwnedCarIndex, 10), 1); });
+    run.press("/Canvas/Entrance/Play");
+    run.press("/Canvas/GameType/FreeRide");
+    run.press("/Canvas/FreeRideStages/Town_Highway_Night");
+    run.wait(Showroom::coolDown);
+    run.press("/Canvas/SelectVehicle/Previous");
+    run.press("/Canvas/SelectVehicle/Select");
+    run.press("/Canvas/SelectVehicle/Drive");
+    run.wait(1.0);
+    ASSERT_EQ(run.runtime.scenes().current_name(), "Town_Highway_Night");
+    const engine::SceneObject* vehicle = run.runtime.find_with_tag("Player");
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_EQ(vehicle->name(), "Tiger");
+    EXPECT_EQ(run.runtime.world().find_all_with_tag("Player").size(), 1u) << "the showroom's copy is gone";
+    EXPECT_GT(vehicle->transform().position().z, 5.0f) << "pushed off along the highway";
+
+    run.press("/UI/Pause");
+    run.press("/Options/Main Menu");
+    run.wait(1.0);
+    EXPECT_EQ(run.runtime.scenes().current_name(), "MainMenu") << "through the splash";
 }
 
 }  // namespace
