@@ -92,8 +92,9 @@ TEST(GameplayScenes, WithoutTheLensFlareSwitchEveryFlareAndFlareLayerIsOff) {
         if (stored_on) game.runtime.prefs().set_int(keys::LensFlares, 1);
         start_scene(game, "FreeRoam");
         EXPECT_EQ(game.component<engine::Light>("/Sun").flare() != nullptr, stored_on);
-        EXPECT_EQ(vehicle_of(game).find_child("Lights/Left/Head light")->get_component<engine::Light>()->flare() != nullptr,
-                  stored_on);
+        EXPECT_EQ(
+            vehicle_of(game).find_child("Lights/Left/Head light")->get_component<engine::Light>()->flare() != nullptr,
+            stored_on);
         EXPECT_EQ(game.component<engine::FlareLayer>("/Chase/Camera").enabled(), stored_on);
     }
 }
@@ -108,7 +109,8 @@ TEST(GameplayScenes, TheNightHighwayLightsThePlayerAndTheTraffic) {
             EXPECT_EQ(lamp.get_component<engine::Light>()->intensity(), night ? 1.0f : 0.0f) << side;
             EXPECT_EQ(lamp.children().size(), night ? 1u : 0u) << side;
             EXPECT_EQ(vehicle.find_child(std::string("Lights/") + side + "/Tail light")
-                          ->get_component<engine::TrailRenderer>()->enabled(),
+                          ->get_component<engine::TrailRenderer>()
+                          ->enabled(),
                       night);
         }
         int cars = 0;

@@ -49,7 +49,8 @@ float AutopilotLaneChanger::CoinOnLane(float x, float z) const {
         if (!coin->active_self()) continue;
         const engine::Vec3 at = coin->transform().position();
         const float ahead = at.z - z;
-        if (std::abs(at.x - x) <= laneHalfWidth && ahead > 0.0f && ahead < coinDistance) nearest = std::min(nearest, ahead);
+        if (std::abs(at.x - x) <= laneHalfWidth && ahead > 0.0f && ahead < coinDistance)
+            nearest = std::min(nearest, ahead);
     }
     return nearest;
 }
@@ -57,8 +58,9 @@ float AutopilotLaneChanger::CoinOnLane(float x, float z) const {
 void AutopilotLaneChanger::fixed_update() {
     const SceneVehicleSpawner* spawner = SceneVehicleSpawner::Instance(runtime());
     const TrafficPooling* traffic = TrafficPooling::Instance(runtime());
-    if (!runtime().autopilot() || spawner == nullptr || spawner->_gameType != SceneVehicleSpawner::GameType::highwayMode ||
-        traffic == nullptr || !traffic->pos || traffic->pos->empty() || !autopilot_) {
+    if (!runtime().autopilot() || spawner == nullptr ||
+        spawner->_gameType != SceneVehicleSpawner::GameType::highwayMode || traffic == nullptr || !traffic->pos ||
+        traffic->pos->empty() || !autopilot_) {
         has_lane_ = false;
         return;
     }

@@ -89,7 +89,6 @@ void MenuHandlerGameplay::OptionsMenu() {
     } else {
         EnableMenu(nullptr);
         runtime().time().set_time_scale(playingTimeScale);
-        optionsMenu->set_active(false);
     }
     optionsMenuOn = opening;
     // The soundtrack plays on through the pause.

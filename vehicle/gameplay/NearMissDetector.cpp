@@ -20,9 +20,9 @@ void NearMissDetector::awake() { body_ = object().get_component<engine::RigidBod
 bool NearMissDetector::CarBeside(float side) const {
     const HighwayHandler& highway = *HighwayHandler::Instance(runtime());
     const engine::Vec3 origin = body_->world_center_of_mass() + transform().up() * rayHeight;
-    const auto hit = engine::Physics::raycast(runtime(), engine::Ray(origin, transform().right() * side),
-                                              nearMissDistance, highway.trafficCarsLayer.mask,
-                                              engine::QueryTriggers::ignore);
+    const auto hit =
+        engine::Physics::raycast(runtime(), engine::Ray(origin, transform().right() * side), nearMissDistance,
+                                 highway.trafficCarsLayer.mask, engine::QueryTriggers::ignore);
     if (!hit || hit->rigid_body == nullptr) return false;
     const auto* car = hit->rigid_body->object().get_component<TrafficCarController>();
     return car == nullptr || !car->crashed;
@@ -38,6 +38,7 @@ void NearMissDetector::fixed_update() {
     right_ = right;
     if (!appeared || body_->velocity().length() < minimumSpeed || highway->nearMissClips.empty()) return;
     const auto count = static_cast<std::int32_t>(highway->nearMissClips.size());
-    const engine::AudioClip* clip = highway->nearMissClips[static_cast<std::size_t>(runtime().random().range(0, count))];
+    const engine::AudioClip* clip =
+        highway->nearMissClips[static_cast<std::size_t>(runtime().random().range(0, count))];
     highway->nearMissAudio->play_one_shot(clip);
 }

@@ -74,7 +74,8 @@ void SceneVehicleSpawner::Spawn(int carIndex) {
 
     // Collected once, before anything changes.
     std::vector<engine::TrailRenderer*> trails;
-    for_each_in_tree<engine::TrailRenderer>(vehicle, [&trails](engine::TrailRenderer& trail) { trails.push_back(&trail); });
+    for_each_in_tree<engine::TrailRenderer>(vehicle,
+                                            [&trails](engine::TrailRenderer& trail) { trails.push_back(&trail); });
     std::vector<engine::Light*> headLights;
     for_each_in_tree<engine::Light>(vehicle, [&headLights](engine::Light& light) {
         if (light.object().name() == headLightName) headLights.push_back(&light);
@@ -89,17 +90,17 @@ void SceneVehicleSpawner::Spawn(int carIndex) {
     }
 
     switch (_gameType) {
-    case GameType::arenaMode:
-        CountPlay(keys::TotalArenaPlays);
-        break;
-    case GameType::highwayMode:
-        SetUpHighway(vehicle);
-        CountPlay(keys::TotalHighwayPlays);
-        break;
-    case GameType::freeRoamMode:
-        SetUpFreeRoam(vehicle, carIndex);
-        CountPlay(keys::FreeRoamPlays);
-        break;
+        case GameType::arenaMode:
+            CountPlay(keys::TotalArenaPlays);
+            break;
+        case GameType::highwayMode:
+            SetUpHighway(vehicle);
+            CountPlay(keys::TotalHighwayPlays);
+            break;
+        case GameType::freeRoamMode:
+            SetUpFreeRoam(vehicle, carIndex);
+            CountPlay(keys::FreeRoamPlays);
+            break;
     }
 
     const bool night = _dayType == DayType::night;
@@ -108,7 +109,8 @@ void SceneVehicleSpawner::Spawn(int carIndex) {
     for (engine::Light* light : headLights) light->set_intensity(night ? 1.0f : 0.0f);
     if (!night || headLights.empty()) return;
     if (lightShaft == nullptr) {
-        log().error(describe() + ": no template " + std::string(lightShaftPath) + ", so the head lights have no shafts");
+        log().error(describe() + ": no template " + std::string(lightShaftPath) +
+                    ", so the head lights have no shafts");
         return;
     }
     for (engine::Light* light : headLights) {

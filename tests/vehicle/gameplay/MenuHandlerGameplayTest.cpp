@@ -136,8 +136,8 @@ TEST_F(GameplayMenu, TheMarkerSitsOverTheVehicleOnACanvasCentredOnItsOrigin) {
     auto& body = *game.vehicle().get_component<engine::RigidBody>();
     body.set_velocity({2, 1, 4});
     game.run(0.5);
-    const engine::Vec3 view = game.component<engine::Camera>("/Rig/Lens")
-                                  .world_to_viewport_point(game.vehicle().transform().position());
+    const engine::Vec3 view =
+        game.component<engine::Camera>("/Rig/Lens").world_to_viewport_point(game.vehicle().transform().position());
     const engine::Vec3 marker = game.object("/Canvas/Marker").transform().local_position();
     EXPECT_NEAR(marker.x, view.x * 1920 - 960, 1e-2f);
     EXPECT_NEAR(marker.y, view.y * 1080 - 540, 1e-2f);

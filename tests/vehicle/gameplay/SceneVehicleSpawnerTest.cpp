@@ -55,7 +55,8 @@ TEST(SceneVehicleSpawner, SetsUpEachGameTypeAndCountsItsPlay) {
         EXPECT_EQ(game.runtime.time().time_scale(), 1.2f);
         EXPECT_EQ(game.runtime.time().target_frame_rate(), 50);
         for (const char* counter : counters)
-            EXPECT_EQ(game.runtime.prefs().get_int(counter, -1), counter == std::string(c.counter) ? 42 : -1) << counter;
+            EXPECT_EQ(game.runtime.prefs().get_int(counter, -1), counter == std::string(c.counter) ? 42 : -1)
+                << counter;
 
         auto& camera = game.component<VehicleCamera>("/Rig");
         EXPECT_EQ(camera.playerCar.get(), c.camera_follows ? &game.vehicle() : nullptr);
@@ -86,15 +87,16 @@ TEST(SceneVehicleSpawner, AVehicleIndexWithoutATemplateSpawnsNothingAndSaysSo) {
 }
 
 TEST(SceneVehicleSpawner, LensFlaresGoUnlessTheSwitchIsStoredAsAnythingButZero) {
-    for (const std::optional<int> stored : {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{1},
-                                            std::optional<int>{2}}) {
+    for (const std::optional<int> stored :
+         {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{1}, std::optional<int>{2}}) {
         GameplayRuntime game;
         if (stored) game.runtime.prefs().set_int(keys::LensFlares, *stored);
         game.open("Arena");
         const bool kept = stored && *stored != 0;
         SCOPED_TRACE(stored ? std::to_string(*stored) : std::string("missing"));
         EXPECT_EQ(game.component<engine::Light>("/Sun").flare() != nullptr, kept);
-        EXPECT_EQ(game.vehicle().find_child("Lamp Left/Head light")->get_component<engine::Light>()->flare() != nullptr, kept);
+        EXPECT_EQ(game.vehicle().find_child("Lamp Left/Head light")->get_component<engine::Light>()->flare() != nullptr,
+                  kept);
         EXPECT_EQ(game.component<engine::FlareLayer>("/Rig/Lens").enabled(), kept);
     }
 }
@@ -119,7 +121,8 @@ TEST(SceneVehicleSpawner, NightLightsTheHeadLightsWithAShaftEachAndShowsTheTrail
             EXPECT_LT(engine::distance(shaft.transform().position(), lamp.transform().position()), 1e-5f);
         }
         engine::SceneObject& lookalike = *vehicle.find_child("Head Light");
-        EXPECT_EQ(lookalike.get_component<engine::Light>()->intensity(), 0.5f) << "a different letter case is no head light";
+        EXPECT_EQ(lookalike.get_component<engine::Light>()->intensity(), 0.5f)
+            << "a different letter case is no head light";
         EXPECT_TRUE(lookalike.children().empty());
         EXPECT_EQ(vehicle.find_child("Tail")->get_component<engine::TrailRenderer>()->enabled(), c.night);
         EXPECT_EQ(vehicle.get_component<gameplay_test::MessageProbe>()->nightModes, c.night ? 1 : 0);

@@ -32,13 +32,14 @@ TEST(VehicleCamera, SwingsInFrontOnlyWhenReversingFasterThanTwoThirdsOfAUnitASec
         bool reverseCam;
         bool in_front;
     };
-    for (const Case c : {Case{-0.6f, true, false}, Case{-0.7f, true, true}, Case{-0.7f, false, false},
-                         Case{5.0f, true, false}}) {
+    for (const Case c :
+         {Case{-0.6f, true, false}, Case{-0.7f, true, true}, Case{-0.7f, false, false}, Case{5.0f, true, false}}) {
         Chase chase;
         chase.camera.reverseCam = c.reverseCam;
         chase.drive({0, 0, c.velocity_z}, 4.0);
         const float ahead = chase.rig().position().z - chase.car().z;
-        EXPECT_NEAR(ahead, c.in_front ? 10.0f : -10.0f, 0.2f) << "velocity " << c.velocity_z << " reverseCam " << c.reverseCam;
+        EXPECT_NEAR(ahead, c.in_front ? 10.0f : -10.0f, 0.2f)
+            << "velocity " << c.velocity_z << " reverseCam " << c.reverseCam;
     }
 }
 
@@ -85,7 +86,8 @@ TEST(VehicleCamera, ASlideAimsTheRollAtTwiceTheSidewaysSpeedButRollsAtMostTenDeg
         Chase chase;
         chase.drive({c.sideways, 0, 0}, 6.0);
         EXPECT_NEAR(chase.camera.tiltAngle, c.tilt, 0.01f) << "sideways " << c.sideways;
-        EXPECT_NEAR(engine::delta_angle(0.0f, chase.rig().euler_angles().z), c.roll, 0.01f) << "sideways " << c.sideways;
+        EXPECT_NEAR(engine::delta_angle(0.0f, chase.rig().euler_angles().z), c.roll, 0.01f)
+            << "sideways " << c.sideways;
     }
 }
 
