@@ -714,8 +714,15 @@ void PhysicsWorld::set_collider_pose(ColliderId id, const Pose& pose) {
     c.pose = pose;
     if (!c.in_world) return;
     if (c.object) {
+        // A shape turned in place (a spinning pickup's sphere) keeps its box:
+        // the broadphase, which re-files a moved static proxy and allocates
+        // doing so, is only told of a box that changed.
+        const btCollisionShape& shape = *c.object->getCollisionShape();
+        btVector3 old_min, old_max, new_min, new_max;
+        shape.getAabb(c.object->getWorldTransform(), old_min, old_max);
         c.object->setWorldTransform(w.shape_world_transform(c));
-        w.world.updateSingleAabb(c.object.get());
+        shape.getAabb(c.object->getWorldTransform(), new_min, new_max);
+        if (new_min != old_min || new_max != old_max) w.world.updateSingleAabb(c.object.get());
     } else {
         w.rebuild(w.body(c.body));
     }
