@@ -148,11 +148,11 @@ void GoogleAdMobController::AdmobRewardedVideo() {
 void GoogleAdMobController::ShowRewardedVideo(std::function<void(bool finished)> onResult) {
     engine::VideoNetwork& video = runtime().ads().video();
     if (!video.is_ready(zoneId)) return;
-    video.show(zoneId, [&log = log(), onResult = std::move(onResult)](const std::string&,
-                                                                      engine::VideoShowResult result) {
-        if (result == engine::VideoShowResult::failed) log.warning("The ad did not finish due to an error.");
-        onResult(result == engine::VideoShowResult::finished);
-    });
+    video.show(zoneId,
+               [&log = log(), onResult = std::move(onResult)](const std::string&, engine::VideoShowResult result) {
+                   if (result == engine::VideoShowResult::failed) log.warning("The ad did not finish due to an error.");
+                   onResult(result == engine::VideoShowResult::finished);
+               });
 }
 
 // Stored at once rather than at the wallet's next frame: a scene switch due

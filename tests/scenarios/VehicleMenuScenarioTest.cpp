@@ -16,6 +16,8 @@
 #include "core/PrefKeys.h"
 #include "engine/core/Time.h"
 #include "engine/motion/BoxCollider.h"
+#include "engine/motion/RigidBody.h"
+#include "engine/platform/Application.h"
 #include "engine/render/FlareLayer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -23,9 +25,11 @@
 #include "engine/runtime/MaterialColors.h"
 #include "engine/runtime/SceneManager.h"
 #include "engine/ui/Image.h"
+#include "tests/AllocationCounter.h"
 #include "tests/vehicle/frontend/VehicleMenuRun.h"
 #include "vehicle/frontend/LevelHandler.h"
 #include "vehicle/frontend/LightsShowroom.h"
+#include "vehicle/gameplay/VehicleController.h"
 
 namespace {
 
@@ -50,15 +54,17 @@ TEST(VehicleMenu, FirstRunCreatesTheKeysAndShowsTheCoinsFromTheFirstFrame) {
     VehicleMenuRun run;
     run.open();
 
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::int32_t>>{
-             {"PlayerCoins", 0}, {"PlayerVolume", 1}, {"OwnedCarIndex0", 1}, {"OwnedModeIndex0", 1},
-             {"OwnedModeIndex1", 1}}) {
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::int32_t>>{{"PlayerCoins", 0},
+                                                                                      {"PlayerVolume", 1},
+                                                                                      {"OwnedCarIndex0", 1},
+                                                                                      {"OwnedModeIndex0", 1},
+                                                                                      {"OwnedModeIndex1", 1}}) {
         EXPECT_TRUE(run.runtime.prefs().has_key(key)) << key;
         EXPECT_EQ(run.runtime.prefs().get_int(key, -1), value) << key;
     }
     EXPECT_FALSE(run.owns(1));
-    EXPECT_EQ(run.trace.matching({R"("frame":0,)", R"("event":"text","path":"/Canvas/Coins/Label","value":"0")"}).size(),
-              1u);
+    EXPECT_EQ(
+        run.trace.matching({R"("frame":0,)", R"("event":"text","path":"/Canvas/Coins/Label","value":"0")"}).size(), 1u);
     EXPECT_EQ(run.runtime.time().time_scale(), 1.0f);
     EXPECT_EQ(run.runtime.time().target_frame_rate(), 50);
     // A first run leaves the listener volume and the sound icon as the scene has them.
@@ -125,6 +131,9 @@ TEST(VehicleMenu, TheGetCoinsVideoPaysWhenWatchedToTheEndEvenAfterTheMenuHasGone
         EXPECT_EQ(run.trace.matching({R"("call":"video.show","placement":"rewardedVideo")"}).size(),
                   std::string_view(c.result) == "not-ready" ? 0u : 1u)
             << label;
+        EXPECT_EQ(run.trace.matching({R"("level":"warning")", "The ad did not finish due to an error."}).size(),
+                  std::string_view(c.result) == "failed" ? 1u : 0u)
+            << label;
         if (c.leave) {
             EXPECT_EQ(run.runtime.scenes().current_name(), "MainMenu") << label;
         }
@@ -159,6 +168,24 @@ TEST(VehicleMenu, EnableMenuHidesTheOptionsPanelButLeavesItsFlagSet) {
     EXPECT_FALSE(run.menu().optionsMenuOn);
 }
 
+TEST(VehicleMenu, TheGraphicsButtonsSetTheirQualityLevelsAndQuitLeavesTheGame) {
+    VehicleMenuRun run;
+    run.open();
+    run.press("/Canvas/Entrance/Options");
+    run.press("/Canvas/Options/Graphics");
+    for (const auto& [button, level] :
+         std::vector<std::pair<std::string, int>>{{"Low", 0}, {"Medium", 3}, {"High", 5}}) {
+        run.press("/Canvas/Graphics/" + button);
+        EXPECT_EQ(run.runtime.app().quality_level(), level) << button;
+        run.frames(1);
+        EXPECT_EQ(sprite_of(run, "/Canvas/Graphics/" + button), "Quality" + button + "On") << button;
+    }
+    run.press("/Canvas/Graphics/Close");
+    run.call("MenuHandlerMainMenu.EnableMenu=/Canvas/Entrance");
+    run.press("/Canvas/Entrance/Quit");
+    EXPECT_TRUE(run.runtime.app().quit_requested());
+}
+
 TEST(VehicleMenu, TheShowroomOpensWithAVehicleOnTheStandAndClosesWithoutOne) {
     VehicleMenuRun run;
     run.open_settled();
@@ -169,16 +196,31 @@ TEST(VehicleMenu, TheShowroomOpensWithAVehicleOnTheStandAndClosesWithoutOne) {
     const engine::SceneObject* car = run.runtime.find_with_tag("Player");
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->transform().position(), run.object("/Showroom/Stand/SpawnPoint").transform().position());
+    // The vehicle is told to hold still, and turns with the stand it stands on.
+    const auto* controller = car->get_component<VehicleController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_FALSE(controller->controllable());
+    EXPECT_TRUE(car->get_component<engine::RigidBody>()->is_kinematic());
+    const engine::Quat heading = car->transform().rotation();
+    run.frames(10);
+    EXPECT_NEAR(engine::angle(heading, car->transform().rotation()), 10 * 0.4f, 1e-2f);
+    EXPECT_EQ(car->transform().position(), run.object("/Showroom/Stand/SpawnPoint").transform().position());
     // Vehicle 0 is owned from the first run: selectable, no price.
     EXPECT_TRUE(run.shown("/Canvas/SelectVehicle/Select"));
     EXPECT_FALSE(run.object("/Canvas/SelectVehicle/Buy").active_self());
 
+    engine::SceneObject* shown = run.showroom().currentCar.get();
     run.call("MenuHandlerMainMenu.ShowroomMenu");
     EXPECT_FALSE(run.shown("/Showroom"));
     EXPECT_FALSE(run.menu().showroomMenuOn);
-    EXPECT_EQ(run.trace.matching({R"("event":"log")", "no template"}).size(), 0u);
+    EXPECT_EQ(run.showroom().currentCar.get(), shown) << "closing put no vehicle on the stand";
+    EXPECT_FALSE(shown->active_in_hierarchy()) << "the vehicle is hidden with the showroom";
+
+    // Opened again, the stand holds one vehicle, not the hidden one as well.
+    run.call("MenuHandlerMainMenu.ShowroomMenu");
     run.frames(1);
-    EXPECT_EQ(run.runtime.world().find_all_with_tag("Player").size(), 1u) << "closing put no vehicle on the stand";
+    EXPECT_EQ(run.runtime.world().find_all_with_tag("Player").size(), 1u);
+    EXPECT_EQ(run.on_stand(), "Travis");
 }
 
 TEST(VehicleMenu, NothingIsPutOnTheStandWithinHalfASecondOfTheShowroomsFirstUpdate) {
@@ -261,10 +303,10 @@ TEST(VehicleMenu, EachChosenStageForbidsItsOwnVehicles) {
         int vehicle;
         bool forbidden;
     };
-    for (const Case& c : {Case{"Arena", 8, true}, Case{"Arena", 9, true}, Case{"Arena", 6, false},
-                          Case{"Town_Highway", 6, true}, Case{"Town_Highway_Night", 8, true},
-                          Case{"Town_Highway_Night", 9, false}, Case{"FreeRoam", 8, false}, Case{"", 6, false},
-                          Case{"arena", 8, false}}) {
+    for (const Case& c :
+         {Case{"Arena", 8, true}, Case{"Arena", 9, true}, Case{"Arena", 6, false}, Case{"Town_Highway", 6, true},
+          Case{"Town_Highway_Night", 8, true}, Case{"Town_Highway_Night", 9, false}, Case{"FreeRoam", 8, false},
+          Case{"", 6, false}, Case{"arena", 8, false}}) {
         const std::string label = std::string(c.stage) + " / vehicle " + std::to_string(c.vehicle);
         VehicleMenuRun run;
         run.open([&](engine::Prefs& prefs) {
@@ -333,7 +375,7 @@ TEST(VehicleMenu, TheModeRowFollowsOwnershipThroughAPurchaseAndARestart) {
         return run.component<engine::BoxCollider>(path).enabled() && !run.shown(path + "/Price Label");
     };
     {
-        VehicleMenuRun run({}, vehicle_menu_test::menu_content(), prefs);
+        VehicleMenuRun run({}, testing_support::game_content(), prefs);
         run.open();
         EXPECT_TRUE(pickable(run, 0));
         EXPECT_TRUE(pickable(run, 1));
@@ -356,7 +398,7 @@ TEST(VehicleMenu, TheModeRowFollowsOwnershipThroughAPurchaseAndARestart) {
         EXPECT_EQ(run.trace.matching({R"("level":"error")", "there is no mode 3"}).size(), 1u);
         run.runtime.prefs().save();
     }
-    VehicleMenuRun restarted({}, vehicle_menu_test::menu_content(), prefs);
+    VehicleMenuRun restarted({}, testing_support::game_content(), prefs);
     restarted.runtime.prefs().load();
     restarted.open();
     EXPECT_TRUE(pickable(restarted, 2));
@@ -427,6 +469,26 @@ TEST(VehicleMenu, TheShowroomCameraDrawsLensFlaresOnlyWhenTheyAreOn) {
         run.open([&](engine::Prefs& prefs) { prefs.set_int(keys::LensFlares, stored); });
         EXPECT_EQ(run.component<engine::FlareLayer>("/Showroom/Camera").enabled(), stored != 0) << stored;
     }
+}
+
+// Every frame reads the chosen stage and the stand's vehicle and moves the
+// lights; none of it may touch the heap, whatever the stage's name. Measured
+// as the game runs, with no trace listener, and with vehicles that bring no
+// frame work of their own.
+TEST(VehicleMenu, FramesOfTheOpenShowroomAllocateNothing) {
+    VehicleMenuRun run({}, vehicle_menu_test::menu_content({}, vehicle_menu_test::Vehicles::stand_ins));
+    run.open_settled([](engine::Prefs& prefs) { prefs.set_string(keys::SceneIndex, "Town_Highway_Night"); });
+    run.press("/Canvas/Entrance/Garage");
+    run.wait(Showroom::coolDown);
+    run.press("/Canvas/SelectVehicle/Next");
+    run.wait(1);
+    run.runtime.trace().remove_writer(run.trace);
+    const engine::Color glow = run.component<engine::Light>("/Showroom/Lights/Key").color();
+    const std::int64_t before = testing_support::allocations_on_this_thread();
+    run.wait(LightsShowroom::changePeriod);
+    EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
+    EXPECT_NE(run.component<engine::Light>("/Showroom/Lights/Key").color(), glow) << "the lights drifted";
+    EXPECT_TRUE(run.showroom().highwayMode);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/motion/RigidBody.h"
+#include "engine/trace/Trace.h"
+#include "tests/AllocationCounter.h"
 #include "tests/vehicle/VehicleHarness.h"
 #include "vehicle/gameplay/VehicleAutopilot.h"
 #include "vehicle/gameplay/VehicleController.h"
@@ -28,9 +30,7 @@ class Driving : public ::testing::TestWithParam<DrivingCase> {};
 TEST_P(Driving, ReachesTopSpeedInItsDesignTimeHoldsItAndStopsShortOfAWall) {
     constexpr float wall_z = 1400.0f;
     VehicleRig rig;
-    // Blocks of 200 units: Bullet's ray tests can miss a box several hundred units long.
-    for (int block = 0; block < 8; ++block)
-        rig.box("Road" + std::to_string(block), {40.0f, 1.0f, 200.0f}, 0.0f, 0.0f, 200.0f * static_cast<float>(block));
+    rig.road(1600.0f);
     rig.box("Wall", {40.0f, 12.0f, 1.0f}, 0.0f, 12.0f, wall_z + 0.5f);
     engine::SceneObject& vehicle = rig.vehicle(GetParam().vehicle, {0.0f, 1.5f, 0.0f});
     auto& controller = *vehicle.get_component<VehicleController>();
@@ -73,6 +73,23 @@ INSTANTIATE_TEST_SUITE_P(PlayerVehicles, Driving,
                                            DrivingCase{"Medic", 10}, DrivingCase{"Chopper", 7.5},
                                            DrivingCase{"Bull", 8.5}, DrivingCase{"Tiger", 9}),
                          [](const auto& info) { return std::string(info.param.vehicle); });
+
+// The police car drives under the autopilot with its light bar flashing and
+// brakes for a wall: a steady frame of it allocates nothing.
+TEST(Driving, FramesOfADrivingVehicleAllocateNothing) {
+    VehicleRig rig;
+    rig.road(400.0f);
+    rig.box("Wall", {40.0f, 12.0f, 1.0f}, 0.0f, 12.0f, 150.0f);
+    engine::SceneObject& car = rig.vehicle("PD", {0.0f, 1.5f, 0.0f});
+    rig.game.runtime.set_autopilot(true);
+    rig.game.frames(50);
+    // The game's own cost: with nobody listening, a trace event costs nothing.
+    rig.game.runtime.trace().remove_writer(rig.game.trace);
+    const std::int64_t before = testing_support::allocations_on_this_thread();
+    rig.game.frames(50 * 8);
+    EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
+    EXPECT_TRUE(car.get_component<VehicleController>()->braking()) << "it came to the wall";
+}
 
 }  // namespace
 }  // namespace vehicle_test

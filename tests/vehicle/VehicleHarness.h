@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct VehicleRig {
         game.runtime.world().wake(object);
         return object;
     }
+
+    // A flat road 40 wide along +z, from z = -100 to `length` - 100.
+    void road(float length) { box("Road", {40.0f, 1.0f, length}, 0.0f, 0.0f, length / 2.0f - 100.0f); }
 
     engine::SceneObject& vehicle(const std::string& name, const engine::Vec3& position) {
         const engine::Template* source = game.runtime.content().find_template("PlayerVehicles/" + name);

@@ -22,7 +22,6 @@ void LightsShowroom::bind(engine::Binder<LightsShowroom>& b) {
 }
 
 void LightsShowroom::start() {
-    parentLights.clear();
     Collect(*lightsMain);
     invoke_repeating("ChangeColors", changePeriod, changePeriod);
 }

@@ -25,7 +25,8 @@ constexpr int highQuality = 5;
 // Saved at once: coins earned from an ad must not be lost to a crash.
 void earn_vehicle_coins(engine::Prefs& prefs, bool successful) {
     if (!successful) return;
-    prefs.set_int(keys::PlayerCoins, add_saturating(prefs.get_int(keys::PlayerCoins), MenuHandlerMainMenu::videoReward));
+    prefs.set_int(keys::PlayerCoins,
+                  add_saturating(prefs.get_int(keys::PlayerCoins), MenuHandlerMainMenu::videoReward));
     prefs.save();
 }
 

@@ -44,14 +44,20 @@ void Showroom::update() {
 
 void Showroom::SpawnCar() {
     if (coolDownTime < coolDown) return;
-    if (engine::SceneObject* shown = runtime().find_with_tag("Player")) runtime().destroy(*shown);
+    // The vehicle shown last, also while the closed showroom hides it from
+    // the search by tag, and anything else the scene tags as the player.
+    if (engine::SceneObject* shown = currentCar.get()) runtime().destroy(*shown);
+    if (engine::SceneObject* tagged = runtime().find_with_tag("Player")) runtime().destroy(*tagged);
     currentCar = nullptr;
     const engine::Template* vehicle = playerCars.at(static_cast<std::size_t>(carIndex));
     if (vehicle == nullptr) {
-        log().warning(describe() + ": " + VehicleList::describe_kind(carIndex) + " has no template; the stand stays empty");
+        log().warning(describe() + ": " + VehicleList::describe_kind(carIndex) +
+                      " has no template; the stand stays empty");
     } else {
-        const engine::Transform& spot = spawnTransform->transform();
-        engine::SceneObject& copy = runtime().instantiate(*vehicle, spot.position(), spot.rotation());
+        // On the spawn point, so that the vehicle turns with the stand under it.
+        engine::SceneObject& spot = *spawnTransform;
+        engine::SceneObject& copy =
+            runtime().instantiate(*vehicle, spot.transform().position(), spot.transform().rotation(), &spot);
         currentCar = &copy;
         copy.send_message("DisableController");
     }

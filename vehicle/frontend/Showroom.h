@@ -37,8 +37,9 @@ public:
     // Seconds since the last step; it grows only while the showroom updates.
     float coolDownTime = 0.0f;
 
-    // Puts vehicle `carIndex` on the stand in place of the one there. A kind
-    // without a template leaves the stand empty and says so in the log.
+    // Puts vehicle `carIndex` on the stand in place of the one there, as a
+    // child of the spawn point. A kind without a template leaves the stand
+    // empty and says so in the log.
     void SpawnCar();
     void positiveCarIndex();
     void negativeCarIndex();

@@ -20,7 +20,7 @@ class VehicleList : public engine::Component {
     ENGINE_COMPONENT(VehicleList, engine::Component)
 public:
     enum class Vehicle_List { Travis, Rebel, PD, Sahin, Chief, Iceberg, Monster, Medic, Chopper, Bull, Tiger };
-    static constexpr std::size_t count = 11;
+    static constexpr std::size_t count = static_cast<std::size_t>(Vehicle_List::Tiger) + 1;
     static constexpr std::array<std::string_view, count> names = {
         "Travis", "Rebel", "PD", "Sahin", "Chief", "Iceberg", "Monster", "Medic", "Chopper", "Bull", "Tiger"};
 

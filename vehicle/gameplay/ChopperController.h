@@ -6,7 +6,8 @@
 // rotor carries it. It holds hoverHeight above whatever is below (its skids
 // clear the ground), the vertical axis tilts it into thrust ahead or astern
 // and brakes against the way it flies, and the steering yaws it. Sideways
-// drift is taken out, as a pilot would. Its skids' wheel colliders are no
+// drift is taken out, as a pilot would; with the engine off it keeps its
+// height but has no thrust. Its skids' wheel colliders are no
 // business of this component (ChopperSledge keeps them braked).
 class ChopperController : public VehicleController {
     ENGINE_COMPONENT(ChopperController, VehicleController)

@@ -68,6 +68,10 @@ void VehicleController::awake() {
     body_ = object().get_component<engine::RigidBody>();
     body_.set_label("RigidBody on the vehicle");
     if (!audioSource) audioSource = object().get_component<engine::AudioSource>();
+    if (!(topSpeed > 0.0f) || !(reverseSpeed >= 0.0f) || !(motorTorque >= 0.0f) || !(brakeTorque >= 0.0f))
+        log().error(describe() +
+                    ": topSpeed must be positive and reverseSpeed, motorTorque and brakeTorque not "
+                    "negative; it will not drive as meant");
 }
 
 engine::RigidBody& VehicleController::body() const {
@@ -113,7 +117,8 @@ float VehicleController::steer_range() const {
     return engine::lerp(maxSteerAngle, highSpeedSteerAngle, share);
 }
 
-float VehicleController::power_below(float speed, float top) {
+float VehicleController::power_below(float speed, float top) const {
+    if (!engineRunning_) return 0.0f;
     return engine::clamp01((top - speed) / (power_fade * std::max(top, 1.0f)));
 }
 

@@ -29,12 +29,10 @@ struct AudioClip;
 // not throw the vehicle over.
 //
 // Another driver (the autopilot) may take a step's input with take_input;
-// components that add pickups, energy or a heads-up display sit beside it
-// and read forward_speed(), input() and braking(), and stop it with
-// DisableController(). Messages: "DisableController" (the showroom: no more
-// input, brakes on, the body held where its transform puts it),
-// "EnableNightMode" (tail lights glow), "Horn", "EnableAccelerometer",
-// "DisableAccelerometer".
+// components that add pickups, energy or a heads-up display sit beside it,
+// read forward_speed(), input() and braking(), and switch the engine off. Messages: "DisableController" (the showroom:
+// no more input, brakes on, the body held where its transform puts it), "EnableNightMode" (tail lights glow), "Horn",
+// "EnableAccelerometer", "DisableAccelerometer".
 class VehicleController : public engine::Component {
     ENGINE_COMPONENT(VehicleController, engine::Component)
 public:
@@ -69,6 +67,10 @@ public:
 
     // Takes the place of the stick for the next physics step.
     void take_input(const DriveInput& input);
+    // With the engine off (out of energy) the vehicle has no power but still
+    // steers and brakes.
+    void set_engine_running(bool running) noexcept { engineRunning_ = running; }
+    bool engine_running() const noexcept { return engineRunning_; }
     // Units per second along the vehicle's heading; negative while reversing.
     float forward_speed() const;
     // The input of the last physics step.
@@ -90,8 +92,8 @@ protected:
     virtual void propel(const DriveInput& input, float dt);
     engine::RigidBody& body() const;
     // Share of the power left at `speed` for a limit of `top`: all of it
-    // until just below the limit, none at or past it.
-    static float power_below(float speed, float top);
+    // until just below the limit, none at or past it, none with the engine off.
+    float power_below(float speed, float top) const;
 
     bool braking_ = false;
 
@@ -106,5 +108,6 @@ private:
     bool disabled_ = false;
     bool tiltSteering_ = false;
     bool nightMode_ = false;
+    bool engineRunning_ = true;
     float steerAngle_ = 0.0f;
 };

@@ -46,11 +46,16 @@ inline MadeContents& made_contents() {
     return made;
 }
 
-// The game's content with a vehicle template for every kind: the content's
-// own where it has one, otherwise a stand-in of the tests; `omitted` kinds
-// get none. Files are linked, not copied, so edits to the content count.
-inline fs::path menu_content(std::initializer_list<std::string_view> omitted = {}) {
+// Which vehicle templates a test's content holds: the game's own, or the
+// tests' stand-ins (a root tagged "Player" and nothing else), for what must
+// hold whatever the vehicles carry.
+enum class Vehicles { game, stand_ins };
+
+// The game's content, with a vehicle template for every kind but the
+// `omitted` ones. Files are linked, not copied, so edits to the content count.
+inline fs::path menu_content(std::initializer_list<std::string_view> omitted = {}, Vehicles vehicles = Vehicles::game) {
     std::string name = "outrider-vmenu-" + std::to_string(::getpid());
+    if (vehicles == Vehicles::stand_ins) name += "-stand-ins";
     for (const std::string_view kind : omitted) name += "-" + std::string(kind);
     const fs::path root = fs::temp_directory_path() / name;
     if (fs::exists(root)) return root;
@@ -63,15 +68,13 @@ inline fs::path menu_content(std::initializer_list<std::string_view> omitted = {
         fs::create_directories(target.parent_path());
         fs::create_symlink(entry.path(), target);
     }
-    const fs::path vehicles = staging / "templates" / "PlayerVehicles";
-    fs::create_directories(vehicles);
+    const fs::path folder = staging / "templates" / "PlayerVehicles";
     for (const std::string_view kind : VehicleList::names) {
-        const fs::path file = vehicles / (std::string(kind) + ".yaml");
+        const fs::path file = folder / (std::string(kind) + ".yaml");
         bool omit = false;
         for (const std::string_view left_out : omitted) omit = omit || left_out == kind;
-        if (omit)
-            fs::remove(file);
-        else if (!fs::exists(file))
+        if (omit || vehicles == Vehicles::stand_ins) fs::remove(file);
+        if (!omit && vehicles == Vehicles::stand_ins)
             fs::create_symlink(testing_support::test_data("vmenu/PlayerVehicles") / file.filename(), file);
     }
     fs::rename(staging, root);
@@ -82,7 +85,8 @@ inline fs::path menu_content(std::initializer_list<std::string_view> omitted = {
 // The vehicle main menu over `content`, with every trace event recorded.
 struct VehicleMenuRun {
     explicit VehicleMenuRun(std::initializer_list<std::string_view> ad_settings = {},
-                            const fs::path& content_dir = menu_content(), const fs::path& prefs_file = {})
+                            const fs::path& content_dir = testing_support::game_content(),
+                            const fs::path& prefs_file = {})
         : content(content_dir, testing_support::game_classes()), runtime(content, options(prefs_file)) {
         runtime.trace().add_writer(trace);
         for (const std::string_view setting : ad_settings)
