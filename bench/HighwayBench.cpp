@@ -3,7 +3,7 @@
 // cruises along +z; one frame at 50 per second, one physics step each.
 //
 // OurHighwayFrame runs the game's own pools and traffic-car components in a
-// runtime (content of bench/content/templates/Highway). BareBulletHighway
+// runtime (content of bench/content/highway). BareBulletHighway
 // is the same load written against Bullet directly, with Bullet's stock
 // raycast vehicle, its ghost objects for the cars' overlap zones and the
 // same per-car logic (forward ray, speed governor, recycling). Both report
@@ -52,7 +52,7 @@ void OurHighwayFrame(benchmark::State& state) {
     const auto cars = static_cast<int>(state.range(0));
     ClassRegistry registry;
     register_game_classes(registry);
-    const ContentLibrary content(OUTRIDER_BENCH_CONTENT, registry);
+    const ContentLibrary content(OUTRIDER_BENCH_CONTENT "/highway", registry);
     RuntimeOptions options;
     options.target_frame_rate = 50;
     Runtime runtime(content, options);
@@ -71,17 +71,17 @@ void OurHighwayFrame(benchmark::State& state) {
     }
     auto& road = world.create("Road").add_component<RoadPooling>();
     for (int i = 1; i <= segment_count; ++i) {
-        road.road.emplace_back(runtime.instantiate(*content.find_template("Highway/Road"),
+        road.road.emplace_back(runtime.instantiate(*content.find_template("Road"),
                                                    {0.0f, 0.0f, segment_length * static_cast<float>(i)},
                                                    Quat::identity()));
     }
     road.distance = road_distance;
     auto& traffic = world.create("Traffic").add_component<TrafficPooling>();
-    traffic.trafficCars.assign(static_cast<std::size_t>(cars), content.find_template("Highway/Car"));
+    traffic.trafficCars.assign(static_cast<std::size_t>(cars), content.find_template("Car"));
     traffic.trafficCarsSpawnLines = lanes;
     traffic.distance = traffic_distance;
     auto& coins = world.create("Coins").add_component<CoinsPooling>();
-    coins.coins.assign(coin_count, content.find_template("Highway/Coin"));
+    coins.coins.assign(coin_count, content.find_template("Coin"));
     coins.trafficCarsSpawnLines = lanes;
     coins.distance = coin_distance;
     road.player = traffic.player = coins.player = player;
