@@ -71,9 +71,8 @@ void OurHighwayFrame(benchmark::State& state) {
     }
     auto& road = world.create("Road").add_component<RoadPooling>();
     for (int i = 1; i <= segment_count; ++i) {
-        road.road.emplace_back(runtime.instantiate(*content.find_template("Road"),
-                                                   {0.0f, 0.0f, segment_length * static_cast<float>(i)},
-                                                   Quat::identity()));
+        road.road.emplace_back(runtime.instantiate(
+            *content.find_template("Road"), {0.0f, 0.0f, segment_length * static_cast<float>(i)}, Quat::identity()));
     }
     road.distance = road_distance;
     auto& traffic = world.create("Traffic").add_component<TrafficPooling>();
@@ -160,8 +159,8 @@ public:
             car.vehicle = std::make_unique<btRaycastVehicle>(tuning_, car.body.get(), &raycaster_);
             car.vehicle->setCoordinateSystem(0, 1, 2);
             for (const btVector3& mount : wheel_mounts)
-                car.vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), suspension, wheel_radius, tuning_,
-                                      mount.z() > 0);
+                car.vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), suspension, wheel_radius,
+                                      tuning_, mount.z() > 0);
             world_.addAction(car.vehicle.get());
             car.overlap = std::make_unique<btGhostObject>();
             car.overlap->setCollisionShape(&overlap_shape_);
@@ -202,7 +201,9 @@ public:
 
 private:
     float random_lane() { return lane_x(std::uniform_int_distribution<int>(0, lane_count - 1)(random_)); }
-    float ahead(int min, int max) { return static_cast<float>(std::uniform_int_distribution<int>(min, max - 1)(random_)); }
+    float ahead(int min, int max) {
+        return static_cast<float>(std::uniform_int_distribution<int>(min, max - 1)(random_));
+    }
 
     void drive(BareCar& car) {
         const btTransform& pose = car.body->getWorldTransform();

@@ -21,7 +21,9 @@ struct Pickups {
         run.frames(1);
     }
     engine::SceneObject& child(const std::string& name) { return run.object("/CollectableObjets/" + name); }
-    engine::MeshRenderer& renderer(const std::string& name) { return *child(name).get_component<engine::MeshRenderer>(); }
+    engine::MeshRenderer& renderer(const std::string& name) {
+        return *child(name).get_component<engine::MeshRenderer>();
+    }
     float yaw(const std::string& name) { return child(name).transform().euler_angles().y; }
 
     testing_support::TestRuntime run;
@@ -33,11 +35,10 @@ TEST(CollectableObjets, DirectChildrenAreTaggedByNameTheLaterKindWinningAPlaceho
         const char* path;
         const char* tag;
     } expected[] = {
-        {"Battery", "Battery"},
-        {"Coins A", "TwentyFiveCoins"},
-        {"Coins B", "HundredCoins"},  // named by both the 50 and the 100 field
+        {"Battery", "Battery"},          {"Coins A", "TwentyFiveCoins"},
+        {"Coins B", "HundredCoins"},      // named by both the 50 and the 100 field
         {"Coins B/Battery", "Untagged"},  // a grandchild
-        {"500 Coins", "Untagged"},  // the 500 field keeps its placeholder
+        {"500 Coins", "Untagged"},        // the 500 field keeps its placeholder
         {"Taken", "Untagged"},
     };
     for (const auto& e : expected) EXPECT_EQ(scene.child(e.path).tag(), e.tag) << e.path;
