@@ -135,8 +135,9 @@ public:
             coin->setCollisionShape(&coin_shape_);
             coin->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             coin->getWorldTransform().setOrigin(btVector3(random_lane(), 0.0f, player_z_ + ahead(100, 5000)));
+            // Coins meet only the player's vehicle, as the game's layers say.
             world_.addCollisionObject(coin.get(), btBroadphaseProxy::SensorTrigger,
-                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger);
+                                      btBroadphaseProxy::CharacterFilter);
             coins_.push_back(std::move(coin));
         }
         btVector3 inertia;
