@@ -18,13 +18,14 @@ constexpr float rolling_resistance = 0.015f;
 
 float inertia(const WheelSettings& s) { return 0.5f * s.mass * s.radius * s.radius; }
 
-// A segment against a box, by the slab test in the box's own frame.
-enum class BoxRay { not_a_box, miss, from_inside, hit };
-
-BoxRay box_ray(const btCollisionObject& object, const btVector3& from, const btVector3& to, btScalar& fraction,
-               btVector3& normal) {
+// Bullet's ray test against a convex shape stops within a tolerance that
+// grows with the shape: on a 400 m road block a wheel would stand
+// millimetres high and never come to rest. A hit on a box is made exact by
+// the slab test in the box's own frame.
+void refine_box_hit(const btCollisionObject& object, const btVector3& from, const btVector3& to, btScalar& fraction,
+                    btVector3& normal) {
     const btCollisionShape& shape = *object.getCollisionShape();
-    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return BoxRay::not_a_box;
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return;
     const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
     const btTransform& pose = object.getWorldTransform();
     const btVector3 start = pose.invXform(from);
@@ -35,7 +36,7 @@ BoxRay box_ray(const btCollisionObject& object, const btVector3& from, const btV
     btScalar side = 0.0f;
     for (int axis = 0; axis < 3; ++axis) {
         if (std::abs(along[axis]) < 1e-12f) {
-            if (std::abs(start[axis]) > half[axis]) return BoxRay::miss;
+            if (std::abs(start[axis]) > half[axis]) return;
             continue;
         }
         btScalar near_t = (-half[axis] - start[axis]) / along[axis];
@@ -51,27 +52,14 @@ BoxRay box_ray(const btCollisionObject& object, const btVector3& from, const btV
             side = facing;
         }
         leave = std::min(leave, far_t);
-        if (enter > leave) return BoxRay::miss;
+        if (enter > leave) return;
     }
-    if (face < 0) return BoxRay::from_inside;
+    // A ray that starts inside keeps Bullet's answer.
+    if (face < 0) return;
     btVector3 local_normal(0, 0, 0);
     local_normal[face] = side;
     fraction = enter;
     normal = pose.getBasis() * local_normal;
-    return BoxRay::hit;
-}
-
-// Bullet's ray test against a convex shape stops within a tolerance that
-// grows with the shape: on a 400 m road block a wheel would stand
-// millimetres high and never come to rest. A hit on a box is made exact by
-// the slab test; a ray that starts inside keeps Bullet's answer.
-void refine_box_hit(const btCollisionObject& object, const btVector3& from, const btVector3& to, btScalar& fraction,
-                    btVector3& normal) {
-    btScalar exact = fraction;
-    btVector3 exact_normal;
-    if (box_ray(object, from, to, exact, exact_normal) != BoxRay::hit) return;
-    fraction = exact;
-    normal = exact_normal;
 }
 
 // Nearest solid hit below a wheel, on the layers its body collides with.
@@ -121,22 +109,6 @@ public:
     void Process(const btDbvtNode* leaf) override {
         btCollisionObject& object = *static_cast<ColliderRecord*>(leaf->data)->object;
         if (!ray_.needsCollision(object.getBroadphaseHandle())) return;
-        // The slab test answers for a box exactly, without Bullet's general convex cast.
-        btScalar fraction = 1.0f;
-        btVector3 normal;
-        switch (box_ray(object, from_.getOrigin(), to_.getOrigin(), fraction, normal)) {
-            case BoxRay::miss:
-                return;
-            case BoxRay::hit:
-                if (fraction < ray_.m_closestHitFraction) {
-                    btCollisionWorld::LocalRayResult result(&object, nullptr, normal, fraction);
-                    ray_.addSingleResult(result, true);
-                }
-                return;
-            case BoxRay::not_a_box:
-            case BoxRay::from_inside:
-                break;
-        }
         btCollisionWorld::rayTestSingle(from_, to_, &object, object.getCollisionShape(), object.getWorldTransform(),
                                         ray_);
     }
