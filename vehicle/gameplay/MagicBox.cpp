@@ -4,7 +4,7 @@
 #include "engine/binding/Binder.h"
 #include "engine/core/SceneObject.h"
 #include "vehicle/gameplay/DisplayTotal.h"
-#include "vehicle/gameplay/ObjectComponents.h"
+#include "vehicle/gameplay/RequiredComponent.h"
 
 void MagicBox::bind(engine::Binder<MagicBox>& b) {
     b.field("platform", &MagicBox::platform).required();

@@ -16,7 +16,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/runtime/Runtime.h"
-#include "vehicle/gameplay/ObjectComponents.h"
+#include "vehicle/gameplay/ObjectTree.h"
+#include "vehicle/gameplay/RequiredComponent.h"
 #include "vehicle/gameplay/TrafficPooling.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/runtime/Remembered.h"
 #include "engine/runtime/Runtime.h"
 #include "vehicle/gameplay/Highway.h"
-#include "vehicle/gameplay/ObjectComponents.h"
+#include "vehicle/gameplay/RequiredComponent.h"
 #include "vehicle/gameplay/TrafficCarController.h"
 
 namespace {
