@@ -73,6 +73,17 @@ TEST(CollectableObjets, PickupsWithin50ShowAndSpinOncePerPassOfFourHundredthsFar
     EXPECT_TRUE(scene.renderer("Taken").enabled()) << "an inactive pickup is left as it was";
 }
 
+TEST(CollectableObjets, APickupTakenForGoodIsSkippedAndTheOthersGoOnSpinning) {
+    Pickups scene;
+    scene.run.frames(2);
+    scene.run.runtime.destroy(scene.child("Battery"));
+    scene.run.frames(1);
+    const float before = scene.yaw("Coins A");
+    scene.run.frames(4);
+    EXPECT_NEAR(scene.yaw("Coins A") - before, 4.0f, 1e-3f);
+    EXPECT_TRUE(scene.run.trace.matching({R"("level":"error")"}).empty()) << scene.run.trace.text();
+}
+
 TEST(MagicBox, RaisesThePlatformAndShowsTheWinLabelWithItsTotalOnce) {
     Pickups scene;
     auto& box = scene.run.component<MagicBox>("/Box");
