@@ -48,12 +48,14 @@ void CoinsPooling::AnimateObjects() {
     engine::Random& random = runtime().random();
     const engine::Vec3 vehicle = player->transform().position();
     for (std::size_t i = 0; i < coins.size(); ++i) {
-        engine::SceneObject& coin = *pooledObjects.at(i);
-        engine::Transform& at = coin.transform();
+        // A coin destroyed by something else leaves its place empty; the others go on.
+        engine::SceneObject* coin = pooledObjects.at(i).get();
+        if (coin == nullptr) continue;
+        engine::Transform& at = coin->transform();
         if (!highway::is_due(vehicle, at.position(), distance)) continue;
         const float x = highway::random_lane(random, trafficCarsSpawnLines);
         at.set_position({x, at.position().y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest_ahead)});
-        coin.set_active(true);
+        coin->set_active(true);
     }
 }
 

@@ -80,14 +80,16 @@ void TrafficPooling::AnimateObjects() {
     const engine::Vec3 vehicle = player->transform().position();
     const auto count = static_cast<std::size_t>(class_state(rt).poolableCount);
     for (std::size_t i = 0; i < count; ++i) {
-        engine::SceneObject& car = *pooledObjects.at(i);
-        engine::Transform& at = car.transform();
+        // A car destroyed by something else leaves its place empty; the others go on.
+        engine::SceneObject* car = pooledObjects.at(i).get();
+        if (car == nullptr) continue;
+        engine::Transform& at = car->transform();
         if (!highway::is_due(vehicle, at.position(), distance)) continue;
         const float lane = highway::random_lane(random, *pos);
         const float z = highway::random_ahead(random, vehicle.z, 75, 500);
         at.set_position({lane, at.position().y, z});
         at.set_rotation(engine::Quat::identity());
-        hold_in_lane(car);
+        hold_in_lane(*car);
     }
 }
 

@@ -112,6 +112,21 @@ TEST(TrafficPooling, RePositionObjectsJumps50To499BeyondTheCarItselfLeavingItsCo
     }
 }
 
+TEST(TrafficPooling, TheOtherCarsAndCoinsGoOnWhenOneIsDestroyedByAnythingElse) {
+    HighwayScene scene;
+    TrafficPooling& traffic = scene.start_traffic();
+    CoinsPooling& coins = scene.start_coins();
+    scene.run.runtime.destroy(scene.car(0));
+    scene.run.runtime.destroy(*coins.pooledObjects[0]);
+    scene.frames(1);
+    scene.move_player_z(6000.0f);
+    scene.frames(1);
+    for (std::size_t i = 1; i < 12; ++i) {
+        EXPECT_TRUE(whole_ahead(traffic.pooledObjects[i]->transform().position().z, 6000.0f, 75, 500));
+        EXPECT_TRUE(whole_ahead(coins.pooledObjects[i]->transform().position().z, 6000.0f, 100, 5000));
+    }
+}
+
 TEST(TrafficPooling, ASeedReproducesThePlacements) {
     auto placements = [](std::uint32_t seed) {
         HighwayScene scene(seed);
