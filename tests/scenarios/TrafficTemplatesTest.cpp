@@ -19,8 +19,8 @@
 
 namespace {
 
-const std::vector<std::string> traffic_templates{"Traffic/Sedan", "Traffic/Hatchback",   "Traffic/Taxi",
-                                                 "Traffic/Coupe", "Traffic/Van",        "Traffic/PickupTruck",
+const std::vector<std::string> traffic_templates{"Traffic/Sedan", "Traffic/Hatchback", "Traffic/Taxi",
+                                                 "Traffic/Coupe", "Traffic/Van",       "Traffic/PickupTruck",
                                                  "Traffic/Bus",   "Traffic/BoxTruck"};
 
 // The game's traffic cars in the game's traffic pool, on a road of the

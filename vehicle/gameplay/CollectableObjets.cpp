@@ -65,14 +65,15 @@ engine::Routine CollectableObjets::AnimateObjects() {
         const engine::Vec3 vehicle = player->transform().position();
         const auto spin = static_cast<float>(objectRotateSpeed * runtime().time().delta_time());
         for (std::size_t i = 0; i < collectableObjects.size(); ++i) {
-            engine::SceneObject& child = *collectableObjects[i];
-            if (!child.active_self()) continue;
+            // A pickup taken for good (destroyed) is skipped like a hidden one.
+            engine::SceneObject* child = collectableObjects[i].get();
+            if (child == nullptr || !child->active_self()) continue;
             // A pickup without a renderer has nothing to show or hide, but still spins.
             engine::MeshRenderer* renderer = collectableRenderers[i].get();
-            distance = engine::distance(child.transform().position(), vehicle);
+            distance = engine::distance(child->transform().position(), vehicle);
             if (distance < visible_within) {
                 if (renderer != nullptr && !renderer->enabled()) renderer->set_enabled(true);
-                child.transform().rotate({0.0f, spin, 0.0f}, engine::Space::world);
+                child->transform().rotate({0.0f, spin, 0.0f}, engine::Space::world);
             } else if (renderer != nullptr && renderer->enabled()) {
                 renderer->set_enabled(false);
             }

@@ -4,6 +4,7 @@
 #include "engine/binding/Binder.h"
 #include "engine/core/SceneObject.h"
 #include "vehicle/gameplay/DisplayTotal.h"
+#include "vehicle/gameplay/RequiredComponent.h"
 
 void MagicBox::bind(engine::Binder<MagicBox>& b) {
     b.field("platform", &MagicBox::platform).required();
@@ -13,11 +14,7 @@ void MagicBox::bind(engine::Binder<MagicBox>& b) {
     b.method("DisplayScore", &MagicBox::DisplayScore);
 }
 
-void MagicBox::AnimateBox() {
-    engine::Animator* animator = platform->get_component<engine::Animator>();
-    if (animator == nullptr) throw engine::MissingReference(describe() + ": the platform " + platform->path() + " has no Animator");
-    animator->set_bool("PlatformEngaged", true);
-}
+void MagicBox::AnimateBox() { component_of<engine::Animator>(*platform).set_bool("PlatformEngaged", true); }
 
 void MagicBox::DisplayScore(int score) {
     looseLabel->set_active(false);

@@ -17,6 +17,7 @@ void RoadPooling::Initializing() {}
 void RoadPooling::AnimateObjects() {
     const float vehicle = player->transform().position().z;
     for (const auto& segment : road) {
+        if (!segment) continue;
         engine::Transform& at = segment->transform();
         const engine::Vec3 now = at.position();
         if (vehicle - now.z > distance) at.set_position({now.x, now.y, now.z + ring_length});

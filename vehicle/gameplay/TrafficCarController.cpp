@@ -17,6 +17,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "vehicle/gameplay/ObjectTree.h"
+#include "vehicle/gameplay/RequiredComponent.h"
 #include "vehicle/gameplay/TrafficPooling.h"
 
 namespace {
@@ -51,7 +52,7 @@ void TrafficCarController::start() {
     for_each_in_tree<engine::WheelCollider>(object(), [this](engine::WheelCollider& wheel) { wc.emplace_back(wheel); });
     defY = transform().position().y;
     defMaximumSpeed = maximumSpeed;
-    auto& body = *object().get_component<engine::RigidBody>();
+    auto& body = component_of<engine::RigidBody>(object());
     body.set_center_of_mass(CoM->transform().local_position());
     body.add_relative_force({0.0f, 0.0f, 5.0f}, engine::ForceMode::velocity_change);
     invoke_repeating("RandomizeSpeed", 5.0f, 5.0f);
@@ -74,7 +75,7 @@ void TrafficCarController::start() {
 
 void TrafficCarController::fixed_update() {
     SignalLights();
-    auto& body = *object().get_component<engine::RigidBody>();
+    const auto& body = component_of<engine::RigidBody>(object());
     speed = body.velocity().length() * 3.0f;
     engine::Transform& at = transform();
     // Pickups and other cars' overlap zones are no obstacles: only solid things ahead count.
@@ -121,7 +122,7 @@ void TrafficCarController::on_collision_enter(const engine::Collision& collision
         collision.rigid_body != nullptr ? collision.rigid_body->object() : collision.object;
     if (other.tag() != "Player") return;
     canControl = false;
-    object().get_component<engine::RigidBody>()->set_constraints(engine::Constraints::none);
+    component_of<engine::RigidBody>(object()).set_constraints(engine::Constraints::none);
     crashed = true;
     for (const auto& wheel : wc) wheel->set_brake_torque(brake);
 }

@@ -9,6 +9,7 @@
 #include "engine/runtime/Remembered.h"
 #include "engine/runtime/Runtime.h"
 #include "vehicle/gameplay/Highway.h"
+#include "vehicle/gameplay/RequiredComponent.h"
 #include "vehicle/gameplay/TrafficCarController.h"
 
 namespace {
@@ -26,7 +27,9 @@ constexpr engine::Constraints lane_constraints =
     engine::Constraints::freeze_rotation_x | engine::Constraints::freeze_rotation_y |
     engine::Constraints::freeze_rotation_z;
 
-void hold_in_lane(engine::SceneObject& car) { car.get_component<engine::RigidBody>()->set_constraints(lane_constraints); }
+void hold_in_lane(const engine::SceneObject& car) {
+    component_of<engine::RigidBody>(car).set_constraints(lane_constraints);
+}
 
 }  // namespace
 
@@ -57,11 +60,12 @@ void TrafficPooling::Initializing() {
     shared.poss = pos;
     pooledObjects.reserve(trafficCars.size());
     for (const engine::Template* source : trafficCars) {
+        if (source == nullptr) throw engine::MissingReference(describe() + ": an entry of trafficCars is empty");
         const auto& stored = source->prototype->objects().front();
         engine::SceneObject& car = rt.instantiate(*source, stored.position, stored.rotation, &object());
         engine::Transform& placed = car.transform();
         placed.set_local_position({0.0f, placed.local_position().y, 0.0f});
-        car.get_component<TrafficCarController>()->nightMode = _dayType == DayType::night;
+        component_of<TrafficCarController>(car).nightMode = _dayType == DayType::night;
         pooledObjects.emplace_back(car);
         const float x = highway::random_lane(random, trafficCarsSpawnLines);
         const float z = highway::random_ahead(random, player->transform().position().z, 75, 350);
@@ -76,14 +80,16 @@ void TrafficPooling::AnimateObjects() {
     const engine::Vec3 vehicle = player->transform().position();
     const auto count = static_cast<std::size_t>(class_state(rt).poolableCount);
     for (std::size_t i = 0; i < count; ++i) {
-        engine::SceneObject& car = *pooledObjects.at(i);
-        engine::Transform& at = car.transform();
+        // A car destroyed by something else leaves its place empty; the others go on.
+        engine::SceneObject* car = pooledObjects.at(i).get();
+        if (car == nullptr) continue;
+        engine::Transform& at = car->transform();
         if (!highway::is_due(vehicle, at.position(), distance)) continue;
         const float lane = highway::random_lane(random, *pos);
         const float z = highway::random_ahead(random, vehicle.z, 75, 500);
         at.set_position({lane, at.position().y, z});
         at.set_rotation(engine::Quat::identity());
-        hold_in_lane(car);
+        hold_in_lane(*car);
     }
 }
 

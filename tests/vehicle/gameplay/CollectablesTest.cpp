@@ -21,7 +21,9 @@ struct Pickups {
         run.frames(1);
     }
     engine::SceneObject& child(const std::string& name) { return run.object("/CollectableObjets/" + name); }
-    engine::MeshRenderer& renderer(const std::string& name) { return *child(name).get_component<engine::MeshRenderer>(); }
+    engine::MeshRenderer& renderer(const std::string& name) {
+        return *child(name).get_component<engine::MeshRenderer>();
+    }
     float yaw(const std::string& name) { return child(name).transform().euler_angles().y; }
 
     testing_support::TestRuntime run;
@@ -33,11 +35,10 @@ TEST(CollectableObjets, DirectChildrenAreTaggedByNameTheLaterKindWinningAPlaceho
         const char* path;
         const char* tag;
     } expected[] = {
-        {"Battery", "Battery"},
-        {"Coins A", "TwentyFiveCoins"},
-        {"Coins B", "HundredCoins"},  // named by both the 50 and the 100 field
+        {"Battery", "Battery"},          {"Coins A", "TwentyFiveCoins"},
+        {"Coins B", "HundredCoins"},      // named by both the 50 and the 100 field
         {"Coins B/Battery", "Untagged"},  // a grandchild
-        {"500 Coins", "Untagged"},  // the 500 field keeps its placeholder
+        {"500 Coins", "Untagged"},        // the 500 field keeps its placeholder
         {"Taken", "Untagged"},
     };
     for (const auto& e : expected) EXPECT_EQ(scene.child(e.path).tag(), e.tag) << e.path;
@@ -70,6 +71,17 @@ TEST(CollectableObjets, PickupsWithin50ShowAndSpinOncePerPassOfFourHundredthsFar
     EXPECT_FALSE(scene.renderer("500 Coins").enabled());
     EXPECT_NEAR(scene.yaw("Battery"), 8.0f, 1e-3f) << "no renderer to show, still spinning";
     EXPECT_TRUE(scene.renderer("Taken").enabled()) << "an inactive pickup is left as it was";
+}
+
+TEST(CollectableObjets, APickupTakenForGoodIsSkippedAndTheOthersGoOnSpinning) {
+    Pickups scene;
+    scene.run.frames(2);
+    scene.run.runtime.destroy(scene.child("Battery"));
+    scene.run.frames(1);
+    const float before = scene.yaw("Coins A");
+    scene.run.frames(4);
+    EXPECT_NEAR(scene.yaw("Coins A") - before, 4.0f, 1e-3f);
+    EXPECT_TRUE(scene.run.trace.matching({R"("level":"error")"}).empty()) << scene.run.trace.text();
 }
 
 TEST(MagicBox, RaisesThePlatformAndShowsTheWinLabelWithItsTotalOnce) {

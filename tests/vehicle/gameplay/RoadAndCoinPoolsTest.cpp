@@ -13,9 +13,9 @@ TEST(RoadPooling, ASegmentLeapsTheRingOnceItsOriginIsMoreThanTheDistanceBehind) 
         float s0_z;  // S0 starts at z = 80
     };
     const Case cases[] = {
-        {1.0f, 81.0f, 80.0f},              // exactly 1 behind
-        {1.0f, 81.01f, 80.0f + 241.4f},    // a little more
-        {10.0f, 90.0f, 80.0f},             // exactly the distance
+        {1.0f, 81.0f, 80.0f},            // exactly 1 behind
+        {1.0f, 81.01f, 80.0f + 241.4f},  // a little more
+        {10.0f, 90.0f, 80.0f},           // exactly the distance
         {10.0f, 90.01f, 80.0f + 241.4f},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,9 @@ struct CarOnRoad {
         }
         return braked == 4;
     }
-    engine::Light& light(const std::string& path) { return *scene.run.object("/Car/" + path).get_component<engine::Light>(); }
+    engine::Light& light(const std::string& path) {
+        return *scene.run.object("/Car/" + path).get_component<engine::Light>();
+    }
     void crash_into_player() {
         scene.move_player_z(car.transform().position().z - 4.5f);
         scene.frames(1);

@@ -34,7 +34,7 @@ TEST(TrafficPooling, InitializingPlacesOneCarPerTemplateOnALane75To349AheadHeldI
         EXPECT_FLOAT_EQ(at.y, 0.9f) << "the template's height";
         EXPECT_TRUE(whole_ahead(at.z, 40.0f, 75, 350));
         EXPECT_EQ(constraints_of(car), in_lane);
-        EXPECT_FALSE(car.get_component<TrafficCarController>()->nightMode);
+        EXPECT_TRUE(car.get_component<TrafficCarController>()->nightMode) << "the pool's own day type";
     }
 }
 
@@ -46,11 +46,11 @@ TEST(TrafficPooling, ACarIsDueMoreThan20BehindOrFartherThanTheDistance) {
     };
     // The vehicle stands at (0, 0.9, 100).
     const Case cases[] = {
-        {{0.0f, 0.9f, 80.0f}, 100000.0f, false},    // exactly 20 behind
-        {{0.0f, 0.9f, 79.999f}, 100000.0f, true},   // 20.001 behind
-        {{0.0f, 0.9f, 130.0f}, 30.0f, false},       // exactly at the distance
-        {{0.0f, 0.9f, 130.01f}, 30.0f, true},       // just past it
-        {{4.0f, 0.9f, 100.0f}, 3.999f, true},       // beside the vehicle, past a short distance
+        {{0.0f, 0.9f, 80.0f}, 100000.0f, false},   // exactly 20 behind
+        {{0.0f, 0.9f, 79.999f}, 100000.0f, true},  // 20.001 behind
+        {{0.0f, 0.9f, 130.0f}, 30.0f, false},      // exactly at the distance
+        {{0.0f, 0.9f, 130.01f}, 30.0f, true},      // just past it
+        {{4.0f, 0.9f, 100.0f}, 3.999f, true},      // beside the vehicle, past a short distance
     };
     for (const Case& c : cases) {
         HighwayScene scene;
@@ -109,6 +109,21 @@ TEST(TrafficPooling, RePositionObjectsJumps50To499BeyondTheCarItselfLeavingItsCo
         EXPECT_TRUE(whole_ahead(at.z, 300.0f, 50, 500));
         EXPECT_EQ(car.transform().rotation(), engine::Quat::identity());
         EXPECT_EQ(constraints_of(car), Constraints::none);
+    }
+}
+
+TEST(TrafficPooling, TheOtherCarsAndCoinsGoOnWhenOneIsDestroyedByAnythingElse) {
+    HighwayScene scene;
+    TrafficPooling& traffic = scene.start_traffic();
+    CoinsPooling& coins = scene.start_coins();
+    scene.run.runtime.destroy(scene.car(0));
+    scene.run.runtime.destroy(*coins.pooledObjects[0]);
+    scene.frames(1);
+    scene.move_player_z(6000.0f);
+    scene.frames(1);
+    for (std::size_t i = 1; i < 12; ++i) {
+        EXPECT_TRUE(whole_ahead(traffic.pooledObjects[i]->transform().position().z, 6000.0f, 75, 500));
+        EXPECT_TRUE(whole_ahead(coins.pooledObjects[i]->transform().position().z, 6000.0f, 100, 5000));
     }
 }
 
