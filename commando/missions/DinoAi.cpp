@@ -38,6 +38,8 @@ void DinoAi::Think(float d) {
 }
 
 void DinoAi::Charge() {
+    // A wounded dinosaur in a scene without a player has no one to charge.
+    if (!Player) return;
     agent->set_destination(Player->transform().position());
     CrossFade("run", 1.0f);
     agent->set_speed(6.0f);

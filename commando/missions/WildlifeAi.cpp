@@ -1,5 +1,6 @@
 #include "commando/missions/WildlifeAi.h"
 
+#include <limits>
 #include <string>
 
 #include "core/ScoreManager.h"
@@ -24,7 +25,7 @@ void WildlifeAi::start() {
     fireDelay = 2.11f;
     Player = runtime().find_with_tag("Player");
     Player.set_label("Player");
-    if (!Player) log().error(describe() + ": no object tagged \"Player\" in the scene; the creature stands still");
+    if (!Player) log().error(describe() + ": no object tagged \"Player\" in the scene; it strolls as if the player were far");
     Targets.assign(waypoint_count, nullptr);
     std::string missing;
     for (int i = 1; i <= waypoint_count; ++i) {
@@ -41,9 +42,11 @@ void WildlifeAi::start() {
 
 void WildlifeAi::update() {
     fireCounter += static_cast<float>(runtime().time().delta_time());
+    // Without a player the creature behaves as if the player were out of
+    // sight: it strolls, and it can still be hunted down.
     const engine::SceneObject* player = Player.get();
-    if (player == nullptr) return;
-    const float d = engine::distance(player->transform().position(), transform().position());
+    const float d = player != nullptr ? engine::distance(player->transform().position(), transform().position())
+                                      : std::numeric_limits<float>::infinity();
     PlayerDistance = d;
     Think(d);
 }
