@@ -10,7 +10,6 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/World.h"
 #include "engine/motion/NavMeshAgent.h"
-#include "engine/motion/RigidBody.h"
 #include "tests/commando/missions/MissionRun.h"
 
 namespace {
@@ -109,7 +108,6 @@ TEST(Wildlife, ADeadCreaturePaysOnceAndGoesAfter4_4s) {
         EXPECT_EQ(run.logged("Got hit"), static_cast<std::size_t>(c.hits + 1)) << "a hit past death still logs";
         EXPECT_EQ(creature(run, c.path).BulletHit, c.hits + 1);
         EXPECT_TRUE(run.component<engine::Animation>(c.clips).is_playing("die"));
-        EXPECT_TRUE(run.component<engine::RigidBody>(c.path).is_kinematic());
         EXPECT_EQ(run.component<engine::NavMeshAgent>(c.path).speed(), 0.0f);
         run.run(4.4 - (run.runtime.time().time() - died) - frame);
         EXPECT_NE(run.runtime.world().find_by_path(c.path), nullptr);

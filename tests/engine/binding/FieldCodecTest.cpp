@@ -149,7 +149,7 @@ TEST(EventList, CallsEachEntryAndLogsTheOnesThatFail) {
     h.runtime.destroy(h.object("/Panel/Gone"));
     h.frames(1);
     h.log().clear();
-    h.component<Trigger>("/Panel").on_fire.invoke(h.runtime.log(), engine::MethodArg(3));
+    h.component<Trigger>("/Panel").on_fire.invoke(h.runtime.world(), engine::MethodArg(3));
     EXPECT_EQ(h.log(), (std::vector<std::string>{"screen.say hello", "dial 3", "dial 9", "screen.ping"}))
         << "an entry without arg receives the event's value";
     const auto errors = h.errors();
