@@ -133,14 +133,13 @@ private:
         return index;
     }
 
+    // `copy`: the entry makes a copy of a template, so it names one.
     void check_keys(const ContentNode& node, bool copy) {
         for (const ContentNode& key : node.keys)
             if (key.text != "name" && key.text != "tag" && key.text != "layer" && key.text != "active" &&
                 key.text != "transform" && key.text != "components" && key.text != "children" &&
                 (!copy || key.text != "template"))
-                fail(key, copy ? "one of name, template, tag, layer, active, transform, components, children"
-                               : "one of name, template, tag, layer, active, transform, components, children "
-                                 "(template only where the object is new)");
+                fail(key, "one of name, template, tag, layer, active, transform, components, children");
     }
 
     // The template's tree under the entry's name (the template's own name
