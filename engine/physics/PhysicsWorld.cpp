@@ -40,6 +40,11 @@ Pose with_center(const Pose& pose, const Vec3& center) { return {pose.transform_
 void require(bool ok, const std::string& message) {
     if (!ok) throw std::invalid_argument(message);
 }
+// A fixed message costs nothing until it is needed: checks on the paths of
+// every step make no string.
+void require(bool ok, const char* message) {
+    if (!ok) throw std::invalid_argument(message);
+}
 
 template <class Sequence>
 void insert_in_creation_order(std::vector<std::uint32_t>& slots, std::uint32_t slot, Sequence sequence) {
