@@ -21,6 +21,8 @@ namespace {
 constexpr std::string_view untagged = "Untagged";
 // The player has to move this far before the chase is planned again.
 constexpr float replan_distance = 0.5f;
+// Metres a second at which a ragdoll's parts set off.
+constexpr float collapse_speed = 1.5f;
 
 }  // namespace
 
@@ -107,6 +109,8 @@ void Enemy::credit_kill() const {
 }
 
 void Enemy::fall_apart() {
+    const Vec3 middle = transform().position();
+    const Vec3 backwards = -transform().forward();
     for (const Ref<SceneObject>& each : parts_) {
         SceneObject* part = each.get();
         if (part == nullptr) continue;
@@ -114,6 +118,11 @@ void Enemy::fall_apart() {
         if (part->tag() != untagged) part->set_tag(std::string(untagged));
         RigidBody& body = part->add_component<RigidBody>();
         body.set_mass(part_mass_);
+        // Parts stacked as the body stood would stay standing: each is sent
+        // off outwards, those on the body's axis backwards, so it collapses.
+        const Vec3 offset = part->transform().position() - middle;
+        const Vec3 outwards{offset.x, 0.0f, offset.z};
+        body.set_velocity((outwards.sqr_length() > 0.01f ? outwards.normalized() : backwards) * collapse_speed);
         runtime().destroy(*part, corpse_time_);
     }
 }

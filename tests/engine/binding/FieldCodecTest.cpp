@@ -158,5 +158,25 @@ TEST(EventList, CallsEachEntryAndLogsTheOnesThatFail) {
     EXPECT_NE(errors[1].find("Grumpy on /Panel/Screen: Ping failed: not now"), std::string::npos) << errors[1];
 }
 
+TEST(EventList, ACallWithoutTargetGoesToTheFirstActiveComponentOfItsClass) {
+    EngineHarness h = harness();
+    h.runtime.boot("Events");
+    h.frames(1);
+    const engine::EventList& calls = h.component<Trigger>("/Caller").on_fire;
+    EXPECT_EQ(engine::FieldCodec<engine::EventList>::show(calls), "[{call: Dial.Set, arg: 5}]");
+    h.log().clear();
+    calls.invoke(h.runtime.world());
+    EXPECT_EQ(h.log(), (std::vector<std::string>{"dial 5"}));
+    EXPECT_TRUE(h.errors().empty());
+
+    h.object("/Panel/Dial").set_active(false);
+    h.log().clear();
+    calls.invoke(h.runtime.world());
+    EXPECT_TRUE(h.log().empty()) << "the inactive dials are not called";
+    ASSERT_EQ(h.errors().size(), 1u);
+    EXPECT_NE(h.errors()[0].find("Event call Dial.Set: no active Dial in the scene"), std::string::npos)
+        << h.errors()[0];
+}
+
 }  // namespace
 }  // namespace engine_test

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/PrefKeys.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/shooter/NpcDamage.h"
+#include "tests/engine/shooter/ShooterArena.h"
+
+namespace shooter_test {
+namespace {
+
+// Two soldiers coming for the player from either side, and the dummy hidden
+// behind the wall, which the player sees only from round the wall's east end.
+struct Skirmish : ShooterArena {
+    Skirmish() {
+        SceneObject& dummy = object("/Dummy");
+        dummy.transform().set_position({0, 1, 20});
+        dummy.set_active(true);
+        player = &place_player(0, 0);
+        place("Commando/Soldier", "West", {-12, 0, -10});
+        place("Commando/RagdollSoldier", "East", {12, 0, -6});
+        frames(1);
+        player->set_autopilot(true);
+    }
+    FpsPlayer* player = nullptr;
+};
+
+TEST(PlayerAutopilot, KillsBothSoldiersThenWalksRoundTheWallToTheHiddenTarget) {
+    Skirmish game;
+    const std::int32_t coins = game.coins();
+    bool through_the_wall = false;
+    for (int frame = 0; frame < 60 * 12 && game.enemies_left() > 0; ++frame) game.frames(1);
+    EXPECT_EQ(game.enemies_left(), 0) << game.trace.text();
+    EXPECT_EQ(game.trace.events("died").size(), 2u);
+    EXPECT_EQ(game.coins(), coins + 200);
+    EXPECT_EQ(game.runtime.prefs().get_int(keys::EnemyKilled), 2);
+    EXPECT_GT(game.player->hit_points(), 0.0f);
+
+    const NpcDamage& dummy = game.component<NpcDamage>("/Dummy");
+    for (int frame = 0; frame < 60 * 20 && !dummy.dead(); ++frame) {
+        game.frames(1);
+        const Vec3 at = game.position("/Player");
+        if (at.z > 11.0f && at.z < 13.0f && at.x > -12.5f && at.x < 6.4f) through_the_wall = true;
+    }
+    EXPECT_TRUE(dummy.dead());
+    EXPECT_FALSE(through_the_wall);
+    EXPECT_GT(game.position("/Player").x, 6.0f) << "it had to go round the east end to see the dummy";
+    EXPECT_TRUE(game.errors().empty()) << game.trace.text();
+}
+
+TEST(PlayerAutopilot, ARunReplaysEventForEvent) {
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        Skirmish game;
+        game.seconds(8.0);
+        ASSERT_FALSE(game.trace.events("shot").empty());
+        if (run == 0)
+            first = game.trace.text();
+        else
+            EXPECT_EQ(game.trace.text(), first);
+    }
+}
+
+}  // namespace
+}  // namespace shooter_test
