@@ -1,5 +1,6 @@
 #include "engine/content/Prototype.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <utility>
@@ -65,6 +66,10 @@ public:
     const PhysicsLayers& layers() const override { return content_.layers(); }
     const ClassRegistry& classes() const override { return content_.classes(); }
     const ComponentClass* find_class(std::type_index type) const override { return content_.classes().find(type); }
+    bool has_scene(std::string_view name) const override {
+        const std::vector<std::string>& scenes = content_.build_list();
+        return std::find(scenes.begin(), scenes.end(), name) != scenes.end();
+    }
 
 private:
     std::string failure(const ContentNode& at, std::string_view expected) const override {
