@@ -30,25 +30,35 @@ MissionRun mission(const std::string& scene, std::vector<std::string> ads = {}) 
 
 std::int32_t coins(MissionRun& run) { return run.runtime.prefs().get_int(keys::HightScore, 0); }
 
-TEST(MissionScenario, ASessionGoesFromTheSplashIntoEachMissionAndBackToTheMenu) {
-    for (const std::string& name : missions) {
-        SCOPED_TRACE(name);
+TEST(MissionScenario, ASessionGoesFromTheSplashIntoEachMissionAndLeavesByThePauseScreen) {
+    struct Case {
+        const char* mission;
+        const char* button;  // on the pause screen
+        const char* next;    // the scene it leads to
+    };
+    for (const Case c : {Case{"GreenRuins", "Menu", "MainMenu"}, Case{"MiddleEast", "Armory", "Inventory"},
+                         Case{"MiddleEastEndless", "Restart", "MiddleEastEndless"},
+                         Case{"ShantyTown", "Menu", "MainMenu"}}) {
+        SCOPED_TRACE(c.mission);
         MissionRun run("Splash", {.ads = {"video.default=ready"}}, testing_support::game_content());
         ASSERT_TRUE(run.run_until([&] { return run.runtime.scenes().current_name() == "MainMenu"; }, 2.0));
-        run.press("/Canvas/Missions/" + name);
+        run.press(std::string("/Canvas/Missions/") + c.mission);
         ASSERT_TRUE(run.run_until([&] { return run.runtime.scenes().current_name() == "Inventory"; }, 2.0));
         run.run(0.5);
         run.press("/Canvas/Play");
-        ASSERT_TRUE(run.run_until([&] { return run.runtime.scenes().current_name() == name; }, 2.0));
+        ASSERT_TRUE(run.run_until([&] { return run.runtime.scenes().current_name() == c.mission; }, 2.0));
         run.runtime.set_autopilot(true);
         run.run(30.0);
         EXPECT_GE(run.logged("Wave Completed!"), 1u);
         if (run.shown("/Canvas/LevelComplete")) run.press("/Canvas/LevelComplete/Next");
         run.press("/Canvas/GamePlay/PauseButton");
         EXPECT_TRUE(run.shown("/Canvas/Pause"));
-        run.press("/Canvas/Pause/Menu");
+        run.press(std::string("/Canvas/Pause/") + c.button);
         EXPECT_TRUE(run.shown("/Canvas/Loading"));
-        ASSERT_TRUE(run.run_until([&] { return run.runtime.scenes().current_name() == "MainMenu"; }, 2.0));
+        run.frames(2);
+        EXPECT_EQ(run.count({R"("event":"scene.loaded")", "\"name\":\"" + std::string(c.next) + "\""}), 2u)
+            << "once on the way into the mission, once now";
+        EXPECT_EQ(run.runtime.scenes().current_name(), c.next);
         EXPECT_EQ(run.count({R"("level":"error")"}), 0u) << run.trace.text();
     }
 }
