@@ -16,7 +16,7 @@ engine::SceneObject* CentreRayTarget(engine::Runtime& runtime, const engine::Cam
 engine::Camera* MainCameraFor(engine::Runtime& runtime, std::string_view who) {
     engine::Camera* cam = engine::Camera::main(runtime);
     if (cam == nullptr)
-        runtime.log().error(std::string(who) + ": no active camera tagged \"" +
-                            std::string(engine::Camera::main_tag) + "\", so it has nothing to aim with");
+        runtime.log().error(std::string(who) + ": no active camera tagged \"" + std::string(engine::Camera::main_tag) +
+                            "\", so it has nothing to aim with");
     return cam;
 }

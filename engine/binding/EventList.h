@@ -23,7 +23,7 @@ class World;
 // template reaches that way (the coin wallet, say) is not part of it.
 struct EventCall {
     Ref<SceneObject> target;
-    bool finds_target = false;  // no target given: found by class at each call
+    bool finds_target = false;                  // no target given: found by class at each call
     const ComponentClass* component = nullptr;  // null for SceneObject.set_active
     const Method* method = nullptr;
     MethodArg arg;

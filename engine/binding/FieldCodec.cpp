@@ -303,7 +303,8 @@ std::string FieldCodec<EventList>::show(const EventList& list) {
     for (const EventCall& call : list.calls()) {
         if (!first) text += ", ";
         first = false;
-        text += call.finds_target ? std::string("{") : "{target: " + (call.target ? call.target->path() : "null") + ", ";
+        text +=
+            call.finds_target ? std::string("{") : "{target: " + (call.target ? call.target->path() : "null") + ", ";
         text += "call: " + call.label();
         if (!call.passes_event_value && call.arg.kind() != ArgKind::none) text += ", arg: " + show_arg(call.arg);
         text += "}";

@@ -194,8 +194,7 @@ int NavMesh::find_path(const Vec3& from, const Vec3& to, std::span<Vec3> corners
     dtPolyRef end = 0;
     Vec3 start_point;
     Vec3 end_point;
-    if (dtStatusFailed(query.findNearestPoly(&from.x, &reach.x, &data_->filter, &start, &start_point.x)) ||
-        start == 0)
+    if (dtStatusFailed(query.findNearestPoly(&from.x, &reach.x, &data_->filter, &start, &start_point.x)) || start == 0)
         return 0;
     if (dtStatusFailed(query.findNearestPoly(&to.x, &reach.x, &data_->filter, &end, &end_point.x)) || end == 0)
         return 0;

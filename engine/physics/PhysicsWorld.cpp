@@ -40,8 +40,8 @@ Pose with_center(const Pose& pose, const Vec3& center) { return {pose.transform_
 void require(bool ok, const std::string& message) {
     if (!ok) throw std::invalid_argument(message);
 }
-// A fixed message costs nothing until it is needed: checks on the paths of
-// every step make no string.
+// For the checks of calls made every step (moving a kinematic body): a
+// message that is only made when it is needed.
 void require(bool ok, const char* message) {
     if (!ok) throw std::invalid_argument(message);
 }

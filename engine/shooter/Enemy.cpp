@@ -43,8 +43,9 @@ void Enemy::awake() {
     damage_ = object().get_component<NpcDamage>();
     if (!damage_) log().error(describe() + ": no NpcDamage on its object, so it cannot be hurt");
     if (!agent_) log().error(describe() + ": no NavMeshAgent on its object, so it cannot walk");
-    if (attack_rate_ <= 0.0f) log().error(describe() + ": attack_rate " + std::to_string(attack_rate_) +
-                                          " is not above 0, so it never attacks");
+    if (attack_rate_ <= 0.0f)
+        log().error(describe() + ": attack_rate " + std::to_string(attack_rate_) +
+                    " is not above 0, so it never attacks");
     if (death_ == DeathPath::ragdoll && part_mass_ <= 0.0f) {
         log().error(describe() + ": part_mass " + std::to_string(part_mass_) + " is not above 0");
         part_mass_ = BodySettings{}.mass;

@@ -23,7 +23,7 @@ namespace engine {
 namespace {
 
 constexpr std::string_view target_tags[] = {"Enemy", "Flesh"};
-constexpr double replan_period = 0.5;  // seconds of game time
+constexpr double replan_period = 0.5;   // seconds of game time
 constexpr float corner_reached = 0.4f;  // metres, in the horizontal plane
 
 bool alive(const SceneObject& target) {
@@ -75,7 +75,9 @@ void PlayerAutopilot::steer(FpsPlayer& player) {
                 nearest_distance = distance;
             }
             if (distance >= seen_distance || distance > sight) return;
-            if (on_target(Physics::raycast(runtime, Ray(eye, aim - eye), distance + 1.0f), target)) {
+            if (on_target(Physics::raycast(runtime, Ray(eye, aim - eye), distance + 1.0f,
+                                           Physics::default_raycast_layers(runtime), QueryTriggers::ignore),
+                          target)) {
                 seen = &target;
                 seen_distance = distance;
             }

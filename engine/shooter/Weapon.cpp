@@ -83,7 +83,11 @@ Ray Weapon::aim() const {
     return Ray(transform().position(), transform().forward());
 }
 
-std::optional<RaycastHit> Weapon::aimed_at() const { return Physics::raycast(runtime(), aim(), range_); }
+// Rounds fly through trigger zones, which are no matter.
+std::optional<RaycastHit> Weapon::aimed_at() const {
+    Runtime& game = runtime();
+    return Physics::raycast(game, aim(), range_, Physics::default_raycast_layers(game), QueryTriggers::ignore);
+}
 
 void Weapon::fire() {
     if (!ready()) return;
@@ -113,11 +117,13 @@ void Weapon::reload() {
         return;
     }
     reloading_ = true;
-    start_routine(refill());
+    reloaded_at_ = runtime().time().time() + reload_time_;
 }
 
-Routine Weapon::refill() {
-    co_await wait_seconds(reload_time_);
+// A due time rather than a routine: reloading over and over in a long fight
+// allocates nothing.
+void Weapon::update() {
+    if (!reloading_ || runtime().time().time() + Time::due_tolerance < reloaded_at_) return;
     rounds_in_magazine_ = magazine_capacity_;
     reloading_ = false;
 }

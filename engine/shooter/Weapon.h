@@ -27,7 +27,8 @@ struct RaycastHit;
 // tells which weapons a mission lets the player use.
 //
 // A round flies along the centre ray of the main camera, where the crosshair
-// is (along the weapon's own forward axis in a scene without a camera), and
+// is (along the weapon's own forward axis in a scene without a camera),
+// through trigger zones and on the layers rays see by default, and
 // hurts the NpcDamage or FpsPlayer of the object it hits or of the nearest
 // ancestor that has one. Every round is recorded as
 // {"event":"shot","weapon":…,"hit":path or "none"}.
@@ -65,10 +66,10 @@ public:
     // count or a rate, range or time below 0 is reported and brought within
     // bounds.
     void awake() override;
+    void update() override;
     void on_disable() override;
 
 private:
-    Routine refill();
     void record_shot(const RaycastHit* hit) const;
 
     bool owned_ = false;
@@ -79,7 +80,8 @@ private:
     float fire_rate_ = 10.0f;
     float range_ = 100.0f;
     float reload_time_ = 1.5f;
-    double next_shot_ = 0.0;  // game time
+    double next_shot_ = 0.0;    // game time
+    double reloaded_at_ = 0.0;  // game time
 };
 
 }  // namespace engine

@@ -55,7 +55,8 @@ TEST(Enemy, EitherDeathPaysOnceCountsTheKillAndLeavesNoTaggedEnemy) {
         const char* death;
         std::optional<std::int32_t> stored_kills;
     };
-    for (const Case& c : {Case{"Commando/Soldier", "plain", std::nullopt}, Case{"Commando/RagdollSoldier", "ragdoll", 41}}) {
+    for (const Case& c :
+         {Case{"Commando/Soldier", "plain", std::nullopt}, Case{"Commando/RagdollSoldier", "ragdoll", 41}}) {
         SCOPED_TRACE(c.template_path);
         ShooterArena arena;
         if (c.stored_kills) arena.runtime.prefs().set_int(keys::EnemyKilled, *c.stored_kills);

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/PrefKeys.h"
+#include "engine/motion/NavMeshAgent.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/shooter/NpcDamage.h"
+#include "tests/AllocationCounter.h"
 #include "tests/engine/shooter/ShooterArena.h"
 
 namespace shooter_test {
@@ -60,6 +62,31 @@ TEST(PlayerAutopilot, ARunReplaysEventForEvent) {
         else
             EXPECT_EQ(game.trace.text(), first);
     }
+}
+
+TEST(PlayerAutopilot, AFightAllocatesNothingFrameByFrame) {
+    ShooterArena game;
+    game.runtime.trace().remove_writer(game.trace);
+    SceneObject& bulwark = game.object("/Bulwark");
+    bulwark.set_active(true);
+    FpsPlayer& player = game.place_player(10, -19);
+    // Slow, so that they chase the player all through the window without reaching it.
+    for (const Vec3& at : {Vec3{-19, 0, -19}, Vec3{19, 0, 19}})
+        game.place("Commando/Soldier", "Soldier", at).get_component<NavMeshAgent>()->set_speed(0.5f);
+    player.set_autopilot(true);
+    game.seconds(1.0);
+    const Vec3 start = game.position("/Player");
+    const float hit_points = bulwark.get_component<NpcDamage>()->hit_points();
+
+    const std::int64_t before = testing_support::allocations_on_this_thread();
+    game.seconds(6.0);
+    EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
+
+    // Walking up to the target (27 m off, beyond the engage distance), aiming,
+    // firing, reloading and the soldiers' chase all ran in the window.
+    EXPECT_GT(distance(start, game.position("/Player")), 1.0f);
+    EXPECT_LE(bulwark.get_component<NpcDamage>()->hit_points(), hit_points - 13 * 25.0f) << "more than a magazine";
+    EXPECT_EQ(game.enemies_left(), 2);
 }
 
 }  // namespace

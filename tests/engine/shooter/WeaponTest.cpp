@@ -38,7 +38,8 @@ TEST(Weapon, RoundsFollowTheCentreRayAtTheFireRateAndHurtWhatTheyHit) {
     Range range;
     ASSERT_EQ(range.sidearm, &range.component<Weapon>("/Player/Camera/Sidearm"));
     range.hold_trigger(1.0);
-    // Frames 0, 20 and 40 of the second: a round every third of a second.
+    // Frames 0, 20 and 40 of the second: a round every third of a second,
+    // through the trigger zone on the way.
     ASSERT_EQ(range.shots().size(), 3u) << range.trace.text();
     EXPECT_NE(range.shots()[0].find(R"("weapon":"/Player/Camera/Sidearm","hit":"/Dummy")"), std::string::npos)
         << range.shots()[0];
