@@ -1,8 +1,17 @@
 #include "commando/missions/DeerAi.h"
 
 #include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
-void DeerAi::bind(engine::Binder<DeerAi>& b) { b.field("anim", &DeerAi::anim).required(); }
+void DeerAi::bind(engine::Binder<DeerAi>& b) { b.field("anim", &DeerAi::anim); }
+
+void DeerAi::start() {
+    WildlifeAi::start();
+    if (!anim) anim = object().get_component_in_children<engine::Animation>();
+    anim.set_label("anim");
+    if (!anim) log().error(describe() + ": no Animation on or below the deer for its clips");
+}
 
 void DeerAi::Think(float d) {
     if (BulletHit == 2) {
