@@ -120,7 +120,7 @@ std::vector<std::string> list_templates(const std::filesystem::path& folder) {
     try {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
             if (entry.path().extension() != ".yaml" || entry.is_directory()) continue;
-            // Lexically: a linked file is named where it is linked, not where it points.
+            // Lexically: a linked file keeps the name it has here, not its target's.
             paths.push_back(entry.path().lexically_relative(folder).replace_extension().generic_string());
         }
     } catch (const std::filesystem::filesystem_error& failure) {

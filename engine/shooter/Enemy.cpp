@@ -90,7 +90,7 @@ void Enemy::attack(FpsPlayer& player) {
 void Enemy::die() {
     dead_ = true;
     if (const Trace& trace = runtime().trace(); trace.listening()) {
-        const std::string path = object().path();
+        const std::string& path = object().path();
         trace.emit("died", {{"path", path}, {"death", enum_names(DeathPath{})[static_cast<std::size_t>(death_)]}});
     }
     credit_kill();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
@@ -69,7 +70,7 @@ void Weapon::set_owned(bool owned) {
     owned_ = owned;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("owned", {{"path", path}, {"value", owned_}});
 }
 
@@ -105,8 +106,8 @@ void Weapon::fire() {
 void Weapon::record_shot(const RaycastHit* hit) const {
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string weapon = object().path();
-    const std::string struck = hit ? hit->transform->object().path() : "none";
+    const std::string& weapon = object().path();
+    const std::string_view struck = hit ? std::string_view(hit->transform->object().path()) : "none";
     trace.emit("shot", {{"weapon", weapon}, {"hit", struck}});
 }
 
