@@ -38,8 +38,9 @@ TEST(RunSummary, OfTheDemoTourCountsTheDailyRewardTheVideoAndThePurchase) {
     const std::string summary = summary_of(std::string(OUTRIDER_TEST_DATA_DIR) + "/../scenarios/tour.yaml");
     EXPECT_NE(summary.find("  scenes visited:   Splash → MainMenu → Inventory → MiddleEast\n"), std::string::npos)
         << summary;
-    // 2000 of the first day's reward and 2000 of the video; the carbine costs 1500.
-    EXPECT_NE(summary.find("  commando coins:   earned 4000, spent 1500\n"), std::string::npos) << summary;
+    // 2000 of the first day's reward, 2000 of the video and 50 of a gazelle the
+    // autopilot shoots in the mission; the carbine costs 1500.
+    EXPECT_NE(summary.find("  commando coins:   earned 4050, spent 1500\n"), std::string::npos) << summary;
 }
 
 }  // namespace
