@@ -8,6 +8,9 @@
 #include "app/ContentCommands.h"
 #include "app/DescribeCommand.h"
 #include "app/RunCommand.h"
+#include "app/scenario/Replay.h"
+#include "app/scenario/ScenarioCommand.h"
+#include "app/scenario/TestCommand.h"
 #include "engine/platform/DeviceClock.h"
 
 namespace {
@@ -135,6 +138,12 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
                           "Every warning and ignored input is an error: the run stops and exits with 1");
     run_command->add_flag("--autopilot", run.autopilot,
                           "The player's character or vehicle plays itself (fights, drives)");
+    run_command->add_option("--record", run.record, "Record the run into FILE, for `outrider replay FILE`");
+    std::optional<std::string> scenario_file;
+    bool summary = false;
+    run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)")
+        ->check(CLI::ExistingFile);
+    run_command->add_flag("--summary", summary, "After the trace, what the run amounted to (scenes, coins, kills…)");
 
     CLI::App* check_command = cli.add_subcommand("check", "Validate all content");
     check_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
@@ -145,6 +154,28 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     inspect_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
     std::string inspect_format = "text";
     inspect_command->add_option("--format", inspect_format, "text or json")->check(CLI::IsMember({"text", "json"}));
+
+    std::string replay_file;
+    std::optional<std::string> replay_content;
+    CLI::App* replay_command =
+        cli.add_subcommand("replay", "Run a recording again and say whether it is identical or where it differs");
+    replay_command->add_option("file", replay_file, "Recording written by `outrider run --record`")->required();
+    std::optional<std::string> replay_format;
+    replay_command->add_option("--format", replay_format, "Also print the replay's trace: text or jsonl")
+        ->check(CLI::IsMember({"text", "jsonl"}));
+    replay_command->add_option("--content", replay_content, "Content folder (default: the recorded one)")
+        ->check(CLI::ExistingDirectory);
+
+    TestOptions test;
+    std::string seeds;
+    CLI::App* test_command = cli.add_subcommand("test", "Run scenario files and check their expectations");
+    test_command->add_option("files", test.files, "Scenario files")->required()->check(CLI::ExistingFile);
+    test_command->add_option("-j,--jobs", test.jobs, "Scenarios run at once (default: one per core)")
+        ->check(CLI::Range(1, 1024));
+    test_command->add_option("--seeds", seeds, "Run each scenario with each of these seeds, e.g. 1-200 or 1,5,9-12");
+    test_command->add_option("--junit", test.junit, "Also write the results as JUnit XML into FILE");
+    test_command->add_flag("--update-golden", test.update_golden,
+                           "Write each scenario's golden trace anew from this run instead of comparing");
 
     std::optional<std::string> describe_target;
     CLI::App* describe_command =
@@ -170,7 +201,35 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     if (check_command->parsed()) return check_content(content_dir, out, err);
     if (inspect_command->parsed()) return inspect_scene(content_dir, inspect_target, inspect_format == "json", out, err);
     if (describe_command->parsed()) return describe_classes(describe_target, out, err);
+    if (test_command->parsed()) {
+        if (!seeds.empty()) {
+            auto parsed = parse_seeds(seeds);
+            if (!parsed)
+                return bad_arguments(err, "test",
+                                     "--seeds expects seeds from 0 to 4294967295 as N, A-B or a list of them "
+                                     "separated by commas, got '" +
+                                         seeds + "'");
+            test.seeds = std::move(*parsed);
+        }
+        return test_scenarios(test, out, err);
+    }
+    if (replay_command->parsed()) {
+        std::optional<std::filesystem::path> folder;
+        if (replay_content) folder = *replay_content;
+        return replay_recording_command(replay_file, folder, replay_format, out, err);
+    }
 
+    if (scenario_file) {
+        // The scenario gives all of these itself.
+        for (const char* name :
+             {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--seed", "--clock", "--set-int",
+              "--set-string", "--press", "--call", "--axis", "--ads", "--strict", "--autopilot", "--screen", "--poses"})
+            if (run_command->count(name) > 0)
+                return bad_arguments(err, "run",
+                                     std::string(name) + " does not go with --scenario, which sets up the run");
+    }
+    if (scenario_file) return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary}, out, err);
+    if (summary) return bad_arguments(err, "run", "--summary goes with --scenario");
     run.content = content_dir;
     run.jsonl = format == "jsonl";
     if (auto problem = finish_run_options(run, texts)) return bad_arguments(err, "run", *problem);

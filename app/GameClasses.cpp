@@ -15,6 +15,7 @@
 #include "engine/binding/ClassRegistry.h"
 #include "engine/classes/BuiltinClasses.h"
 #include "settings/SettingsClasses.h"
+#include "vehicle/frontend/VehicleFrontendClasses.h"
 #include "vehicle/gameplay/VehicleGameplayClasses.h"
 
 void register_game_classes(engine::ClassRegistry& registry) {
@@ -32,5 +33,6 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<GunLockManagemnt>();
     register_settings_classes(registry);
     register_ads_classes(registry);
+    register_vehicle_frontend_classes(registry);
     register_vehicle_gameplay_classes(registry);
 }

@@ -6,6 +6,7 @@
 
 #include "app/Cli.h"
 #include "app/GameClasses.h"
+#include "app/scenario/Recorder.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
@@ -28,7 +29,17 @@ int play(engine::Runtime& runtime, const RunOptions& options, std::ostream& err)
         runtime.boot(options.scene);
         for (const auto& [key, value] : options.set_ints) runtime.prefs().set_int(key, value);
         for (const auto& [key, value] : options.set_strings) runtime.prefs().set_string(key, value);
+        Recorder* recorder = nullptr;
+        if (options.record) {
+            RecordingSetup setup;
+            setup.content = options.content;
+            setup.scene = options.scene;
+            setup.seed = options.seed;
+            setup.ads = options.ads;
+            recorder = &Recorder::start(runtime, *options.record, std::move(setup));
+        }
         end = runtime.run(options.seconds, options.frames);
+        if (recorder != nullptr) recorder->finish(engine::to_string(end));
         runtime.input().warn_unperformed();
         if (const auto failure = runtime.failure()) problems.push_back(*failure);
         if (!runtime.prefs().save() && !runtime.prefs().save_error().empty())

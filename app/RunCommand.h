@@ -34,6 +34,7 @@ struct RunOptions {
     bool jsonl = false;
     bool strict = false;
     bool autopilot = false;
+    std::optional<std::filesystem::path> record;  // a recording of the run, for `outrider replay`
 };
 
 // `outrider run`: boots the game headless, feeds it the scripted input and

@@ -43,11 +43,16 @@ public:
 
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
     std::string get_string(std::string_view key, std::string_view fallback = "") const;
+    // Whether `key` holds exactly the string `value`; unlike get_string it
+    // copies nothing, for code that asks every frame.
+    bool holds_string(std::string_view key, std::string_view value) const;
     // A key or a string that is not UTF-8 text is refused with a logged error:
     // the file could not hold it as it is.
     void set_int(std::string_view key, std::int32_t value);
     void set_string(std::string_view key, std::string_view value);
     bool has_key(std::string_view key) const;
+    // Every key and its value, sorted by key.
+    const PrefsEntries& entries() const noexcept { return entries_; }
 
     // True when it wrote the file: only when something changed since the last
     // load or successful save, and never for an in-memory store. Never throws;
