@@ -10,6 +10,7 @@
 #include "app/RunCommand.h"
 #include "app/live/PlayCommand.h"
 #include "app/live/ViewCommand.h"
+#include "app/scenario/Replay.h"
 #include "engine/platform/DeviceClock.h"
 
 namespace {
@@ -124,6 +125,7 @@ void add_run_options(CLI::App& command, RunOptions& run, RunTexts& texts, std::s
     command.add_flag("--strict", run.strict,
                      "Every warning and ignored input is an error: the run stops and exits with 1");
     command.add_flag("--autopilot", run.autopilot, "The player's character or vehicle plays itself (fights, drives)");
+    command.add_option("--record", run.record, "Record the run into FILE, for `outrider replay FILE`");
 }
 
 int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -161,6 +163,14 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     std::string inspect_format = "text";
     inspect_command->add_option("--format", inspect_format, "text or json")->check(CLI::IsMember({"text", "json"}));
 
+    std::string replay_file;
+    std::optional<std::string> replay_content;
+    CLI::App* replay_command =
+        cli.add_subcommand("replay", "Run a recording again and say whether it is identical or where it differs");
+    replay_command->add_option("file", replay_file, "Recording written by `outrider run --record`")->required();
+    replay_command->add_option("--content", replay_content, "Content folder (default: the recorded one)")
+        ->check(CLI::ExistingDirectory);
+
     std::optional<std::string> describe_target;
     CLI::App* describe_command =
         cli.add_subcommand("describe", "List the component classes, or one class's fields, methods and callbacks");
@@ -185,6 +195,11 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     if (check_command->parsed()) return check_content(content_dir, out, err);
     if (inspect_command->parsed()) return inspect_scene(content_dir, inspect_target, inspect_format == "json", out, err);
     if (describe_command->parsed()) return describe_classes(describe_target, out, err);
+    if (replay_command->parsed()) {
+        std::optional<std::filesystem::path> folder;
+        if (replay_content) folder = *replay_content;
+        return replay_recording_command(replay_file, folder, out, err);
+    }
 
     run.content = content_dir;
     run.jsonl = format == "jsonl";

@@ -6,6 +6,8 @@
 
 #include "app/Cli.h"
 #include "app/GameClasses.h"
+#include "app/scenario/Recorder.h"
+#include "app/scenario/Recording.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
@@ -27,7 +29,10 @@ int play(engine::Runtime& runtime, const RunOptions& options, std::ostream& err)
     try {
         runtime.boot(options.scene);
         write_preferences(runtime, options);
+        Recorder* recorder = nullptr;
+        if (options.record) recorder = &Recorder::start(runtime, *options.record, recording_setup(options));
         end = runtime.run(options.seconds, options.frames);
+        if (recorder != nullptr) recorder->finish(engine::to_string(end));
         runtime.input().warn_unperformed();
         if (const auto failure = runtime.failure()) problems.push_back(*failure);
         if (!runtime.prefs().save() && !runtime.prefs().save_error().empty())
@@ -68,6 +73,15 @@ std::optional<std::string> configure_run(engine::Runtime& runtime, const RunOpti
     for (const std::string& axis : options.axes)
         if (auto problem = runtime.input().add_axis(axis)) return "--axis " + *problem;
     return std::nullopt;
+}
+
+RecordingSetup recording_setup(const RunOptions& options) {
+    RecordingSetup setup;
+    setup.content = options.content;
+    setup.scene = options.scene;
+    setup.seed = options.seed;
+    setup.ads = options.ads;
+    return setup;
 }
 
 void write_preferences(engine::Runtime& runtime, const RunOptions& options) {

@@ -14,6 +14,7 @@ namespace engine {
 class Runtime;
 struct RuntimeOptions;
 }  // namespace engine
+struct RecordingSetup;
 
 struct RunOptions {
     static constexpr double default_seconds = 10.0;
@@ -39,6 +40,7 @@ struct RunOptions {
     bool jsonl = false;
     bool strict = false;
     bool autopilot = false;
+    std::optional<std::filesystem::path> record;  // a recording of the run, for `outrider replay`
 };
 
 // `outrider run`: boots the game headless, feeds it the scripted input and
@@ -54,6 +56,8 @@ engine::RuntimeOptions runtime_options(const RunOptions& options);
 // Hands the ad settings and the scripted input of `options` to `runtime`;
 // the first one that is malformed, as "--press …: why".
 std::optional<std::string> configure_run(engine::Runtime& runtime, const RunOptions& options);
+// What a recording of a run with these options keeps beside what the runtime tells.
+RecordingSetup recording_setup(const RunOptions& options);
 // Writes the preferences of --set-int and --set-string, once booted.
 void write_preferences(engine::Runtime& runtime, const RunOptions& options);
 

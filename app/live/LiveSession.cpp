@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "app/GameClasses.h"
+#include "app/scenario/Recorder.h"
+#include "app/scenario/Recording.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Time.h"
@@ -39,6 +41,10 @@ LiveSession::LiveSession(const RunOptions& options)
     runtime_->trace().add_writer(trace_);
     runtime_->boot(options.scene);
     write_preferences(*runtime_, options);
+    if (options.record) {
+        recorder_ = &Recorder::start(*runtime_, *options.record, recording_setup(options));
+        record_file_ = *options.record;
+    }
 }
 
 LiveSession::~LiveSession() = default;
@@ -75,36 +81,50 @@ void LiveSession::set_speed(double speed) {
     if (std::isfinite(speed)) speed_ = std::clamp(speed, min_speed, max_speed);
 }
 
-void LiveSession::set_autopilot(bool on) { runtime_->set_autopilot(on); }
+void LiveSession::set_autopilot(bool on) { input(engine::InputKind::autopilot, on ? "on" : "off"); }
 
-void LiveSession::restart() { runtime_->scenes().reload(); }
-
-void LiveSession::press(std::string_view path) {
-    runtime_->input().press_at(runtime_->time().next_unscaled_time(), std::string(path));
+std::optional<std::string> LiveSession::restart() {
+    if (recording()) return "a restart cannot be recorded: stop the recording first";
+    runtime_->scenes().reload();
+    return std::nullopt;
 }
 
+void LiveSession::press(std::string_view path) { input(engine::InputKind::press, path); }
+
 std::optional<std::string> LiveSession::call(std::string_view target) {
-    return runtime_->input().add_call(next_frame_time() + ":" + std::string(target));
+    return input(engine::InputKind::call, target);
 }
 
 void LiveSession::set_axis(engine::InputAxis axis, float value) {
     char number[32];
     const auto end = std::to_chars(number, number + sizeof number, value).ptr;
-    runtime_->input().add_axis(next_frame_time() + ":" + std::string(to_string(axis)) + "=" +
-                               std::string(number, end));
+    input(engine::InputKind::axis, std::string(to_string(axis)) + "=" + std::string(number, end));
 }
 
-std::string LiveSession::next_frame_time() const {
-    // The shortest text that reads back as the same double: the input lands
-    // in exactly that frame.
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, runtime_->time().next_unscaled_time()).ptr;
-    return std::string(text, end);
+std::optional<std::string> LiveSession::input(engine::InputKind kind, std::string_view text) {
+    return runtime_->input().add_input(kind, runtime_->time().next_unscaled_time(), text);
+}
+
+std::optional<std::filesystem::path> LiveSession::recording() const {
+    if (recorder_ == nullptr || recorder_->finished()) return std::nullopt;
+    return record_file_;
+}
+
+void LiveSession::stop_recording() {
+    if (recording()) recorder_->finish(end_reason());
+}
+
+std::string LiveSession::end_reason() const {
+    // A person who closes the game has run it for so many frames; only the
+    // game's own quit is a quit that a replay must see too.
+    if (failure()) return "error";
+    return runtime_->app().quit_requested() ? "quit" : "frames";
 }
 
 std::optional<std::string> LiveSession::quit() {
     if (closed_) return std::nullopt;
     closed_ = over_ = true;
+    stop_recording();
     std::optional<std::string> problem = failure();
     engine::Prefs& prefs = runtime_->prefs();
     if (!prefs.save() && !prefs.save_error().empty() && !problem)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 #include "app/live/SceneSnapshot.h"
 #include "app/live/TraceLines.h"
 #include "engine/platform/TouchInput.h"
+#include "engine/runtime/ScriptedInput.h"
+
+class Recorder;
 
 namespace engine {
 class ClassRegistry;
@@ -50,8 +54,9 @@ public:
     void set_speed(double speed);
 
     void set_autopilot(bool on);
-    // Loads the current scene again.
-    void restart();
+    // Loads the current scene again. Refused, with why, while recording: a
+    // recording keeps the player's inputs, and a restart is none of them.
+    std::optional<std::string> restart();
     // A button by its path; one that is missing, hidden or disabled is a
     // warning in the trace, as for scripted presses.
     void press(std::string_view path);
@@ -68,6 +73,11 @@ public:
     // Why the game cannot go on (a scene that failed to load), if it cannot.
     std::optional<std::string> failure() const;
 
+    // The file the session records into (--record), until stopped.
+    std::optional<std::filesystem::path> recording() const;
+    // Completes the recording up to the frames run so far.
+    void stop_recording();
+
     const TraceLines& trace() const noexcept { return trace_; }
     SceneSnapshot snapshot() const;
     // How many frames have run.
@@ -77,13 +87,17 @@ public:
 
 private:
     void run_frame();
-    // Unscaled time of the frame that takes the next input.
-    std::string next_frame_time() const;
+    // Queues the input for the next frame, where a recording sees it too.
+    std::optional<std::string> input(engine::InputKind kind, std::string_view text);
+    // Why the game stopped, as a recording ends.
+    std::string end_reason() const;
 
     std::unique_ptr<engine::ClassRegistry> classes_;
     std::unique_ptr<engine::ContentLibrary> content_;
     std::unique_ptr<engine::Runtime> runtime_;
     TraceLines trace_;
+    Recorder* recorder_ = nullptr;  // the runtime's
+    std::filesystem::path record_file_;
     bool paused_ = false;
     double speed_ = 1.0;
     double owed_frames_ = 0.0;

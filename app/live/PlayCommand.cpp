@@ -108,10 +108,11 @@ private:
                 number_.clear();
                 break;
             case ' ':
-                if (!shown.weapon_path.empty()) session_.call(shown.weapon_path + "#Weapon.fire");
+                if (!shown.weapon_path.empty()) message_ = session_.call(shown.weapon_path + "#Weapon.fire").value_or("");
                 break;
             case 'r':
-                if (!shown.weapon_path.empty()) session_.call(shown.weapon_path + "#Weapon.reload");
+                if (!shown.weapon_path.empty())
+                    message_ = session_.call(shown.weapon_path + "#Weapon.reload").value_or("");
                 break;
             case 'p':
                 session_.set_paused(!session_.paused());
@@ -130,7 +131,7 @@ private:
                 session_.set_autopilot(!shown.autopilot);
                 break;
             case 'R':
-                session_.restart();
+                message_ = session_.restart().value_or("");
                 break;
             case 'q':
                 quit_ = true;
@@ -185,6 +186,8 @@ private:
             status += kmh;
         }
         put(1, 0, status);
+        if (const auto file = session_.recording()) put(2, 0, "recording into " + file->string());
+        if (!message_.empty()) put(2, COLS / 2, message_);
 
         const int prefs_column = COLS * 2 / 3;
         const int trace_rows = std::max(4, LINES / 4);
@@ -226,6 +229,7 @@ private:
     LiveSession& session_;
     std::array<Held, engine::input_axis_count> held_{};
     std::string number_;
+    std::string message_;  // why the last key did nothing
     bool quit_ = false;
 };
 
@@ -244,6 +248,9 @@ int play_in_terminal(const RunOptions& options, std::ostream& err) {
         return exit_failure;
     } catch (const std::invalid_argument& error) {
         return bad_arguments(err, "play", error.what());
+    } catch (const std::exception& error) {
+        err << "outrider play: " << error.what() << '\n';
+        return exit_failure;
     }
     {
         Screen screen;

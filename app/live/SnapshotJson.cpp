@@ -40,7 +40,7 @@ json panel_json(const PanelView& panel) {
 
 }  // namespace
 
-std::string snapshot_json(const SceneSnapshot& snapshot, bool paused, double speed, bool over) {
+std::string snapshot_json(const SceneSnapshot& snapshot, const SessionState& session) {
     json objects = json::array();
     for (const ObjectView& object : snapshot.objects) objects.push_back(object_json(object));
     json panels = json::array();
@@ -53,9 +53,10 @@ std::string snapshot_json(const SceneSnapshot& snapshot, bool paused, double spe
               {"time", snapshot.time},
               {"time_scale", snapshot.time_scale},
               {"autopilot", snapshot.autopilot},
-              {"paused", paused},
-              {"speed", speed},
-              {"over", over},
+              {"paused", session.paused},
+              {"speed", session.speed},
+              {"over", session.over},
+              {"recording", session.recording},
               {"coins", snapshot.coins},
               {"vehicle_coins", snapshot.vehicle_coins},
               {"objects", std::move(objects)},

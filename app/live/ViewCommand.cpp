@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -84,7 +85,10 @@ private:
 
 class ViewServer {
 public:
-    ViewServer(LiveSession& session, int port) : session_(session), port_(port) {}
+    ViewServer(const RunOptions& options, std::unique_ptr<LiveSession> session, int port)
+        : options_(options), session_(std::move(session)), port_(port) {}
+
+    LiveSession& session() { return *session_; }
 
     // Binds, or says why it cannot.
     std::optional<std::string> bind() {
@@ -112,7 +116,7 @@ public:
             const Clock::time_point now = Clock::now();
             {
                 std::lock_guard lock(session_mutex_);
-                session_.advance(std::chrono::duration<double>(now - last).count());
+                session_->advance(std::chrono::duration<double>(now - last).count());
             }
             last = now;
             if (now - published >= publish_every) {
@@ -129,13 +133,37 @@ public:
 private:
     void publish() {
         std::lock_guard lock(session_mutex_);
-        const auto lines = session_.trace().since(published_line_);
-        published_line_ = session_.trace().last();
+        const auto lines = session_->trace().since(published_line_);
+        published_line_ = session_->trace().last();
         updates_.publish(state_json(), trace_json(lines));
     }
 
     std::string state_json() const {
-        return snapshot_json(session_.snapshot(), session_.paused(), session_.speed(), session_.over());
+        const auto recording = session_->recording();
+        return snapshot_json(session_->snapshot(), {session_->paused(), session_->speed(), session_->over(),
+                                                    recording ? recording->string() : std::string()});
+    }
+
+    // Stops the recording, or starts the game over with a recording into a
+    // new file of the working folder: a recording holds a run from its start.
+    std::optional<std::string> record() {
+        if (session_->recording()) {
+            session_->stop_recording();
+            return std::nullopt;
+        }
+        std::filesystem::path file;
+        for (int number = 1; file.empty() || std::filesystem::exists(file); ++number)
+            file = std::filesystem::current_path() / ("outrider-view-" + std::to_string(number) + ".rec");
+        if (auto problem = session_->quit()) return problem;
+        RunOptions recorded = options_;
+        recorded.record = file;
+        try {
+            session_ = std::make_unique<LiveSession>(recorded);
+        } catch (const std::exception& error) {
+            return std::string("cannot start recording: ") + error.what();
+        }
+        published_line_ = 0;
+        return std::nullopt;
     }
 
     void routes() {
@@ -186,7 +214,7 @@ private:
         {
             std::lock_guard lock(session_mutex_);
             first = "event: update\ndata: {\"state\":" + state_json() +
-                    ",\"trace\":" + trace_json(session_.trace().tail(trace_backlog)) + "}\n\n";
+                    ",\"trace\":" + trace_json(session_->trace().tail(trace_backlog)) + "}\n\n";
         }
         response.set_chunked_content_provider(
             "text/event-stream", [this, first = std::move(first), seen](std::size_t, httplib::DataSink& sink) mutable {
@@ -240,33 +268,35 @@ private:
         if (what == "pause") {
             const auto on = flag("value");
             if (!on) return "pause takes a boolean \"value\"";
-            session_.set_paused(*on);
+            session_->set_paused(*on);
         } else if (what == "step") {
-            session_.step();
+            session_->step();
         } else if (what == "speed") {
             const auto speed = number("value");
             if (!speed) return "speed takes a number \"value\" from 0.25 to 8";
-            session_.set_speed(*speed);
+            session_->set_speed(*speed);
         } else if (what == "autopilot") {
             const auto on = flag("value");
             if (!on) return "autopilot takes a boolean \"value\"";
-            session_.set_autopilot(*on);
+            session_->set_autopilot(*on);
         } else if (what == "restart") {
-            session_.restart();
+            return session_->restart();
+        } else if (what == "record") {
+            return record();
         } else if (what == "press") {
             const auto path = text("path");
             if (!path || path->empty() || path->front() != '/') return "press takes a \"path\" such as /Canvas/Play";
-            session_.press(*path);
+            session_->press(*path);
         } else if (what == "call") {
             const auto target = text("target");
             if (!target) return "call takes a \"target\" such as Component.Method=ARG";
-            return session_.call(*target);
+            return session_->call(*target);
         } else if (what == "axis") {
             const auto name = text("name");
             const auto value = number("value");
             const auto axis = name ? engine::enum_from_name<engine::InputAxis>(*name) : std::nullopt;
             if (!axis || !value) return "axis takes a \"name\" (" + engine::TouchInput::axis_names() + ") and a \"value\"";
-            session_.set_axis(*axis, static_cast<float>(*value));
+            session_->set_axis(*axis, static_cast<float>(*value));
         } else if (what == "quit") {
             quit_ = true;
         } else {
@@ -282,7 +312,8 @@ private:
                              "application/json");
     }
 
-    LiveSession& session_;
+    RunOptions options_;
+    std::unique_ptr<LiveSession> session_;
     int port_;
     std::optional<ViewAccess> access_;
     httplib::Server server_;
@@ -303,8 +334,11 @@ int serve_view(const RunOptions& options, int port, std::ostream& out, std::ostr
         return exit_failure;
     } catch (const std::invalid_argument& error) {
         return bad_arguments(err, "view", error.what());
+    } catch (const std::exception& error) {
+        err << "outrider view: " << error.what() << '\n';
+        return exit_failure;
     }
-    ViewServer server(*session, port);
+    ViewServer server(options, std::move(session), port);
     if (auto problem = server.bind()) {
         err << "outrider view: " << *problem << '\n';
         return exit_failure;
@@ -313,7 +347,7 @@ int serve_view(const RunOptions& options, int port, std::ostream& out, std::ostr
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
     server.run();
-    if (auto problem = session->quit()) {
+    if (auto problem = server.session().quit()) {
         err << "outrider view: " << *problem << '\n';
         return exit_failure;
     }

@@ -48,7 +48,7 @@ public:
     void set_int(std::string_view key, std::int32_t value);
     void set_string(std::string_view key, std::string_view value);
     bool has_key(std::string_view key) const;
-    // Every key with its value, in key order.
+    // Every key and its value, sorted by key.
     const PrefsEntries& entries() const noexcept { return entries_; }
 
     // True when it wrote the file: only when something changed since the last

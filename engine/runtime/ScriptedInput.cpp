@@ -11,6 +11,7 @@
 #include "engine/core/Pressable.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/AdNetworks.h"
 #include "engine/platform/TouchInput.h"
 #include "engine/runtime/Runtime.h"
 
@@ -85,6 +86,42 @@ std::optional<MethodArg> parse_arg(ArgKind kind, const std::optional<std::string
     return std::nullopt;
 }
 
+std::string call_label(const ScriptedInput::Action& action) {
+    return (action.path.empty() ? "" : action.path + "#") + action.component + "." + action.method;
+}
+
+// The action as add_input takes it.
+std::string text_of(const ScriptedInput::Action& action) {
+    switch (action.kind) {
+        case InputKind::press:
+            return action.path;
+        case InputKind::call:
+            return call_label(action) + (action.arg ? "=" + *action.arg : "");
+        case InputKind::axis:
+        case InputKind::ads:
+        case InputKind::autopilot:
+            break;
+    }
+    return action.arg.value_or("");
+}
+
+// How a warning names the action.
+std::string description(const ScriptedInput::Action& action) {
+    switch (action.kind) {
+        case InputKind::press:
+            return "Press of " + action.path;
+        case InputKind::call:
+            return "Call " + call_label(action);
+        case InputKind::ads:
+            return "Ad setting " + text_of(action);
+        case InputKind::autopilot:
+            return "Autopilot " + text_of(action);
+        case InputKind::axis:
+            break;
+    }
+    return "Input";
+}
+
 }  // namespace
 
 std::optional<std::string> ScriptedInput::add_press(std::string_view text) {
@@ -97,12 +134,56 @@ std::optional<std::string> ScriptedInput::add_press(std::string_view text) {
 
 std::optional<std::string> ScriptedInput::add_call(std::string_view text) {
     const auto parts = split_time(text);
+    if (!parts) return "expected T:[/Path#]Component.Method[=ARG], got '" + std::string(text) + "'";
+    return add_call_at(parts->first, parts->second, text);
+}
+
+std::optional<std::string> ScriptedInput::add_axis(std::string_view text) {
+    const auto parts = split_time(text);
+    if (!parts) return "expected T:NAME=VALUE[@SECONDS], got '" + std::string(text) + "'";
+    return add_axis_at(parts->first, parts->second, text);
+}
+
+std::optional<std::string> ScriptedInput::add_input(InputKind kind, double time, std::string_view text) {
+    if (!std::isfinite(time) || time < 0) return "an input's time is a number of seconds of 0 or more";
+    switch (kind) {
+        case InputKind::press:
+            if (text.size() < 2 || text.front() != '/') return "expected /Path/To/Button, got '" + std::string(text) + "'";
+            press_at(time, std::string(text));
+            return std::nullopt;
+        case InputKind::call:
+            return add_call_at(time, text, text);
+        case InputKind::axis:
+            return add_axis_at(time, text, text);
+        case InputKind::ads: {
+            if (text.find('=') == std::string_view::npos)
+                return "an ad setting is NAME=VALUE, got '" + std::string(text) + "'";
+            Action action;
+            action.time = time;
+            action.kind = InputKind::ads;
+            action.arg = std::string(text);
+            add(std::move(action));
+            return std::nullopt;
+        }
+        case InputKind::autopilot: {
+            if (text != "on" && text != "off")
+                return "the autopilot is switched on or off, got '" + std::string(text) + "'";
+            Action action;
+            action.time = time;
+            action.kind = InputKind::autopilot;
+            action.arg = std::string(text);
+            add(std::move(action));
+            return std::nullopt;
+        }
+    }
+    return "unknown kind of input";
+}
+
+std::optional<std::string> ScriptedInput::add_call_at(double time, std::string_view rest, std::string_view text) {
     const std::string expected = "expected T:[/Path#]Component.Method[=ARG], got '" + std::string(text) + "'";
-    if (!parts) return expected;
-    std::string_view rest = parts->second;
     Action action;
-    action.time = parts->first;
-    action.is_press = false;
+    action.time = time;
+    action.kind = InputKind::call;
     if (!rest.empty() && rest.front() == '/') {
         const auto hash = rest.find('#');
         if (hash == std::string_view::npos) return expected;
@@ -138,14 +219,12 @@ std::optional<std::string> ScriptedInput::add_call(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<std::string> ScriptedInput::add_axis(std::string_view text) {
+std::optional<std::string> ScriptedInput::add_axis_at(double time, std::string_view rest, std::string_view text) {
     const std::string quoted = "'" + std::string(text) + "'";
-    const auto parts = split_time(text);
-    const auto equals = parts ? parts->second.find('=') : std::string_view::npos;
-    if (!parts || equals == std::string_view::npos || equals == 0)
-        return "expected T:NAME=VALUE[@SECONDS], got " + quoted;
-    const std::string_view name = parts->second.substr(0, equals);
-    std::string_view number = parts->second.substr(equals + 1);
+    const auto equals = rest.find('=');
+    if (equals == std::string_view::npos || equals == 0) return "expected T:NAME=VALUE[@SECONDS], got " + quoted;
+    const std::string_view name = rest.substr(0, equals);
+    std::string_view number = rest.substr(equals + 1);
     std::optional<double> duration;
     if (const auto at = number.find('@'); at != std::string_view::npos) {
         duration = parse_time(number.substr(at + 1));
@@ -161,8 +240,8 @@ std::optional<std::string> ScriptedInput::add_axis(std::string_view text) {
     if (parsed.ec != std::errc{} || parsed.ptr != number.data() + number.size() || !std::isfinite(value))
         return "expected a finite number as the value of " + std::string(name) + ", got " + quoted;
     const std::size_t setting = ++settings_;
-    insert({parts->first, *axis, value, setting, false});
-    if (duration) insert({parts->first + *duration, *axis, 0.0f, setting, true});
+    insert({time, *axis, value, setting, false});
+    if (duration) insert({time + *duration, *axis, 0.0f, setting, true});
     return std::nullopt;
 }
 
@@ -204,6 +283,8 @@ void ScriptedInput::move_axis(const AxisChange& change) {
     std::size_t& holder = setting_holding_[static_cast<std::size_t>(change.axis)];
     if (change.ends_hold && holder != change.setting) return;
     holder = change.ends_hold ? 0 : change.setting;
+    if (listener_ != nullptr)
+        listener_->performed(InputKind::axis, std::string(to_string(change.axis)) + "=" + value_text(change.value));
     runtime_.touch_input().set_axis(change.axis, change.value);
 }
 
@@ -218,18 +299,29 @@ void ScriptedInput::warn_unperformed() {
     }
     for (; next_ < actions_.size(); ++next_) {
         const Action& action = actions_[next_];
-        const std::string what = action.is_press ? "Press of " + action.path
-                                                 : "Call " + (action.path.empty() ? "" : action.path + "#") +
-                                                       action.component + "." + action.method;
-        runtime_.log().warning(what + " at " + seconds_text(action.time) + " s" + end);
+        runtime_.log().warning(description(action) + " at " + seconds_text(action.time) + " s" + end);
     }
 }
 
 void ScriptedInput::perform(const Action& action) {
-    if (action.is_press)
-        press(action);
-    else
-        call(action);
+    if (listener_ != nullptr) listener_->performed(action.kind, text_of(action));
+    switch (action.kind) {
+        case InputKind::press:
+            press(action);
+            break;
+        case InputKind::call:
+            call(action);
+            break;
+        case InputKind::ads:
+            if (auto problem = runtime_.ads().configure(*action.arg))
+                runtime_.log().warning("Ad setting " + *action.arg + " ignored: " + *problem);
+            break;
+        case InputKind::autopilot:
+            runtime_.set_autopilot(action.arg == "on");
+            break;
+        case InputKind::axis:
+            break;  // axes move through their own list
+    }
 }
 
 void ScriptedInput::press(const Action& action) {
@@ -254,7 +346,7 @@ void ScriptedInput::press(const Action& action) {
 }
 
 void ScriptedInput::call(const Action& action) {
-    const std::string label = (action.path.empty() ? "" : action.path + "#") + action.component + "." + action.method;
+    const std::string label = call_label(action);
     runtime_.trace().emit("call", {{"target", label}});
     const auto ignored = [&](const std::string& why) { runtime_.log().warning("Call " + label + " ignored: " + why); };
     const ClassInfo* info = runtime_.classes().find(action.component);

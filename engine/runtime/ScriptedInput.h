@@ -7,11 +7,29 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/platform/TouchInput.h"
 
 namespace engine {
 
 class Runtime;
+
+// What the player, a script or a recording can do to a run between frames.
+enum class InputKind { press, call, axis, ads, autopilot };
+constexpr std::array<std::string_view, 5> enum_names(InputKind) {
+    return {"press", "call", "axis", "ads", "autopilot"};
+}
+
+// Told of every input in the frame that performs it, before it takes effect,
+// in its text form without the time (see ScriptedInput): what a recording
+// keeps, so that feeding the same texts at the same frames replays the run.
+// An axis is reported each time it moves, the end of a hold included, as
+// "NAME=VALUE".
+class InputListener {
+public:
+    virtual ~InputListener() = default;
+    virtual void performed(InputKind kind, std::string_view text) = 0;
+};
 
 // Button presses and method calls at given unscaled times: the player's
 // input for headless runs and scenario tests.
@@ -20,15 +38,18 @@ class Runtime;
 //          active component of that class)
 //   axis:  "T:NAME=VALUE[@DURATION]"  (the touch axis holds VALUE for
 //          DURATION seconds, or until it is set again)
+// and, through add_input only, an ad network setting ("video.default=ready",
+// as `--ads` takes it) or the autopilot switched "on" or "off". All of them
+// take effect in the input step of the frame, in time order.
 class ScriptedInput {
 public:
     struct Action {
         double time = 0.0;
-        bool is_press = true;
+        InputKind kind = InputKind::press;
         std::string path;       // empty for a call without a path
         std::string component;  // calls only
         std::string method;
-        std::optional<std::string> arg;
+        std::optional<std::string> arg;  // a call's argument; an ad setting
     };
 
     explicit ScriptedInput(Runtime& runtime) : runtime_(runtime) {}
@@ -37,6 +58,8 @@ public:
     std::optional<std::string> add_press(std::string_view text);
     std::optional<std::string> add_call(std::string_view text);
     std::optional<std::string> add_axis(std::string_view text);
+    // `text` is the form above without "T:"; the autopilot takes "on" or "off".
+    std::optional<std::string> add_input(InputKind kind, double time, std::string_view text);
     void add(Action action);
     void press_at(double time, std::string path);
 
@@ -47,6 +70,9 @@ public:
     // Once the run is over: a warning for each action it ended before, which
     // the player would otherwise never learn was not performed.
     void warn_unperformed();
+
+    // Borrowed; nullptr to stop telling.
+    void set_listener(InputListener* listener) noexcept { listener_ = listener; }
 
 private:
     // A setting of an axis, or the end of its hold: that sets the axis back
@@ -64,8 +90,13 @@ private:
     void perform(const Action& action);
     void press(const Action& action);
     void call(const Action& action);
+    void configure_ads(const Action& action);
+    // `rest` is the text after "T:"; `text` the whole, for messages.
+    std::optional<std::string> add_call_at(double time, std::string_view rest, std::string_view text);
+    std::optional<std::string> add_axis_at(double time, std::string_view rest, std::string_view text);
 
     Runtime& runtime_;
+    InputListener* listener_ = nullptr;
     std::vector<Action> actions_;
     std::size_t next_ = 0;
     // All known at the start, holds' ends included, so a run allocates nothing for them.

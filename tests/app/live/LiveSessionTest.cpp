@@ -136,6 +136,32 @@ TEST(LiveSessionTest, RestartAutopilotAndQuitAreTracedAndQuitSavesThePreferences
     fs::remove_all(dir);
 }
 
+TEST(LiveSessionTest, ARecordedSessionReplaysIdentically) {
+    const fs::path dir = fs::temp_directory_path() / ("outrider-live-rec-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    RunOptions recorded = options();
+    recorded.record = dir / "session.rec";
+    {
+        LiveSession session(recorded);
+        reach_main_menu(session);
+        session.set_autopilot(true);
+        session.press("/Canvas/Armory");
+        session.set_axis(engine::InputAxis::mouse_x, 0.25f);
+        for (int slice = 0; slice < 20; ++slice) session.advance(0.05);
+        EXPECT_NE(session.restart(), std::nullopt);  // not an input a recording keeps
+        session.set_axis(engine::InputAxis::mouse_x, 0.0f);
+        session.step();
+        EXPECT_EQ(session.quit(), std::nullopt);
+        EXPECT_EQ(session.recording(), std::nullopt);
+    }
+    const std::string file = (dir / "session.rec").string();
+    const char* argv[] = {"outrider", "replay", file.c_str()};
+    std::ostringstream out, err;
+    EXPECT_EQ(run_cli(3, argv, out, err), exit_ok) << out.str() << err.str();
+    EXPECT_NE(out.str().find("identical"), std::string::npos) << out.str();
+    fs::remove_all(dir);
+}
+
 TEST(LiveSessionTest, ABadOptionIsRefusedBeforeAnythingRuns) {
     RunOptions bad_scene = options("Nowhere");
     EXPECT_THROW(LiveSession{bad_scene}, std::invalid_argument);

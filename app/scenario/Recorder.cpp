@@ -1,0 +1,83 @@
+#include "app/scenario/Recorder.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/Runtime.h"
+
+namespace {
+
+struct Slot {
+    std::unique_ptr<Recorder> recorder;
+};
+
+}  // namespace
+
+Recorder& Recorder::start(engine::Runtime& runtime, const std::filesystem::path& file, RecordingSetup setup) {
+    std::unique_ptr<Recorder>& slot = runtime.class_state<Slot>().recorder;
+    if (slot) throw std::runtime_error("the run is already being recorded into '" + slot->file_.string() + "'");
+    setup.content_hash = content_hash(setup.content);
+    setup.clock_ticks = runtime.now_ticks();
+    setup.fps = runtime.time().target_frame_rate();
+    setup.screen = runtime.screen();
+    setup.autopilot = runtime.autopilot();
+    setup.strict = runtime.log().strict();
+    setup.prefs = runtime.prefs().entries();
+    auto recorder = std::make_unique<Recorder>(runtime, file);
+    recorder->checkpoint_every_ = setup.checkpoint_every;
+    recorder->write(setup_line(setup));
+    runtime.add_stepper(*recorder);
+    runtime.input().set_listener(recorder.get());
+    slot = std::move(recorder);
+    return *slot;
+}
+
+Recorder::Recorder(engine::Runtime& runtime, const std::filesystem::path& file)
+    : runtime_(runtime), file_(file), out_(file, std::ios::binary | std::ios::trunc) {
+    if (!out_) throw std::runtime_error("cannot write the recording '" + file.string() + "'");
+}
+
+void Recorder::write(const std::string& line) {
+    out_ << line << '\n';
+    out_.flush();
+    if (!out_) throw std::runtime_error("cannot write the recording '" + file_.string() + "'");
+}
+
+void Recorder::performed(engine::InputKind kind, std::string_view text) {
+    if (finished_) return;
+    write(input_line({runtime_.time().frame_count(), kind, std::string(text)}));
+}
+
+void Recorder::end_frame() {
+    if (finished_) return;
+    if ((runtime_.time().frame_count() + 1) % checkpoint_every_ == 0) checkpoint();
+}
+
+void Recorder::checkpoint() {
+    const std::int64_t frame = runtime_.time().frame_count();
+    if (frame < 0 || frame == last_checkpoint_) return;
+    StateEntries state = capture_state(runtime_);
+    Checkpoint point;
+    point.frame = frame;
+    point.hash = state_hash(state);
+    for (const StateDifference& difference : compare_states(last_state_, state)) {
+        if (difference.actual)
+            point.changed[difference.key] = *difference.actual;
+        else
+            point.gone.push_back(difference.key);
+    }
+    write(checkpoint_line(point));
+    last_state_ = std::move(state);
+    last_checkpoint_ = frame;
+}
+
+void Recorder::finish(std::string_view reason) {
+    if (finished_) return;
+    checkpoint();
+    write(end_line({runtime_.time().frame_count() + 1, std::string(reason)}));
+    finished_ = true;
+    out_.close();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// Recording a run, headless or played by hand, so that `outrider replay`
+// can run it again and tell whether it goes the same way.
+//
+//     runtime.boot(scene);                       // reads the stored preferences
+//     ...write starting preferences, configure the ads...
+//     RecordingSetup setup;                      // what the runtime cannot tell:
+//     setup.content = content_dir;               //   the content folder,
+//     setup.scene = scene;                       //   the first scene (nothing: build index 0),
+//     setup.seed = seed;                         //   the seed,
+//     setup.ads = ad_settings;                   //   the ad settings applied so far
+//     Recorder& recorder = Recorder::start(runtime, "session.rec", setup);
+//     ...frames: runtime.step_frame() or runtime.run(...)...
+//     recorder.finish(engine::to_string(end));   // or "quit" when the player closes the game
+//
+// start() fills in the rest from the runtime (content hash, clock, frame
+// rate, screen, autopilot, strict rules, the preferences as they are now),
+// so call it after the starting preferences are written and before the first
+// frame. From then on every input that reaches the runtime through
+// runtime.input() is written with the frame that performs it: presses,
+// calls, axes, ad settings and autopilot switches. Feed an interactive
+// session's input the same way, due at the next frame:
+//
+//     runtime.input().add_input(engine::InputKind::press, runtime.time().next_unscaled_time(), "/Canvas/Play");
+//
+// (ad settings and the autopilot too, through add_input, rather than by
+// calling the services directly, which the recording would not see). Every
+// `checkpoint_every` frames the state (StateDigest) is written; each line
+// is flushed as it is written, so a session that crashes leaves a recording
+// that replays up to its last line. The recorder belongs to the runtime and
+// lives as long as it does.
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "app/scenario/Recording.h"
+#include "engine/runtime/FrameStepper.h"
+#include "engine/runtime/ScriptedInput.h"
+
+namespace engine {
+class Runtime;
+}
+
+class Recorder final : public engine::FrameStepper, public engine::InputListener {
+public:
+    // Throws std::runtime_error when the file cannot be written, or when the
+    // runtime is already recording.
+    static Recorder& start(engine::Runtime& runtime, const std::filesystem::path& file, RecordingSetup setup);
+
+    Recorder(engine::Runtime& runtime, const std::filesystem::path& file);
+
+    void performed(engine::InputKind kind, std::string_view text) override;
+    void end_frame() override;
+
+    // Writes the last state and the end; the recording is complete. Later
+    // frames and inputs are not recorded.
+    void finish(std::string_view reason);
+    bool finished() const noexcept { return finished_; }
+
+private:
+    void write(const std::string& line);
+    void checkpoint();
+
+    engine::Runtime& runtime_;
+    std::filesystem::path file_;
+    std::ofstream out_;
+    int checkpoint_every_ = 60;
+    StateEntries last_state_;
+    std::int64_t last_checkpoint_ = -1;
+    bool finished_ = false;
+};
