@@ -239,7 +239,9 @@ function showHeader() {
   document.getElementById("scene").textContent = state.scene || "(loading)";
   document.getElementById("clock").textContent = `frame ${state.frame} · ${state.time.toFixed(2)} s · ` +
     `time scale ${state.time_scale}`;
-  document.getElementById("status").textContent = state.over ? "the game has ended" : state.paused ? "paused" : "";
+  document.getElementById("status").textContent = [state.over ? "the game has ended" : state.paused ? "paused" : "",
+    state.recording ? `recording into ${state.recording}` : ""].filter(Boolean).join(" · ");
+  document.getElementById("record").textContent = state.recording ? "Stop recording" : "Record";
   document.getElementById("pause").textContent = state.paused ? "Resume" : "Pause";
   document.getElementById("autopilot").checked = state.autopilot;
   const speed = document.getElementById("speed");
@@ -283,11 +285,14 @@ document.getElementById("speed").addEventListener("change", (event) =>
 document.getElementById("autopilot").addEventListener("change", (event) =>
   send({ do: "autopilot", value: event.target.checked }));
 document.getElementById("restart").addEventListener("click", () => send({ do: "restart" }));
+document.getElementById("record").addEventListener("click", () => send({ do: "record" }));
 document.getElementById("quit").addEventListener("click", () => send({ do: "quit" }));
 
 const stream = new EventSource(`events?token=${encodeURIComponent(token)}`);
 stream.addEventListener("update", (message) => {
   const update = JSON.parse(message.data);
+  // A recording starts the game over: its trace starts afresh.
+  if (state && update.state.frame < state.frame) lines.replaceChildren();
   const sceneChanged = !state || state.scene !== update.state.scene;
   state = update.state;
   document.body.dataset.scene = state.scene;

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Plays `outrider play` in a terminal of tmux's own: reads the screen, sends
+# keys, and checks that the menu's buttons press by number, that pause, step,
+# speed and the autopilot answer, that a mission's weapon fires and reloads,
+# and that quitting saves and leaves a recording that replays identically.
+# Usage: play_in_tmux.sh OUTRIDER   (exit 77: skipped, without tmux)
+set -euo pipefail
+outrider=$(realpath "$1")
+if ! command -v tmux >/dev/null; then
+    echo "play in tmux: skipped, tmux is not installed (tools/setup.sh installs it)"
+    exit 77
+fi
+dir=$(mktemp -d)
+socket="outrider-play-$$"
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
+
+screen() { tmux -L "$socket" capture-pane -p -t play; }
+fail() {
+    echo "play in tmux: $1; the screen was:" >&2
+    screen >&2 || true
+    exit 1
+}
+# Waits up to 20 s for the screen to show the extended regular expression $1.
+wait_for() {
+    for _ in $(seq 200); do
+        screen | grep -Eq -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "never showed /$1/"
+}
+keys() { tmux -L "$socket" send-keys -t play "$@"; }
+start() {
+    rm -f "$dir/exit"
+    tmux -L "$socket" new-session -d -s play -x 180 -y 60 \
+        "'$outrider' play --prefs '$dir/prefs.yaml' --clock 2026-01-01T12:00:00 $*; echo \$? > '$dir/exit'; sleep 30"
+}
+wait_exit() {
+    for _ in $(seq 200); do
+        [[ -s "$dir/exit" ]] && return 0
+        sleep 0.1
+    done
+    fail "did not quit"
+}
+
+start --record "$dir/menu.rec"
+wait_for "scene MainMenu"
+armory=$(screen | grep -Eo '\[[0-9]+\] Armory' | grep -Eo '[0-9]+' | head -1)
+[[ -n "$armory" ]] || fail "no numbered Armory button"
+keys "$armory" Enter
+wait_for "scene Inventory"
+wait_for "\[[0-9]+\] Play"
+
+keys p
+wait_for "PAUSED"
+frame=$(screen | grep -Eo 'frame [0-9]+' | head -1 | grep -Eo '[0-9]+')
+keys o n
+wait_for "frame $((frame + 1)) .*autopilot on"
+keys + +
+wait_for "speed 4x"
+keys - - - - -
+wait_for "speed 0.25x"
+keys R
+wait_for "a restart cannot be recorded"
+keys q
+wait_exit
+[[ $(cat "$dir/exit") == 0 ]] || fail "quit with exit code $(cat "$dir/exit")"
+grep -q "AdsRemoved" "$dir/prefs.yaml" || fail "quitting saved no preferences"
+"$outrider" replay "$dir/menu.rec" | grep -q "identical" || fail "the recording does not replay identically"
+tmux -L "$socket" kill-server
+
+start --scene MiddleEast
+wait_for "weapon Sidearm 12/12"
+keys Space Space Space
+wait_for "weapon Sidearm 9/12"
+keys r
+wait_for "weapon Sidearm 12/12"
+keys w
+wait_for "axis name=Vertical value=1"
+wait_for "axis name=Vertical value=0"
+keys q
+wait_exit
+echo "play in tmux: passed"
