@@ -236,10 +236,6 @@ private:
 }  // namespace
 
 int play_in_terminal(const RunOptions& options, std::ostream& err) {
-    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        err << "outrider play: needs a terminal to play in (use outrider run for a headless run)\n";
-        return exit_failure;
-    }
     std::unique_ptr<LiveSession> session;
     try {
         session = std::make_unique<LiveSession>(options);
@@ -250,6 +246,10 @@ int play_in_terminal(const RunOptions& options, std::ostream& err) {
         return bad_arguments(err, "play", error.what());
     } catch (const std::exception& error) {
         err << "outrider play: " << error.what() << '\n';
+        return exit_failure;
+    }
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        err << "outrider play: needs a terminal to play in (use outrider run for a headless run)\n";
         return exit_failure;
     }
     {

@@ -64,6 +64,7 @@ std::string snapshot_json(const SceneSnapshot& snapshot, const SessionState& ses
               {"prefs", std::move(prefs)}};
     if (snapshot.hit_points) made["hit_points"] = *snapshot.hit_points;
     if (snapshot.weapon) made["weapon"] = *snapshot.weapon;
+    if (!snapshot.weapon_path.empty()) made["weapon_path"] = snapshot.weapon_path;
     if (snapshot.player_speed) made["player_speed"] = *snapshot.player_speed;
     // Texts come from content and the game: whatever bytes they hold, the
     // page gets valid JSON.

@@ -288,6 +288,29 @@ document.getElementById("restart").addEventListener("click", () => send({ do: "r
 document.getElementById("record").addEventListener("click", () => send({ do: "record" }));
 document.getElementById("quit").addEventListener("click", () => send({ do: "quit" }));
 
+// The keyboard, as in the terminal; here keys are let go when released.
+const stickKeys = {
+  w: ["Vertical", 1], s: ["Vertical", -1], a: ["Horizontal", -1], d: ["Horizontal", 1],
+  ArrowUp: ["Mouse Y", 1], ArrowDown: ["Mouse Y", -1], ArrowLeft: ["Mouse X", -1], ArrowRight: ["Mouse X", 1],
+};
+const held = new Set();
+window.addEventListener("keydown", (event) => {
+  if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement || event.repeat) return;
+  const stick = stickKeys[event.key];
+  if (stick) {
+    event.preventDefault();
+    held.add(event.key);
+    send({ do: "axis", name: stick[0], value: stick[1] });
+  } else if ((event.key === " " || event.key === "r") && state && state.weapon_path) {
+    event.preventDefault();
+    send({ do: "call", target: `${state.weapon_path}#Weapon.${event.key === " " ? "fire" : "reload"}` });
+  }
+});
+window.addEventListener("keyup", (event) => {
+  const stick = stickKeys[event.key];
+  if (stick && held.delete(event.key)) send({ do: "axis", name: stick[0], value: 0 });
+});
+
 const stream = new EventSource(`events?token=${encodeURIComponent(token)}`);
 stream.addEventListener("update", (message) => {
   const update = JSON.parse(message.data);

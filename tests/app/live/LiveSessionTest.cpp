@@ -162,6 +162,29 @@ TEST(LiveSessionTest, ARecordedSessionReplaysIdentically) {
     fs::remove_all(dir);
 }
 
+TEST(LiveSessionTest, TheLiveCommandsRefuseBadArgumentsBeforeAnythingRuns) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"view", "--scene", "Nowhere"}, "outrider view: --scene Nowhere is not in the build list (see outrider view --help)"},
+        {{"play", "--scene", "Nowhere"}, "outrider play: --scene Nowhere is not in the build list (see outrider play --help)"},
+        {{"view", "--press", "soon:/Canvas/Armory"}, "outrider view: --press expected T:/Path/To/Button"},
+        {{"play", "--seconds", "1"}, "(see outrider play --help)"},  // a live game runs until quit
+        {{"view", "--port", "70000"}, "(see outrider view --help)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"outrider"};
+        for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+        argv.push_back("--prefs");
+        argv.push_back("");
+        std::ostringstream out, err;
+        EXPECT_EQ(run_cli(static_cast<int>(argv.size()), argv.data(), out, err), exit_bad_arguments) << err.str();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+}
+
 TEST(LiveSessionTest, ABadOptionIsRefusedBeforeAnythingRuns) {
     RunOptions bad_scene = options("Nowhere");
     EXPECT_THROW(LiveSession{bad_scene}, std::invalid_argument);
