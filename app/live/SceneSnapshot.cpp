@@ -11,6 +11,9 @@
 #include "engine/motion/Collider.h"
 #include "engine/motion/MeshCollider.h"
 #include "engine/motion/NavMeshAgent.h"
+#include "engine/motion/NavigationScene.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavigationWorld.h"
 #include "engine/motion/RigidBody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
@@ -203,6 +206,8 @@ SceneSnapshot take_snapshot(engine::Runtime& runtime) {
     snapshot.autopilot = runtime.autopilot();
     add_objects(runtime, snapshot);
     add_panels(runtime, snapshot);
+    if (engine::NavigationScene* navigation = engine::NavigationScene::find(runtime))
+        if (const engine::NavMesh* mesh = navigation->world().mesh()) snapshot.navigation_outline = mesh->outline();
 
     const engine::Prefs& prefs = runtime.prefs();
     const ScoreManager* wallet = runtime.find_object_of_type<ScoreManager>();

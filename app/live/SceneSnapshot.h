@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Vec3.h"
@@ -67,6 +68,8 @@ struct SceneSnapshot {
     bool autopilot = false;
     std::vector<ObjectView> objects;
     std::vector<PanelView> panels;
+    // The border of the navigation mesh's walkable ground, edge by edge.
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> navigation_outline;
     // The commando wallet's balance (the scene's, else the stored one) and
     // the vehicle coins.
     std::int32_t coins = 0;

@@ -48,7 +48,10 @@ std::string snapshot_json(const SceneSnapshot& snapshot, const SessionState& ses
     json prefs = json::array();
     for (const PrefView& pref : snapshot.prefs)
         prefs.push_back({{"key", pref.key}, {"value", pref.value}, {"int", pref.is_int}});
+    json outline = json::array();
+    for (const auto& [from, to] : snapshot.navigation_outline) outline.push_back({from.x, from.z, to.x, to.z});
     json made{{"scene", snapshot.scene},
+              {"navigation", std::move(outline)},
               {"frame", snapshot.frame},
               {"time", snapshot.time},
               {"time_scale", snapshot.time_scale},

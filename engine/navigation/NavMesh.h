@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/math/Vec3.h"
 #include "engine/navigation/NavMeshGeometry.h"
@@ -33,6 +35,9 @@ public:
 
     const NavMeshSettings& settings() const noexcept;
     int polygon_count() const noexcept;
+    // The edges that bound the walkable ground (no polygon on their other
+    // side), each from one corner to the next: what a map draws of the mesh.
+    std::vector<std::pair<Vec3, Vec3>> outline() const;
     // The nearest point on the mesh within `reach` of point along each axis.
     std::optional<Vec3> nearest_point(const Vec3& point, const Vec3& reach = {2, 4, 2}) const;
 

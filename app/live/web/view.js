@@ -117,6 +117,15 @@ function draw() {
     camera.z = followed.position[2];
   }
   grid();
+  context.strokeStyle = "#3f7fbf";
+  context.beginPath();
+  for (const [x1, z1, x2, z2] of state.navigation) {
+    const [px, py] = toScreen(x1, z1);
+    const [qx, qy] = toScreen(x2, z2);
+    context.moveTo(px, py);
+    context.lineTo(qx, qy);
+  }
+  context.stroke();
   for (const object of state.objects) for (const shape of object.shapes) drawShape(shape, colourOf(object));
   const target = hovered();
   for (const object of state.objects) {
