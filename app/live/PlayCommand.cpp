@@ -22,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 // while the key repeats, and lets go this long after the last repeat.
 constexpr auto hold_time = std::chrono::milliseconds(300);
 constexpr auto redraw_every = std::chrono::milliseconds(50);
+constexpr int ctrl_c = 3;
 
 struct StickKey {
     int key;
@@ -48,7 +49,8 @@ public:
     Screen() {
         std::setlocale(LC_ALL, "");
         initscr();
-        cbreak();
+        // Raw, so that Ctrl-C comes as a key and quits saving, as q does.
+        raw();
         noecho();
         keypad(stdscr, TRUE);
         curs_set(0);
@@ -134,6 +136,7 @@ private:
                 message_ = session_.restart().value_or("");
                 break;
             case 'q':
+            case ctrl_c:
                 quit_ = true;
                 break;
             default:
@@ -145,8 +148,12 @@ private:
         const auto buttons = shown.buttons();
         const int number = number_.empty() ? 0 : std::stoi(number_);
         number_.clear();
-        if (number >= 1 && number <= static_cast<int>(buttons.size()))
+        if (number >= 1 && number <= static_cast<int>(buttons.size())) {
             session_.press(buttons[static_cast<std::size_t>(number - 1)]->path);
+            message_.clear();
+        } else {
+            message_ = "no button [" + std::to_string(number) + "] on the screen";
+        }
     }
 
     void release_sticks(Clock::time_point now) {

@@ -167,6 +167,8 @@ private:
     }
 
     void routes() {
+        // Commands are a few words of JSON.
+        server_.set_payload_max_length(64 * 1024);
         server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
             const std::string origin = request.get_header_value("Origin");
             std::string token = request.get_header_value("X-Outrider-Token");

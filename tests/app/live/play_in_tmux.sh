@@ -2,7 +2,8 @@
 # Plays `outrider play` in a terminal of tmux's own: reads the screen, sends
 # keys, and checks that the menu's buttons press by number, that pause, step,
 # speed and the autopilot answer, that a mission's weapon fires and reloads,
-# and that quitting saves and leaves a recording that replays identically.
+# that quitting (q or Ctrl-C) saves and leaves a recording that replays
+# identically.
 # Usage: play_in_tmux.sh OUTRIDER   (exit 77: skipped, without tmux)
 set -euo pipefail
 outrider=$(realpath "$1")
@@ -77,6 +78,9 @@ wait_for "weapon Sidearm 12/12"
 keys w
 wait_for "axis name=Vertical value=1"
 wait_for "axis name=Vertical value=0"
-keys q
+keys 9 9 Enter
+wait_for "no button \[99\] on the screen"
+keys C-c
 wait_exit
+[[ $(cat "$dir/exit") == 0 ]] || fail "Ctrl-C quit with exit code $(cat "$dir/exit")"
 echo "play in tmux: passed"
