@@ -11,6 +11,8 @@
 #include "app/live/PlayCommand.h"
 #include "app/live/ViewCommand.h"
 #include "app/scenario/Replay.h"
+#include "app/scenario/ScenarioCommand.h"
+#include "app/scenario/TestCommand.h"
 #include "engine/platform/DeviceClock.h"
 
 namespace {
@@ -142,6 +144,11 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     run_command->add_option("--seconds", texts.seconds, "Stop after this much unscaled time, 0 to 1e9 (default 10)");
     run_command->add_option("--frames", texts.frames, "Stop after this many frames, 0 to 1e12");
     run_command->add_option("--format", format, "Trace format")->check(CLI::IsMember({"text", "jsonl"}));
+    std::optional<std::string> scenario_file;
+    bool summary = false;
+    run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)")
+            ->check(CLI::ExistingFile);
+    run_command->add_flag("--summary", summary, "After the trace, what the run amounted to (scenes, coins, kills…)");
 
     CLI::App* play_command =
         cli.add_subcommand("play", "Play the game in real time in the terminal (keys are listed on screen)");
@@ -171,6 +178,17 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     replay_command->add_option("--content", replay_content, "Content folder (default: the recorded one)")
         ->check(CLI::ExistingDirectory);
 
+    TestOptions test;
+    std::string seeds;
+    CLI::App* test_command = cli.add_subcommand("test", "Run scenario files and check their expectations");
+    test_command->add_option("files", test.files, "Scenario files")->required()->check(CLI::ExistingFile);
+    test_command->add_option("-j,--jobs", test.jobs, "Scenarios run at once (default: one per core)")
+        ->check(CLI::Range(1, 1024));
+    test_command->add_option("--seeds", seeds, "Run each scenario with each of these seeds, e.g. 1-200 or 1,5,9-12");
+    test_command->add_option("--junit", test.junit, "Also write the results as JUnit XML into FILE");
+    test_command->add_flag("--update-golden", test.update_golden,
+                           "Write each scenario's golden trace anew from this run instead of comparing");
+
     std::optional<std::string> describe_target;
     CLI::App* describe_command =
         cli.add_subcommand("describe", "List the component classes, or one class's fields, methods and callbacks");
@@ -195,12 +213,32 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     if (check_command->parsed()) return check_content(content_dir, out, err);
     if (inspect_command->parsed()) return inspect_scene(content_dir, inspect_target, inspect_format == "json", out, err);
     if (describe_command->parsed()) return describe_classes(describe_target, out, err);
+    if (test_command->parsed()) {
+        if (!seeds.empty()) {
+            auto parsed = parse_seeds(seeds);
+            if (!parsed)
+                return bad_arguments(err, "test", "--seeds expects seeds from 0 to 4294967295 as N, A-B or a list of them "
+                                                  "separated by commas, got '" + seeds + "'");
+            test.seeds = std::move(*parsed);
+        }
+        return test_scenarios(test, out, err);
+    }
     if (replay_command->parsed()) {
         std::optional<std::filesystem::path> folder;
         if (replay_content) folder = *replay_content;
         return replay_recording_command(replay_file, folder, out, err);
     }
 
+    if (scenario_file) {
+        // The scenario gives all of these itself.
+        for (const char* name : {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--seed",
+                                 "--clock", "--set-int", "--set-string", "--press", "--call", "--axis", "--ads",
+                                 "--strict", "--autopilot", "--screen", "--poses"})
+            if (run_command->count(name) > 0)
+                return bad_arguments(err, "run", std::string(name) + " does not go with --scenario, which sets up the run");
+    }
+    if (scenario_file) return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary}, out, err);
+    if (summary) return bad_arguments(err, "run", "--summary goes with --scenario");
     run.content = content_dir;
     run.jsonl = format == "jsonl";
     const std::string command = play_command->parsed() ? "play" : view_command->parsed() ? "view" : "run";

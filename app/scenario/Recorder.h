@@ -25,7 +25,11 @@
 //     runtime.input().add_input(engine::InputKind::press, runtime.time().next_unscaled_time(), "/Canvas/Play");
 //
 // (ad settings and the autopilot too, through add_input, rather than by
-// calling the services directly, which the recording would not see). Every
+// calling the services directly, which the recording would not see).
+// Pausing, stepping one frame or changing the speed of a real-time session
+// change when frames run, not what they do: nothing to record. Anything else
+// that changes the run from outside (loading a scene by hand, restarting)
+// is not input: start a new runtime with a new recording for it. Every
 // `checkpoint_every` frames the state (StateDigest) is written; each line
 // is flushed as it is written, so a session that crashes leaves a recording
 // that replays up to its last line. The recorder belongs to the runtime and

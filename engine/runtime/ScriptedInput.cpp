@@ -271,8 +271,11 @@ void ScriptedInput::add(Action action) {
 
 void ScriptedInput::run_due() {
     const double now = runtime_.time().unscaled_time();
-    while (next_axis_ < axis_changes_.size() && axis_changes_[next_axis_].time <= now + input_tolerance)
-        move_axis(axis_changes_[next_axis_++]);
+    // Copies: what an input sets off may queue more input, which can move the lists.
+    while (next_axis_ < axis_changes_.size() && axis_changes_[next_axis_].time <= now + input_tolerance) {
+        const AxisChange change = axis_changes_[next_axis_++];
+        move_axis(change);
+    }
     while (next_ < actions_.size() && actions_[next_].time <= now + input_tolerance) {
         const Action action = actions_[next_++];
         perform(action);

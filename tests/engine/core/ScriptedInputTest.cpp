@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/binding/FieldCodec.h"
@@ -219,6 +220,48 @@ TEST(ScriptedInput, PressesGoThroughThePressableOfTheObject) {
         << warnings[0];
     EXPECT_NE(warnings[1].find("Press of /Panel/Label ignored: it has no button"), std::string::npos) << warnings[1];
     EXPECT_NE(warnings[2].find("Press of /Panel/Gone ignored: no such object"), std::string::npos) << warnings[2];
+}
+
+// Hears what the input step performs, as a recording would keep it.
+struct Heard final : engine::InputListener {
+    void performed(engine::InputKind kind, std::string_view text) override {
+        lines.push_back(std::string(engine::to_string(kind)) + " " + std::string(text));
+    }
+    Lines lines;
+};
+
+TEST(ScriptedInput, AdSettingsAndTheAutopilotAreInputTooAndAListenerHearsEveryInputInTheFrameItRuns) {
+    InputHarness in;
+    Heard heard;
+    engine::ScriptedInput& input = in.h.runtime.input();
+    input.set_listener(&heard);
+    const double next = in.h.runtime.time().next_unscaled_time();
+    ASSERT_EQ(input.add_input(engine::InputKind::autopilot, next, "on"), std::nullopt);
+    ASSERT_EQ(input.add_input(engine::InputKind::ads, next, "video.rewardedVideo=finished"), std::nullopt);
+    ASSERT_EQ(input.add_input(engine::InputKind::ads, next, "video.rewardedVideo=maybe"), std::nullopt);
+    ASSERT_EQ(input.add_input(engine::InputKind::call, next, "/Two#Counter.Add=4"), std::nullopt);
+    ASSERT_EQ(input.add_input(engine::InputKind::axis, next, "Mouse X=0.5@0.01"), std::nullopt);
+    ASSERT_EQ(input.add_input(engine::InputKind::press, next + 0.01, "/Panel/Knob"), std::nullopt);
+    in.h.frames(1);
+    EXPECT_EQ(heard.lines, (Lines{"axis Mouse X=0.5", "autopilot on", "ads video.rewardedVideo=finished",
+                                  "ads video.rewardedVideo=maybe", "call /Two#Counter.Add=4"}));
+    EXPECT_TRUE(in.h.runtime.autopilot());
+    const Lines warnings = in.h.warnings();
+    ASSERT_EQ(warnings.size(), 1u) << in.h.trace.text();
+    EXPECT_NE(warnings[0].find("Ad setting video.rewardedVideo=maybe ignored: "), std::string::npos) << warnings[0];
+    heard.lines.clear();
+    in.h.frames(1);
+    EXPECT_EQ(heard.lines, (Lines{"axis Mouse X=0", "press /Panel/Knob"})) << "the end of a hold moves the axis too";
+
+    for (const auto& [kind, text, error] : {std::tuple{engine::InputKind::autopilot, "maybe", "on or off"},
+                                            std::tuple{engine::InputKind::ads, "video", "NAME=VALUE"},
+                                            std::tuple{engine::InputKind::press, "Panel", "expected /Path/To/Button"},
+                                            std::tuple{engine::InputKind::axis, "Mouse Z=1", "unknown axis 'Mouse Z'"}}) {
+        const auto problem = input.add_input(kind, 1.0, text);
+        ASSERT_TRUE(problem) << text;
+        EXPECT_NE(problem->find(error), std::string::npos) << *problem;
+    }
+    EXPECT_TRUE(input.add_input(engine::InputKind::press, -1.0, "/Panel/Knob")) << "no input before the run";
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/scenario/EventPattern.h"
+#include "engine/prefs/PrefsFormat.h"
+#include "engine/runtime/ScriptedInput.h"
+
+// Where in the scenario file something was written, for messages.
+struct ScenarioPlace {
+    int line = 0;
+    int column = 0;
+};
+
+// One thing the scenario does: at a time, or once after the first event
+// that matches `after` (plus `wait` seconds).
+struct ScenarioStep {
+    ScenarioPlace place;
+    std::optional<double> at;  // unscaled seconds
+    std::optional<EventPattern> after;
+    double wait = 0.0;
+    engine::InputKind kind = engine::InputKind::press;
+    std::string text;  // as ScriptedInput::add_input takes it
+};
+
+// What must hold for the scenario to pass.
+struct Expectation {
+    enum class Kind { happens, never, count, pref };
+    ScenarioPlace place;
+    Kind kind = Kind::happens;
+    EventPattern pattern;  // every kind but pref
+    // The window, in unscaled seconds, inclusive; the whole run by default.
+    // With `since`, it is counted from each event that matches `since`, and
+    // the expectation holds for each of them: "every wave is cleared within
+    // two minutes of its start" (happens), "no damage within a second of a
+    // respawn" (never). A window the run ended in is not held against it.
+    double from = 0.0;
+    std::optional<double> to;
+    std::optional<EventPattern> since;
+    std::int64_t min = 1;  // count
+    std::optional<std::int64_t> max;
+    std::string pref;  // pref: the key, and the value it ends with
+    engine::PrefsValue value;
+
+    // "scene.loaded name=Inventory within 0-2 s"
+    std::string describe() const;
+};
+
+struct Scenario {
+    std::filesystem::path file;
+    std::filesystem::path content;  // default: the built-in content
+    std::optional<std::string> scene;
+    std::uint32_t seed = 1;
+    std::uint64_t clock = 0;  // device clock ticks; default 2026-01-01T12:00:00
+    int fps = 60;
+    std::optional<double> seconds;  // default 10 unless frames are given
+    std::optional<std::int64_t> frames;
+    bool autopilot = false;
+    bool strict = false;
+    engine::PrefsEntries prefs;
+    std::vector<std::string> ads;
+    ScenarioPlace ads_place;
+    std::optional<std::filesystem::path> golden;  // the reviewed trace beside it
+    std::vector<ScenarioStep> steps;
+    std::vector<Expectation> expectations;
+};
+
+// Reads and checks a scenario file as strictly as content: an unknown key,
+// a value of the wrong type or out of range is a ContentError naming the
+// file, line and column; every error of the file is reported at once.
+Scenario read_scenario(const std::filesystem::path& file);
+// The same for YAML text; `file` names it and is where relative paths start.
+Scenario read_scenario_text(const std::string& text, const std::filesystem::path& file);

@@ -1,0 +1,44 @@
+#include "app/scenario/ScenarioCommand.h"
+
+#include "app/Cli.h"
+#include "app/GameClasses.h"
+#include "app/scenario/RunSummary.h"
+#include "app/scenario/ScenarioRun.h"
+#include "engine/binding/ClassRegistry.h"
+#include "engine/binding/ContentError.h"
+#include "engine/trace/TraceWriters.h"
+
+int run_scenario_command(const ScenarioCommandOptions& options, std::ostream& out, std::ostream& err) {
+    std::optional<Scenario> scenario;
+    try {
+        scenario.emplace(read_scenario(options.file));
+    } catch (const engine::ContentError& error) {
+        err << error.what() << '\n';
+        return exit_failure;
+    }
+    engine::ClassRegistry classes;
+    register_game_classes(classes);
+    engine::JsonlTraceWriter jsonl(out);
+    engine::TextTraceWriter text(out);
+    RunSummary summary;
+    ScenarioRunOptions run;
+    run.writer = options.jsonl ? static_cast<engine::TraceWriter*>(&jsonl) : &text;
+    run.record = options.record;
+    if (options.summary) run.on_boot = [&summary](engine::Runtime& runtime) { summary.attach(runtime); };
+    const ScenarioOutcome outcome = run_scenario(*scenario, classes, run);
+    if (options.summary) summary.print(out);
+    out.flush();
+    if (outcome.error) {
+        err << *outcome.error << '\n';
+        return exit_failure;
+    }
+    int code = exit_ok;
+    for (const CheckResult& check : outcome.checks) {
+        if (check.passed) continue;
+        err << "outrider run: " << options.file.string();
+        if (check.place.line > 0) err << ':' << check.place.line;
+        err << ": " << check.description << ": " << check.detail << '\n';
+        code = exit_failure;
+    }
+    return code;
+}

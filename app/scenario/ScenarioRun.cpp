@@ -1,0 +1,339 @@
+#include "app/scenario/ScenarioRun.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "app/scenario/Recorder.h"
+#include "engine/binding/ContentError.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AdNetworks.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeOptions.h"
+#include "engine/trace/TraceWriters.h"
+
+namespace {
+
+constexpr double window_tolerance = 1e-9;
+
+std::string where(const Scenario& scenario, const ScenarioPlace& place) {
+    return scenario.file.string() + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) + ": ";
+}
+
+std::string seconds_text(double seconds) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 3).ptr;
+    return std::string(buffer, end) + " s";
+}
+
+std::string shortest(double seconds) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
+    return std::string(buffer, end);
+}
+
+// An ad setting checked on networks of its own, so that a bad one is found
+// before the run rather than as a warning in it.
+std::optional<std::string> ad_setting_problem(const std::string& setting) {
+    engine::Trace trace;
+    engine::Log log(trace);
+    engine::Time time(trace);
+    engine::MainThreadQueue queue;
+    engine::AdNetworks networks(trace, log, time, queue);
+    return networks.configure(setting);
+}
+
+// An event that opens a window of an expectation with `since`.
+struct Anchor {
+    double time = 0.0;
+    std::string seen;
+};
+
+// What the trace showed of one expectation.
+struct Sighting {
+    std::int64_t count = 0;
+    std::string first;  // the first match in the window, with its time
+    std::string other;  // the first event of that name outside the pattern or window, as a hint
+    // With `since`: the windows opened, those still open, those that
+    // failed (the first of them said) and those the run ended in.
+    std::int64_t windows = 0;
+    std::vector<Anchor> open;
+    std::int64_t failures = 0;
+    std::string first_failure;
+    std::int64_t undecided = 0;
+};
+
+// Watches the trace: fires the steps that wait for an event, and counts the
+// events each expectation looks for.
+class Watcher final : public engine::TraceWriter {
+public:
+    Watcher(engine::Runtime& runtime, const Scenario& scenario) : runtime_(runtime), scenario_(scenario) {
+        sightings_.resize(scenario.expectations.size());
+        for (std::size_t i = 0; i < scenario.steps.size(); ++i)
+            if (scenario.steps[i].after) waiting_.push_back(i);
+    }
+
+    void write(const engine::TraceEvent& event) override {
+        const double now = runtime_.time().unscaled_time();
+        std::erase_if(waiting_, [&](std::size_t index) {
+            const ScenarioStep& step = scenario_.steps[index];
+            if (!step.after->matches(event)) return false;
+            const double due = std::max(now + step.wait, runtime_.time().unscaled_time());
+            if (auto problem = runtime_.input().add_input(step.kind, due, step.text))
+                problems_.push_back(where(scenario_, step.place) + *problem);
+            return true;
+        });
+        for (std::size_t i = 0; i < scenario_.expectations.size(); ++i) {
+            const Expectation& expectation = scenario_.expectations[i];
+            if (expectation.since) {
+                watch_windows(expectation, sightings_[i], event, now);
+                continue;
+            }
+            if (expectation.kind == Expectation::Kind::pref || expectation.pattern.event != event.name) continue;
+            Sighting& sighting = sightings_[i];
+            const bool in_window = now + window_tolerance >= expectation.from &&
+                                   (!expectation.to || now <= *expectation.to + window_tolerance);
+            const std::string seen = describe_event(event) + " at " + seconds_text(now) + " (frame " +
+                                     std::to_string(event.frame) + ")";
+            if (in_window && expectation.pattern.matches(event)) {
+                if (sighting.count++ == 0) sighting.first = seen;
+            } else if (sighting.other.empty()) {
+                sighting.other = seen;
+            }
+        }
+    }
+
+    // Once the run is over at unscaled time `end`: the windows that closed
+    // since the last event are decided, the others the run ended in.
+    void finish(double end) {
+        for (std::size_t i = 0; i < scenario_.expectations.size(); ++i) {
+            const Expectation& expectation = scenario_.expectations[i];
+            if (!expectation.since) continue;
+            Sighting& sighting = sightings_[i];
+            close_windows(expectation, sighting, end);
+            sighting.undecided = static_cast<std::int64_t>(sighting.open.size());
+            sighting.open.clear();
+        }
+    }
+
+    const std::vector<Sighting>& sightings() const noexcept { return sightings_; }
+    const std::vector<std::string>& problems() const noexcept { return problems_; }
+    const std::vector<std::size_t>& waiting() const noexcept { return waiting_; }
+
+private:
+    static std::string window(const Expectation& expectation, const Anchor& anchor) {
+        return " within " + shortest(expectation.from) + "-" + shortest(*expectation.to) + " s of " + anchor.seen;
+    }
+
+    // Windows that ended before `now` are decided: an event that had to
+    // come did not; one that must not come did not either.
+    static void close_windows(const Expectation& expectation, Sighting& sighting, double now) {
+        std::erase_if(sighting.open, [&](const Anchor& anchor) {
+            if (now <= anchor.time + *expectation.to + window_tolerance) return false;
+            if (expectation.kind == Expectation::Kind::happens && sighting.failures++ == 0)
+                sighting.first_failure = "expected it" + window(expectation, anchor) + ", got none";
+            return true;
+        });
+    }
+
+    void watch_windows(const Expectation& expectation, Sighting& sighting, const engine::TraceEvent& event,
+                       double now) {
+        close_windows(expectation, sighting, now);
+        const auto seen = [&] {
+            return describe_event(event) + " at " + seconds_text(now) + " (frame " + std::to_string(event.frame) + ")";
+        };
+        if (expectation.pattern.matches(event))
+            std::erase_if(sighting.open, [&](const Anchor& anchor) {
+                const double since = now - anchor.time;
+                if (since + window_tolerance < expectation.from) return false;
+                if (expectation.kind == Expectation::Kind::never && sighting.failures++ == 0)
+                    sighting.first_failure = "expected none" + window(expectation, anchor) + ", got " + seen();
+                return true;
+            });
+        if (expectation.since->matches(event)) {
+            ++sighting.windows;
+            sighting.open.push_back({now, seen()});
+        }
+    }
+
+    engine::Runtime& runtime_;
+    const Scenario& scenario_;
+    std::vector<std::size_t> waiting_;  // steps whose event has not come
+    std::vector<Sighting> sightings_;
+    std::vector<std::string> problems_;
+};
+
+CheckResult check_events(const Expectation& expectation, const Sighting& sighting) {
+    CheckResult result{expectation.place, expectation.describe(), false, ""};
+    if (expectation.since) {
+        const std::int64_t decided = sighting.windows - sighting.undecided;
+        result.passed = sighting.windows > 0 && sighting.failures == 0;
+        if (sighting.windows == 0)
+            result.detail = "expected at least one " + expectation.since->describe() + " to count from, got none";
+        else if (sighting.failures > 0)
+            result.detail = "failed for " + std::to_string(sighting.failures) + " of " + std::to_string(decided) +
+                            ", the first: " + sighting.first_failure;
+        else
+            result.detail = "held for " + std::to_string(decided) + " of " + std::to_string(decided);
+        if (sighting.undecided > 0)
+            result.detail += " (" + std::to_string(sighting.undecided) + " more still open when the run ended)";
+        return result;
+    }
+    const std::string hint = sighting.other.empty() ? "" : " (the first other " + expectation.pattern.event +
+                                                               ": " + sighting.other + ")";
+    switch (expectation.kind) {
+        case Expectation::Kind::happens:
+            result.passed = sighting.count > 0;
+            result.detail = result.passed ? sighting.first : "expected it, got none" + hint;
+            break;
+        case Expectation::Kind::never:
+            result.passed = sighting.count == 0;
+            result.detail = result.passed ? "none" : "expected none, got " + sighting.first;
+            break;
+        case Expectation::Kind::count: {
+            result.passed = sighting.count >= expectation.min && (!expectation.max || sighting.count <= *expectation.max);
+            result.detail = "got " + std::to_string(sighting.count);
+            if (!result.passed) {
+                result.detail = "expected " + std::to_string(expectation.min) +
+                                (expectation.max ? (*expectation.max == expectation.min ? "" : " to " + std::to_string(*expectation.max))
+                                                 : " or more") +
+                                ", " + result.detail;
+                if (sighting.count > 0) result.detail += ", the first " + sighting.first;
+                else result.detail += hint;
+            }
+            break;
+        }
+        case Expectation::Kind::pref:
+            break;
+    }
+    return result;
+}
+
+CheckResult check_pref(const Expectation& expectation, const engine::Prefs& prefs) {
+    CheckResult result{expectation.place, expectation.describe(), false, ""};
+    const auto& entries = prefs.entries();
+    const auto found = entries.find(expectation.pref);
+    if (found == entries.end()) {
+        result.detail = "expected it set, got no such key";
+        return result;
+    }
+    result.passed = found->second == expectation.value;
+    const auto* number = std::get_if<std::int32_t>(&found->second);
+    const std::string got = number ? std::to_string(*number) : "\"" + std::get<std::string>(found->second) + "\"";
+    result.detail = result.passed ? got : "got " + got;
+    if (!result.passed && found->second.index() != expectation.value.index())
+        result.detail += number ? " (an int)" : " (a string)";
+    return result;
+}
+
+}  // namespace
+
+ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegistry& classes,
+                             const ScenarioRunOptions& options) {
+    ScenarioOutcome outcome;
+    std::optional<engine::ContentLibrary> content;
+    try {
+        content.emplace(scenario.content, classes);
+    } catch (const engine::ContentError& error) {
+        outcome.error = error.what();
+        return outcome;
+    }
+    if (scenario.scene) {
+        const auto& list = content->build_list();
+        if (std::find(list.begin(), list.end(), *scenario.scene) == list.end()) {
+            outcome.error = scenario.file.string() + ": scene '" + *scenario.scene + "' is not in the build list";
+            return outcome;
+        }
+    }
+    engine::RuntimeOptions runtime_options;
+    runtime_options.seed = options.seed.value_or(scenario.seed);
+    runtime_options.clock_start = scenario.clock;
+    runtime_options.target_frame_rate = scenario.fps;
+    runtime_options.strict = scenario.strict;
+    runtime_options.autopilot = scenario.autopilot;
+    engine::Runtime runtime(*content, runtime_options);
+
+    std::vector<std::string> problems;
+    for (const std::string& setting : scenario.ads)
+        if (auto problem = runtime.ads().configure(setting))
+            problems.push_back(where(scenario, scenario.ads_place) + *problem);
+    engine::ScriptedInput check(runtime);
+    for (const ScenarioStep& step : scenario.steps) {
+        auto problem = step.kind == engine::InputKind::ads ? ad_setting_problem(step.text)
+                                                           : check.add_input(step.kind, 0.0, step.text);
+        if (problem) problems.push_back(where(scenario, step.place) + *problem);
+        else if (step.at) runtime.input().add_input(step.kind, *step.at, step.text);
+    }
+    if (!problems.empty()) {
+        std::string joined;
+        for (const std::string& problem : problems) joined += (joined.empty() ? "" : "\n") + problem;
+        outcome.error = joined;
+        return outcome;
+    }
+
+    Watcher watcher(runtime, scenario);
+    engine::RecordingTraceWriter kept;
+    runtime.trace().add_writer(watcher);
+    if (options.keep_trace) runtime.trace().add_writer(kept);
+    if (options.writer != nullptr) runtime.trace().add_writer(*options.writer);
+
+    std::optional<std::string> failure;
+    engine::RunEnd end = engine::RunEnd::error;
+    double ended_at = 0.0;
+    try {
+        runtime.boot(scenario.scene);
+        for (const auto& [key, value] : scenario.prefs) {
+            if (const auto* number = std::get_if<std::int32_t>(&value))
+                runtime.prefs().set_int(key, *number);
+            else
+                runtime.prefs().set_string(key, std::get<std::string>(value));
+        }
+        Recorder* recorder = nullptr;
+        if (options.record) {
+            RecordingSetup setup;
+            setup.content = scenario.content;
+            setup.scene = scenario.scene;
+            setup.seed = runtime_options.seed;
+            setup.ads = scenario.ads;
+            recorder = &Recorder::start(runtime, *options.record, std::move(setup));
+        }
+        if (options.on_boot) options.on_boot(runtime);
+        end = runtime.run(scenario.seconds, scenario.frames);
+        ended_at = runtime.time().unscaled_time();
+        watcher.finish(ended_at);
+        if (recorder != nullptr) recorder->finish(engine::to_string(end));
+        runtime.input().warn_unperformed();
+        failure = runtime.failure();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    runtime.trace().emit("end", {{"reason", engine::to_string(end)}, {"exit", std::int64_t{failure ? 1 : 0}}});
+    runtime.trace().remove_writer(watcher);
+    if (options.keep_trace) runtime.trace().remove_writer(kept);
+    if (options.writer != nullptr) runtime.trace().remove_writer(*options.writer);
+
+    for (const std::string& problem : watcher.problems()) outcome.checks.push_back({{}, "a step", false, problem});
+    for (const std::size_t index : watcher.waiting()) {
+        const ScenarioStep& step = scenario.steps[index];
+        outcome.checks.push_back({step.place, "step " + std::to_string(index + 1) + " after " + step.after->describe(),
+                                  false, "its event never came, so it did not " + std::string(engine::to_string(step.kind))});
+    }
+    for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+        const ScenarioStep& step = scenario.steps[i];
+        if (step.at && *step.at > ended_at + window_tolerance)
+            outcome.checks.push_back({step.place, "step " + std::to_string(i + 1) + " at " + shortest(*step.at) + " s",
+                                      false, "the run ended at " + shortest(ended_at) + " s, before it"});
+    }
+    if (failure) outcome.checks.push_back({{}, "the run", false, "it failed: " + *failure});
+    for (std::size_t i = 0; i < scenario.expectations.size(); ++i) {
+        const Expectation& expectation = scenario.expectations[i];
+        outcome.checks.push_back(expectation.kind == Expectation::Kind::pref
+                                     ? check_pref(expectation, runtime.prefs())
+                                     : check_events(expectation, watcher.sightings()[i]));
+    }
+    if (options.keep_trace) outcome.trace = kept.lines();
+    return outcome;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/scenario/Scenario.h"
+
+namespace engine {
+class ClassRegistry;
+class Runtime;
+class TraceWriter;
+}  // namespace engine
+
+// How one expectation (or the run itself) came out.
+struct CheckResult {
+    ScenarioPlace place;
+    std::string description;
+    bool passed = false;
+    std::string detail;  // what happened: where it was met, or what was expected and what came
+};
+
+struct ScenarioOutcome {
+    std::vector<CheckResult> checks;
+    std::vector<std::string> trace;    // JSON Lines, when asked to keep it
+    std::optional<std::string> error;  // why it could not run at all ("file:line:column: …")
+};
+
+struct ScenarioRunOptions {
+    std::optional<std::uint32_t> seed;          // instead of the scenario's
+    bool keep_trace = false;
+    engine::TraceWriter* writer = nullptr;      // sees the trace as it happens
+    std::optional<std::filesystem::path> record;
+    // Called once the runtime has booted, before the first frame.
+    std::function<void(engine::Runtime&)> on_boot;
+};
+
+// Runs the scenario once, headless, with its preferences in memory: its
+// steps fed as input, its expectations checked against the trace and the
+// final preferences. A run that fails (a scene that does not load, an error
+// under strict rules) is a failed check of its own.
+ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegistry& classes,
+                             const ScenarioRunOptions& options = {});

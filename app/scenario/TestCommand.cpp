@@ -1,0 +1,202 @@
+#include "app/scenario/TestCommand.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "app/Cli.h"
+#include "app/GameClasses.h"
+#include "app/scenario/GoldenTrace.h"
+#include "app/scenario/JunitReport.h"
+#include "app/scenario/ScenarioRun.h"
+#include "engine/binding/ClassRegistry.h"
+#include "engine/binding/ContentError.h"
+
+namespace {
+
+// A sweep wider than this is a typing mistake rather than a plan.
+constexpr std::uint64_t most_seeds = 1'000'000;
+// The failing seeds one line names before it sums up the rest.
+constexpr std::size_t seeds_shown = 3;
+
+struct Job {
+    std::size_t scenario = 0;
+    std::uint32_t seed = 0;
+    bool golden = false;  // the run whose trace is compared with the golden one
+    ScenarioOutcome outcome;
+};
+
+std::string place_text(const Scenario& scenario, const ScenarioPlace& place) {
+    std::string text = scenario.file.string();
+    if (place.line > 0) text += ":" + std::to_string(place.line);
+    return text;
+}
+
+// One line of the report: a check over every seed it ran with.
+struct Line {
+    ScenarioPlace place;
+    std::string description;
+    std::size_t passed = 0;
+    std::vector<std::pair<std::uint32_t, std::string>> failures;  // seed, what happened
+    std::string detail;  // of the only run, when there is one
+};
+
+}  // namespace
+
+std::optional<std::vector<std::uint32_t>> parse_seeds(const std::string& text) {
+    std::vector<std::uint32_t> seeds;
+    const auto number = [](std::string_view part) -> std::optional<std::uint32_t> {
+        std::uint32_t value = 0;
+        const auto result = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || result.ec != std::errc{} || result.ptr != part.data() + part.size()) return std::nullopt;
+        return value;
+    };
+    std::string_view rest = text;
+    while (true) {
+        const auto comma = rest.find(',');
+        const std::string_view part = rest.substr(0, comma);
+        const auto dash = part.find('-');
+        const auto first = number(part.substr(0, dash));
+        const auto last = dash == std::string_view::npos ? first : number(part.substr(dash + 1));
+        if (!first || !last || *last < *first || seeds.size() + (*last - *first) >= most_seeds) return std::nullopt;
+        for (std::uint64_t seed = *first; seed <= *last; ++seed) seeds.push_back(static_cast<std::uint32_t>(seed));
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return seeds;
+}
+
+int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& err) {
+    engine::ClassRegistry classes;
+    register_game_classes(classes);
+
+    std::size_t passed = 0, failed = 0;
+    std::vector<std::optional<Scenario>> scenarios;
+    std::vector<std::string> read_errors(options.files.size());
+    for (std::size_t i = 0; i < options.files.size(); ++i) {
+        try {
+            scenarios.emplace_back(read_scenario(options.files[i]));
+        } catch (const engine::ContentError& error) {
+            scenarios.emplace_back();
+            read_errors[i] = error.what();
+        }
+    }
+
+    std::vector<Job> jobs;
+    for (std::size_t i = 0; i < scenarios.size(); ++i) {
+        if (!scenarios[i]) continue;
+        const Scenario& scenario = *scenarios[i];
+        if (options.seeds.empty()) {
+            jobs.push_back({i, scenario.seed, scenario.golden.has_value(), {}});
+            continue;
+        }
+        for (const std::uint32_t seed : options.seeds)
+            jobs.push_back({i, seed, scenario.golden && seed == scenario.seed, {}});
+    }
+
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t index = next++; index < jobs.size(); index = next++) {
+            Job& job = jobs[index];
+            ScenarioRunOptions run;
+            run.seed = job.seed;
+            run.keep_trace = job.golden;
+            job.outcome = run_scenario(*scenarios[job.scenario], classes, run);
+        }
+    };
+    const unsigned threads = std::max(1u, std::min<unsigned>(options.jobs == 0 ? std::thread::hardware_concurrency()
+                                                                               : options.jobs,
+                                                             static_cast<unsigned>(jobs.size())));
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool) thread.join();
+
+    JunitReport junit;
+    for (std::size_t i = 0; i < scenarios.size(); ++i) {
+        const std::string file = options.files[i].string();
+        junit.begin_suite(file);
+        if (!scenarios[i]) {
+            std::size_t start = 0;
+            const std::string& text = read_errors[i];
+            while (start <= text.size()) {
+                const std::size_t end = std::min(text.find('\n', start), text.size());
+                const std::string line = text.substr(start, end - start);
+                out << "FAIL " << line << '\n';
+                junit.add(file, line, false, line);
+                ++failed;
+                start = end + 1;
+            }
+            continue;
+        }
+        const Scenario& scenario = *scenarios[i];
+        std::vector<Line> lines;
+        std::size_t runs = 0;
+        for (Job& job : jobs) {
+            if (job.scenario != i) continue;
+            ++runs;
+            if (job.outcome.error) {
+                job.outcome.checks.insert(job.outcome.checks.begin(),
+                                          CheckResult{{}, "the scenario", false, *job.outcome.error});
+            } else if (job.golden) {
+                CheckResult golden{{}, "golden trace " + scenario.golden->filename().string(), true, "identical"};
+                if (options.update_golden) {
+                    std::string problem;
+                    golden.passed = write_golden(*scenario.golden, job.outcome.trace, problem);
+                    golden.detail = golden.passed ? "written" : problem;
+                } else if (auto difference = compare_golden(*scenario.golden, job.outcome.trace)) {
+                    golden.passed = false;
+                    golden.detail = *difference;
+                }
+                job.outcome.checks.push_back(golden);
+            }
+            for (const CheckResult& check : job.outcome.checks) {
+                auto line = std::find_if(lines.begin(), lines.end(), [&](const Line& known) {
+                    return known.place.line == check.place.line && known.description == check.description;
+                });
+                if (line == lines.end()) line = lines.insert(lines.end(), Line{check.place, check.description, 0, {}, ""});
+                line->detail = check.detail;
+                if (check.passed) {
+                    ++line->passed;
+                    ++passed;
+                } else {
+                    line->failures.emplace_back(job.seed, check.detail);
+                    ++failed;
+                }
+            }
+        }
+        for (const Line& line : lines) {
+            const bool ok = line.failures.empty();
+            std::string text = place_text(scenario, line.place) + " " + line.description;
+            std::string detail;
+            if (runs == 1 || (line.passed + line.failures.size() == 1)) {
+                detail = line.detail;
+            } else if (ok) {
+                detail = "on " + std::to_string(line.passed) + " seeds";
+            } else {
+                detail = "failed on " + std::to_string(line.failures.size()) + " of " +
+                         std::to_string(line.passed + line.failures.size()) + " seeds";
+                for (std::size_t f = 0; f < line.failures.size() && f < seeds_shown; ++f)
+                    detail += "; seed " + std::to_string(line.failures[f].first) + ": " + line.failures[f].second;
+                if (line.failures.size() > seeds_shown)
+                    detail += "; and " + std::to_string(line.failures.size() - seeds_shown) + " more seeds";
+            }
+            out << (ok ? "PASS " : "FAIL ") << text << ": " << detail << '\n';
+            junit.add(file, text, ok, detail);
+        }
+    }
+    out << passed << " passed, " << failed << " failed\n";
+    if (options.junit) {
+        std::ofstream file(*options.junit, std::ios::binary | std::ios::trunc);
+        file << junit.xml();
+        file.close();
+        if (!file) {
+            err << "outrider test: cannot write the JUnit report '" << options.junit->string() << "'\n";
+            return exit_failure;
+        }
+    }
+    return failed == 0 ? exit_ok : exit_failure;
+}

@@ -1,0 +1,141 @@
+// A run recorded through the command line replays identically; a recording
+// changed afterwards is caught at the first checkpoint that differs, with
+// what differs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/Cli.h"
+#include "app/scenario/Scenario.h"
+#include "app/scenario/ScenarioRun.h"
+#include "tests/TestRuntime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Output cli(std::vector<std::string> args) {
+    args.insert(args.begin(), "outrider");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    std::ostringstream out, err;
+    const int code = run_cli(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct RecordReplayTest : ::testing::Test {
+    RecordReplayTest() { fs::create_directories(dir); }
+    ~RecordReplayTest() override { fs::remove_all(dir); }
+
+    // A front-end session: coins from a video, a weapon bought, the mission
+    // entered, a look drag held for half a second and a bound method called.
+    void record() {
+        const Output run = cli({"run", "--prefs", (dir / "prefs.yaml").string(), "--fps", "30", "--seconds", "6",
+                                "--clock", "2026-05-01T09:00:00", "--ads", "video.rewardedVideo=finished", "--press",
+                                "1:/Canvas/Missions/MiddleEast", "--press", "2:/Canvas/FreeCoins", "--press",
+                                "3:/Canvas/Next", "--press", "3.5:/Canvas/Buy", "--press", "4:/Canvas/Play", "--axis",
+                                "4.5:Mouse X=0.5@0.5", "--call", "5:ScoreManager.AddScore=100", "--record",
+                                recording.string()});
+        ASSERT_EQ(run.code, 0) << run.err;
+    }
+    Output replay(const fs::path& file) const { return cli({"replay", file.string()}); }
+    // The recording with `from` replaced by `to` once.
+    fs::path tampered(const std::string& from, const std::string& to) const {
+        std::string text = read(recording);
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        const fs::path file = dir / "tampered.rec";
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
+    fs::path dir = fs::temp_directory_path() / ("outrider-record-" + std::to_string(::getpid()));
+    fs::path recording = dir / "session.rec";
+};
+
+TEST_F(RecordReplayTest, ARecordedRunReplaysIdentically) {
+    record();
+    const std::string text = read(recording);
+    for (const char* line : {R"({"frame":30,"press":"/Canvas/Missions/MiddleEast"})", R"({"frame":135,"axis":"Mouse X=0.5"})",
+                             R"({"frame":150,"axis":"Mouse X=0"})", R"({"frame":150,"call":"ScoreManager.AddScore=100"})",
+                             R"({"frames":181,"end":"seconds"})"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    const Output run = replay(recording);
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "identical (181 frames, 4 checkpoints)\n");
+}
+
+TEST_F(RecordReplayTest, ATamperedRecordingIsCaughtAtTheFirstFrameThatDiffers) {
+    record();
+    const struct {
+        const char* from;
+        const char* to;
+        const char* report;
+    } cases[] = {
+        {R"("ints":{})", R"("ints":{"HightScore":5000})",
+         "differs at frame 59\n  pref HightScore: recorded \"int 0\", replayed \"int 5000\"\n"
+         "  text /Canvas/Coins: recorded \"0\", replayed \"5000\"\n"},
+        {R"({"frame":90,"press":"/Canvas/Next"})", R"({"frame":90,"press":"/Canvas/Previous"})",
+         "differs at frame 119\n  active /Canvas/Buy: recorded \"false\", replayed \"true\"\n"},
+        {R"({"frame":150,"call":"ScoreManager.AddScore=100"})",
+         R"({"frame":150,"call":"ScoreManager.AddScore=200"})",
+         "differs at frame 179\n  pref HightScore: recorded \"int 1100\", replayed \"int 1200\"\n"},
+        {R"({"frames":181,"end":"seconds"})", R"({"frames":181,"end":"quit"})",
+         "differs at frame 180: the recording ended by quit, the replay did not\n"},
+    };
+    for (const auto& c : cases) {
+        const Output run = replay(tampered(c.from, c.to));
+        EXPECT_EQ(run.code, 1) << c.to;
+        EXPECT_EQ(run.out.rfind(c.report, 0), 0u) << c.to << "\n" << run.out;
+    }
+}
+
+TEST_F(RecordReplayTest, AFileThatIsNoRecordingOrOtherContentIsRefused) {
+    record();
+    const Output broken = replay(tampered(R"({"frame":30,"press")", R"({"frame":30,"pres")"));
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_NE(broken.err.find("tampered.rec:2: expected an input (press, call, axis, ads or autopilot)"),
+              std::string::npos)
+        << broken.err;
+    const Output other = replay(tampered(R"("content_hash":")", R"("content_hash":"0)"));
+    EXPECT_EQ(other.code, 1);
+    EXPECT_NE(other.err.find(") is not the recorded content (0"), std::string::npos) << other.err;
+}
+
+TEST_F(RecordReplayTest, AScenarioRecordsItsAdSettingsAndAutopilotSwitchesAsInputs) {
+    const fs::path file = dir / "switches.yaml";
+    std::ofstream(file) << "fps: 20\nseconds: 2\nsteps:\n"
+                           "  - { at: 0.5, autopilot: on }\n"
+                           "  - { at: 0.5, ads: video.rewardedVideo=finished }\n"
+                           "  - { after: { event: scene.loaded, name: Inventory }, autopilot: off }\n"
+                           "  - { at: 1, press: /Canvas/Missions/MiddleEast }\n";
+    ScenarioRunOptions options;
+    options.record = dir / "switches.rec";
+    const ScenarioOutcome outcome = run_scenario(read_scenario(file), testing_support::game_classes(), options);
+    ASSERT_FALSE(outcome.error) << *outcome.error;
+    const std::string text = read(*options.record);
+    for (const char* line : {R"({"frame":10,"autopilot":"on"})", R"({"frame":10,"ads":"video.rewardedVideo=finished"})",
+                             R"({"frame":20,"press":"/Canvas/Missions/MiddleEast"})", R"({"frame":21,"autopilot":"off"})"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    const Output run = replay(*options.record);
+    EXPECT_EQ(run.out, "identical (41 frames, 1 checkpoints)\n") << run.err;
+}
+
+}  // namespace

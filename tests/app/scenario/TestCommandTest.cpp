@@ -1,0 +1,181 @@
+// `outrider test` over small scenarios of the game's own content: what a
+// designer reads when an expectation holds or fails, sweeps over seeds,
+// golden traces and the JUnit report.
+#include "app/scenario/TestCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The splash, then the main menu; a press of the first mission at 1 s.
+constexpr const char* menu_scenario = R"(fps: 20
+seconds: 2
+steps:
+  - { at: 1, press: /Canvas/Missions/MiddleEast }
+expect:
+  - { event: scene.loaded, with: { name: MainMenu }, within: [0, 1] }
+  - { event: scene.loaded, with: { name: Inventory }, within: [0, 1] }
+  - { event: pref, with: { key: Scene }, count: 2 }
+  - { event: log, with: { level: error }, never: true }
+  - { pref: Scene, string: GreenRuins }
+)";
+
+struct Report {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+struct TestCommandTest : ::testing::Test {
+    TestCommandTest() { fs::create_directories(dir); }
+    ~TestCommandTest() override { fs::remove_all(dir); }
+
+    fs::path write(const std::string& name, const std::string& text) const {
+        const fs::path file = dir / name;
+        std::ofstream(file) << text;
+        return file;
+    }
+    Report test(TestOptions options) const {
+        std::ostringstream out, err;
+        const int code = test_scenarios(options, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    fs::path dir = fs::temp_directory_path() / ("outrider-test-command-" + std::to_string(::getpid()));
+};
+
+TEST_F(TestCommandTest, SaysForEachExpectationWhatHappenedAndWhatWasExpected) {
+    const fs::path file = write("menu.yaml", menu_scenario);
+    const fs::path junit = dir / "report.xml";
+    const Report run = test({{file}, 1, {}, junit, false});
+    EXPECT_EQ(run.code, 1);
+    const std::string f = file.string();
+    for (const std::string& line : {
+             "PASS " + f + ":6 scene.loaded name=MainMenu within 0-1 s: scene.loaded name=MainMenu index=1 at 0.250 s (frame 5)\n",
+             "FAIL " + f + ":7 scene.loaded name=Inventory within 0-1 s: expected it, got none (the first other "
+                 "scene.loaded: scene.loaded name=Splash index=0 at 0.000 s (frame 0))\n",
+             "FAIL " + f + ":8 pref key=Scene 2 times: expected 2, got 1, the first pref key=Scene value=MiddleEast at 1.000 s (frame 20)\n",
+             "PASS " + f + ":9 no log level=error: none\n",
+             "FAIL " + f + ":10 pref Scene ends as \"GreenRuins\": got \"MiddleEast\"\n",
+             std::string("2 passed, 3 failed\n")})
+        EXPECT_NE(run.out.find(line), std::string::npos) << "missing: " << line << "in:\n" << run.out;
+
+    std::ifstream in(junit);
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(xml.find("<testsuites name=\"outrider test\" tests=\"5\" failures=\"3\">"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<failure message=\"got &quot;MiddleEast&quot;\"/>"), std::string::npos) << xml;
+}
+
+TEST_F(TestCommandTest, ABrokenScenarioFailsWithItsPlaceAndTheOthersStillRun) {
+    const fs::path good = write("good.yaml", "seconds: 0.5\nexpect:\n  - { event: scene.loaded }\n");
+    const fs::path typo = write("typo.yaml", "seconds: 1\nsteps:\n  - { at: 0.5, call: WeaponSwitch.Buy }\n");
+    const fs::path bad = write("bad.yaml", "secs: 1\n");
+    const fs::path late = write("late.yaml", "seconds: 0.5\nsteps:\n  - { at: 0.75, press: /Canvas/Play }\n"
+                                             "  - { after: { event: quit }, press: /Canvas/Play }\n");
+    const Report run = test({{good, typo, bad, late}, 2, {}, std::nullopt, false});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("PASS " + good.string() + ":3 scene.loaded"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("FAIL " + typo.string() + " the scenario: " + typo.string() +
+                           ":3:5: WeaponSwitch has no bound method 'Buy'"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("FAIL " + bad.string() + ":1:1: unknown key 'secs'"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("FAIL " + late.string() + ":3 step 1 at 0.75 s: the run ended at 0.5 s, before it\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("FAIL " + late.string() + ":4 step 2 after quit: its event never came, so it did not press\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("1 passed, 4 failed\n"), std::string::npos) << run.out;
+}
+
+TEST_F(TestCommandTest, ASweepChecksEveryExpectationForEverySeed) {
+    const fs::path file = write("menu.yaml", menu_scenario);
+    const Report run = test({{file}, 3, {4, 5, 6}, std::nullopt, false});
+    EXPECT_NE(run.out.find(":6 scene.loaded name=MainMenu within 0-1 s: on 3 seeds\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(":10 pref Scene ends as \"GreenRuins\": failed on 3 of 3 seeds; seed 4: got \"MiddleEast\"; "
+                           "seed 5: got \"MiddleEast\"; seed 6: got \"MiddleEast\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("6 passed, 9 failed\n"), std::string::npos) << run.out;
+}
+
+TEST_F(TestCommandTest, AWindowSinceAnEventIsCheckedForEveryOneOfThem) {
+    const fs::path file = write("since.yaml", R"(fps: 20
+seconds: 2
+steps:
+  - { at: 1, press: /Canvas/Missions/MiddleEast }
+  - { at: 1.5, press: /Canvas/Next }
+  - { at: 1.95, press: /Canvas/Next }
+expect:
+  - { event: scene.loaded, since: { event: press }, within: [0, 0.1] }
+  - { event: text, with: { path: /Canvas/WeaponName }, since: { event: press }, within: [0, 0.1] }
+  - { event: log, with: { level: error }, since: { event: scene.loaded }, within: [0, 0.5], never: true }
+  - { event: scene.loaded, with: { name: Inventory }, since: { event: scene.loaded, name: Splash }, within: [0, 0.5], never: true }
+  - { event: quit, since: { event: quit }, within: [0, 1] }
+)");
+    const Report run = test({{file}, 1, {}, std::nullopt, false});
+    const std::string f = file.string();
+    for (const std::string& line : {
+             "FAIL " + f + ":8 scene.loaded within 0-0.1 s of each press: failed for 1 of 2, the first: expected it "
+                 "within 0-0.1 s of press path=/Canvas/Next at 1.500 s (frame 30), got none (1 more still open when "
+                 "the run ended)\n",
+             "PASS " + f + ":9 text path=/Canvas/WeaponName within 0-0.1 s of each press: held for 3 of 3\n",
+             "PASS " + f + ":10 no log level=error within 0-0.5 s of each scene.loaded: held for 3 of 3\n",
+             "PASS " + f + ":11 no scene.loaded name=Inventory within 0-0.5 s of each scene.loaded name=Splash: held for 1 of 1\n",
+             "FAIL " + f + ":12 quit within 0-1 s of each quit: expected at least one quit to count from, got none\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << "missing: " << line << "in:\n" << run.out;
+}
+
+TEST(Seeds, AreReadAsNumbersRangesAndListsOfThem) {
+    EXPECT_EQ(parse_seeds("7"), (std::vector<std::uint32_t>{7}));
+    EXPECT_EQ(parse_seeds("1-3,9"), (std::vector<std::uint32_t>{1, 2, 3, 9}));
+    EXPECT_EQ(parse_seeds("4294967295"), (std::vector<std::uint32_t>{4294967295u}));
+    for (const char* bad : {"", "a", "3-1", "1-", "-2", "1,,2", "4294967296", "0-2000000"})
+        EXPECT_FALSE(parse_seeds(bad)) << bad;
+}
+
+TEST_F(TestCommandTest, AGoldenTraceCatchesAChangeOfBehaviourAtItsFirstEvent) {
+    const fs::path file = write("golden.yaml", "fps: 20\nseconds: 1\ngolden: golden.jsonl\n");
+    const Report missing = test({{file}, 1, {}, std::nullopt, false});
+    EXPECT_NE(missing.out.find("FAIL " + file.string() + " golden trace golden.jsonl: no golden trace"),
+              std::string::npos)
+        << missing.out;
+
+    const Report update = test({{file}, 1, {}, std::nullopt, true});
+    EXPECT_EQ(update.code, 0) << update.out;
+    EXPECT_NE(update.out.find("golden trace golden.jsonl: written"), std::string::npos) << update.out;
+    const Report same = test({{file}, 1, {}, std::nullopt, false});
+    EXPECT_EQ(same.code, 0) << same.out;
+    EXPECT_NE(same.out.find("PASS " + file.string() + " golden trace golden.jsonl: identical"), std::string::npos);
+
+    // The reviewed trace had the main menu one frame later than the game loads it now.
+    std::ifstream in(dir / "golden.jsonl");
+    std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string loaded = R"({"frame":5,"time":0.25,"event":"scene.loaded","name":"MainMenu")";
+    const std::size_t at = golden.find(loaded);
+    ASSERT_NE(at, std::string::npos) << golden;
+    const std::size_t event = std::count(golden.begin(), golden.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+    golden.replace(at, loaded.size(), R"({"frame":6,"time":0.3,"event":"scene.loaded","name":"MainMenu")");
+    std::ofstream(dir / "golden.jsonl") << golden;
+    const Report changed = test({{file}, 1, {}, std::nullopt, false});
+    EXPECT_EQ(changed.code, 1);
+    EXPECT_NE(changed.out.find("FAIL " + file.string() + " golden trace golden.jsonl: event " + std::to_string(event) +
+                               R"( differs: the golden trace has {"frame":6,"time":0.3,"event":"scene.loaded")"),
+              std::string::npos)
+        << changed.out;
+    EXPECT_NE(changed.out.find(R"(, the run gave {"frame":5,"time":0.25,"event":"scene.loaded","name":"MainMenu")"),
+              std::string::npos)
+        << changed.out;
+}
+
+}  // namespace
