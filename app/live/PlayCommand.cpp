@@ -79,6 +79,8 @@ public:
                 draw();
                 drawn = now;
             }
+            // The game quit by itself (its exit dialog) or cannot go on.
+            if (session_.over()) break;
         }
     }
 
@@ -181,8 +183,7 @@ private:
         std::snprintf(time, sizeof time, "%.2f s", shown.time);
         put(0, 0,
             "Outrider  scene " + shown.scene + "  frame " + std::to_string(shown.frame) + "  " + time + "  speed " +
-                speed + (session_.paused() ? "  PAUSED" : "") + (shown.autopilot ? "  autopilot on" : "") +
-                (session_.over() ? "  GAME OVER (q quits)" : ""));
+                speed + (session_.paused() ? "  PAUSED" : "") + (shown.autopilot ? "  autopilot on" : ""));
         std::string status = "coins " + std::to_string(shown.coins) + "  vehicle coins " +
                              std::to_string(shown.vehicle_coins);
         if (shown.hit_points) status += "  hit points " + std::to_string(static_cast<int>(*shown.hit_points));

@@ -83,4 +83,20 @@ wait_for "no button \[99\] on the screen"
 keys C-c
 wait_exit
 [[ $(cat "$dir/exit") == 0 ]] || fail "Ctrl-C quit with exit code $(cat "$dir/exit")"
+tmux -L "$socket" kill-server
+
+# The game's own exit dialog ends the program too.
+start
+wait_for "scene MainMenu"
+press() {
+    local number
+    number=$(screen | grep -Eo "\[[0-9]+\] $1" | grep -Eo '[0-9]+' | head -1)
+    [[ -n "$number" ]] || fail "no numbered $1 button"
+    keys "$number" Enter
+}
+press Exit
+wait_for "Do you really want to quit"
+press Yes
+wait_exit
+[[ $(cat "$dir/exit") == 0 ]] || fail "the game's quit ended with exit code $(cat "$dir/exit")"
 echo "play in tmux: passed"
