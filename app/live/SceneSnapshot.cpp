@@ -47,9 +47,14 @@ bool is_ui(const engine::Component* component) {
            dynamic_cast<const engine::Dropdown*>(component) != nullptr;
 }
 
-bool holds_ui(const SceneObject& object) {
+bool has_ui(const SceneObject& object) {
     for (const engine::Component* component : object.components())
         if (is_ui(component)) return true;
+    return false;
+}
+
+bool holds_ui(const SceneObject& object) {
+    if (has_ui(object)) return true;
     for (const SceneObject* child : object.children())
         if (holds_ui(*child)) return true;
     return false;
@@ -118,33 +123,33 @@ bool on_map(const SceneObject& object, const ObjectView& view) {
     return p.x != 0.0f || p.y != 0.0f || p.z != 0.0f;
 }
 
+// A root that only groups UI (a canvas) and everything under a UI element
+// belong to the screen, not to the world.
+bool is_canvas(const SceneObject& root) { return root.components().empty() && holds_ui(root); }
+
+void add_object(const SceneObject& object, const engine::Camera* main_camera, SceneSnapshot& snapshot) {
+    if (!object.active_self() || has_ui(object)) return;
+    ObjectView view;
+    view.path = object.path();
+    view.tag = object.tag();
+    view.position = object.transform().position();
+    view.forward = object.transform().forward();
+    for (const engine::Component* component : object.components()) {
+        view.components.push_back(component->class_name());
+        if (!component->enabled()) continue;
+        if (const auto* collider = dynamic_cast<const engine::Collider*>(component)) add_shapes(*collider, view.shapes);
+        if (const auto* agent = dynamic_cast<const engine::NavMeshAgent*>(component); agent && agent->has_path())
+            view.destination = agent->destination();
+        if (component == main_camera) view.camera = true;
+    }
+    if (on_map(object, view)) snapshot.objects.push_back(std::move(view));
+    for (const SceneObject* child : object.children()) add_object(*child, main_camera, snapshot);
+}
+
 void add_objects(engine::Runtime& runtime, SceneSnapshot& snapshot) {
     const engine::Camera* main_camera = engine::Camera::main(runtime);
-    for (const SceneObject* root : runtime.world().roots()) {
-        if (!root->active_self() || holds_ui(*root)) continue;
-        std::vector<const SceneObject*> pending{root};
-        while (!pending.empty()) {
-            const SceneObject& object = *pending.back();
-            pending.pop_back();
-            for (auto child = object.children().rbegin(); child != object.children().rend(); ++child)
-                if ((*child)->active_self()) pending.push_back(*child);
-            ObjectView view;
-            view.path = object.path();
-            view.tag = object.tag();
-            view.position = object.transform().position();
-            view.forward = object.transform().forward();
-            for (const engine::Component* component : object.components()) {
-                view.components.push_back(component->class_name());
-                if (!component->enabled()) continue;
-                if (const auto* collider = dynamic_cast<const engine::Collider*>(component))
-                    add_shapes(*collider, view.shapes);
-                if (const auto* agent = dynamic_cast<const engine::NavMeshAgent*>(component); agent && agent->has_path())
-                    view.destination = agent->destination();
-                if (component == main_camera) view.camera = true;
-            }
-            if (on_map(object, view)) snapshot.objects.push_back(std::move(view));
-        }
-    }
+    for (const SceneObject* root : runtime.world().roots())
+        if (!is_canvas(*root)) add_object(*root, main_camera, snapshot);
 }
 
 void add_elements(const SceneObject& object, PanelView& panel) {

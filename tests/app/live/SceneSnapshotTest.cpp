@@ -31,7 +31,7 @@ struct SceneSnapshotTest : ::testing::Test {
     LiveSession session{yard()};
 };
 
-TEST_F(SceneSnapshotTest, TheMapShowsFootprintsOfShapesAndTheActorsButNotTheLogicHolders) {
+TEST_F(SceneSnapshotTest, TheMapShowsFootprintsOfShapesAndTheActorsButNotTheLogicHoldersOrTheUi) {
     const SceneSnapshot snapshot = session.snapshot();
     std::vector<std::string> paths;
     for (const ObjectView& view : snapshot.objects) paths.push_back(view.path);
@@ -64,14 +64,18 @@ TEST_F(SceneSnapshotTest, TheMapShowsFootprintsOfShapesAndTheActorsButNotTheLogi
 
 TEST_F(SceneSnapshotTest, PanelsAreTheVisibleScreensWithTheirTextsPicturesAndButtons) {
     SceneSnapshot snapshot = session.snapshot();
-    ASSERT_EQ(snapshot.panels.size(), 2u);
-    const PanelView& hud = snapshot.panels[0];
+    // The actor's label is a screen of its own; it keeps the actor on the map.
+    ASSERT_EQ(snapshot.panels.size(), 3u);
+    EXPECT_EQ(snapshot.panels[0].path, "/Player");
+    ASSERT_EQ(snapshot.panels[0].texts.size(), 1u);
+    EXPECT_EQ(snapshot.panels[0].texts[0].text, "Player One");
+    const PanelView& hud = snapshot.panels[1];
     EXPECT_EQ(hud.path, "/Canvas/Hud");
     ASSERT_EQ(hud.texts.size(), 1u);
     EXPECT_EQ(hud.texts[0].path, "/Canvas/Hud/Coins");
     EXPECT_EQ(hud.texts[0].text, "250");
     EXPECT_EQ(hud.images, (std::vector<std::string>{"/Canvas/Hud/Health: HealthBar"}));
-    EXPECT_EQ(snapshot.panels[1].path, "/Canvas/Pause");
+    EXPECT_EQ(snapshot.panels[2].path, "/Canvas/Pause");
     const auto buttons = snapshot.buttons();
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0]->label, "Resume");
@@ -81,7 +85,7 @@ TEST_F(SceneSnapshotTest, PanelsAreTheVisibleScreensWithTheirTextsPicturesAndBut
     session.press(buttons[0]->path);
     session.step();
     snapshot = session.snapshot();
-    ASSERT_EQ(snapshot.panels.size(), 1u);
+    ASSERT_EQ(snapshot.panels.size(), 2u);
     EXPECT_TRUE(snapshot.buttons().empty());
     const auto stored = std::find_if(snapshot.prefs.begin(), snapshot.prefs.end(),
                                      [](const PrefView& pref) { return pref.key == "HightScore"; });
