@@ -202,29 +202,59 @@ canvas.addEventListener("mouseleave", () => { pointer = null; draw(); });
 
 // --- the screen, the player, the preferences --------------------------------
 
+// Panels are rebuilt only when what they hold changes, and their texts and
+// buttons are updated in place otherwise: a button replaced under the
+// pointer between press and release would swallow the click.
+let shownPanels = new Map();  // path -> { shape, box }
+
+function panelShape(panel) {
+  return JSON.stringify([panel.texts.map((t) => t.path), panel.images, panel.buttons.map((b) => b.path)]);
+}
+
+function buildPanel(panel) {
+  const box = element("div", "panel");
+  box.append(element("div", "path", panel.path));
+  for (const text of panel.texts) {
+    const line = element("div", "text");
+    line.title = text.path;
+    box.append(line);
+  }
+  for (const image of panel.images) box.append(element("div", "image", `image ${image}`));
+  for (const button of panel.buttons) {
+    const press = element("button", "ui-button");
+    press.type = "button";
+    press.dataset.path = button.path;
+    press.title = button.path;
+    press.addEventListener("click", () => send({ do: "press", path: button.path }));
+    box.append(press);
+  }
+  return box;
+}
+
+function fillPanel(box, panel) {
+  box.querySelectorAll(".text").forEach((line, i) => {
+    if (line.textContent !== panel.texts[i].text) line.textContent = panel.texts[i].text;
+  });
+  box.querySelectorAll(".ui-button").forEach((press, i) => {
+    if (press.textContent !== panel.buttons[i].label) press.textContent = panel.buttons[i].label;
+    press.disabled = !panel.buttons[i].interactable;
+  });
+}
+
 function showPanels() {
   const panels = document.getElementById("panels");
-  panels.replaceChildren();
+  const next = new Map();
   for (const panel of state.panels) {
-    const box = element("div", "panel");
-    box.append(element("div", "path", panel.path));
-    for (const text of panel.texts) {
-      const line = element("div", "text", text.text);
-      line.title = text.path;
-      box.append(line);
-    }
-    for (const image of panel.images) box.append(element("div", "image", `image ${image}`));
-    for (const button of panel.buttons) {
-      const press = element("button", "ui-button", button.label);
-      press.type = "button";
-      press.dataset.path = button.path;
-      press.title = button.path;
-      press.disabled = !button.interactable;
-      press.addEventListener("click", () => send({ do: "press", path: button.path }));
-      box.append(press);
-    }
-    panels.append(box);
+    const shape = panelShape(panel);
+    const old = shownPanels.get(panel.path);
+    const box = old && old.shape === shape ? old.box : buildPanel(panel);
+    fillPanel(box, panel);
+    next.set(panel.path, { shape, box });
   }
+  const boxes = [...next.values()].map((shown) => shown.box);
+  if (boxes.length !== panels.childElementCount || boxes.some((box, i) => panels.children[i] !== box))
+    panels.replaceChildren(...boxes);
+  shownPanels = next;
 }
 
 function showPlayer() {

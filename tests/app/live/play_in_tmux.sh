@@ -12,8 +12,11 @@ if ! command -v tmux >/dev/null; then
     exit 77
 fi
 dir=$(mktemp -d)
-socket="outrider-play-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
+# A tmux server of our own for each game, so that none waits on another's end.
+socket=""
+games=0
+trap 'echo "play in tmux: failed at line $LINENO" >&2' ERR
+trap '[[ -z "$socket" ]] || tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
 
 screen() { tmux -L "$socket" capture-pane -p -t play; }
 fail() {
@@ -31,6 +34,9 @@ wait_for() {
 }
 keys() { tmux -L "$socket" send-keys -t play "$@"; }
 start() {
+    [[ -z "$socket" ]] || tmux -L "$socket" kill-server 2>/dev/null || true
+    games=$((games + 1))
+    socket="outrider-play-$$-$games"
     rm -f "$dir/exit"
     tmux -L "$socket" new-session -d -s play -x 180 -y 60 \
         "'$outrider' play --prefs '$dir/prefs.yaml' --clock 2026-01-01T12:00:00 $*; echo \$? > '$dir/exit'; sleep 30"
@@ -45,7 +51,7 @@ wait_exit() {
 
 start --record "$dir/menu.rec"
 wait_for "scene MainMenu"
-armory=$(screen | grep -Eo '\[[0-9]+\] Armory' | grep -Eo '[0-9]+' | head -1)
+armory=$(screen | grep -Eo -m1 '\[[0-9]+\] Armory' | grep -Eo '[0-9]+')
 [[ -n "$armory" ]] || fail "no numbered Armory button"
 keys "$armory" Enter
 wait_for "scene Inventory"
@@ -53,7 +59,7 @@ wait_for "\[[0-9]+\] Play"
 
 keys p
 wait_for "PAUSED"
-frame=$(screen | grep -Eo 'frame [0-9]+' | head -1 | grep -Eo '[0-9]+')
+frame=$(screen | grep -Eo -m1 'frame [0-9]+' | grep -Eo '[0-9]+')
 keys o n
 wait_for "frame $((frame + 1)) .*autopilot on"
 keys + +
@@ -66,9 +72,8 @@ keys q
 wait_exit
 [[ $(cat "$dir/exit") == 0 ]] || fail "quit with exit code $(cat "$dir/exit")"
 grep -q "AdsRemoved" "$dir/prefs.yaml" || fail "quitting saved no preferences"
-"$outrider" replay "$dir/menu.rec" | grep -q "identical" || fail "the recording does not replay identically"
-tmux -L "$socket" kill-server
-
+replayed=$("$outrider" replay "$dir/menu.rec") || fail "the recording does not replay: $replayed"
+[[ "$replayed" == identical* ]] || fail "the recording does not replay identically: $replayed"
 start --scene MiddleEast
 wait_for "weapon Sidearm 12/12"
 keys Space Space Space
@@ -83,14 +88,12 @@ wait_for "no button \[99\] on the screen"
 keys C-c
 wait_exit
 [[ $(cat "$dir/exit") == 0 ]] || fail "Ctrl-C quit with exit code $(cat "$dir/exit")"
-tmux -L "$socket" kill-server
-
 # The game's own exit dialog ends the program too.
 start
 wait_for "scene MainMenu"
 press() {
     local number
-    number=$(screen | grep -Eo "\[[0-9]+\] $1" | grep -Eo '[0-9]+' | head -1)
+    number=$(screen | grep -Eo -m1 "\[[0-9]+\] $1" | grep -Eo '[0-9]+')
     [[ -n "$number" ]] || fail "no numbered $1 button"
     keys "$number" Enter
 }

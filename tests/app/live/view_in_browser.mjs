@@ -29,8 +29,7 @@ try {
     check(menu.includes(wanted), `the main menu lists no "${wanted}" button: ${menu.join(", ")}`);
   await page.waitForFunction(() => document.querySelectorAll("#lines li").length > 0, { timeout: 5000 });
 
-  const armory = await page.$("#panels .ui-button[data-path='/Canvas/Armory']");
-  await armory.click();
+  await page.click("#panels .ui-button[data-path='/Canvas/Armory']");
   await page.waitForFunction(() => document.body.dataset.scene === "Inventory", { timeout: 15000 });
   const inventory = await labels();
   check(inventory.includes("Play"), `the armory lists no "Play" button: ${inventory.join(", ")}`);
