@@ -5,10 +5,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/Cli.h"
 #include "app/GameClasses.h"
 #include "app/scenario/Recorder.h"
 #include "app/scenario/Recording.h"
 #include "engine/binding/ClassRegistry.h"
+#include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
@@ -138,3 +140,19 @@ std::optional<std::string> LiveSession::failure() const { return runtime_->failu
 SceneSnapshot LiveSession::snapshot() const { return take_snapshot(*runtime_); }
 
 int LiveSession::frame_rate() const { return runtime_->time().frame_rate(); }
+
+std::unique_ptr<LiveSession> open_live_session(const RunOptions& options, std::string_view command, std::ostream& err,
+                                               int& exit_code) {
+    try {
+        return std::make_unique<LiveSession>(options);
+    } catch (const engine::ContentError& error) {
+        err << error.what() << '\n';
+        exit_code = exit_failure;
+    } catch (const std::invalid_argument& error) {
+        exit_code = bad_arguments(err, command, error.what());
+    } catch (const std::exception& error) {
+        err << "outrider " << command << ": " << error.what() << '\n';
+        exit_code = exit_failure;
+    }
+    return nullptr;
+}

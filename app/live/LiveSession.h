@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -105,3 +106,9 @@ private:
     bool closed_ = false;
     std::int64_t frames_run_ = 0;
 };
+
+// The session that `outrider play` or `outrider view` (`command`) plays;
+// nothing, with the exit code set after one line on `err`, when the
+// content, an option or the preferences store is bad.
+std::unique_ptr<LiveSession> open_live_session(const RunOptions& options, std::string_view command, std::ostream& err,
+                                               int& exit_code);

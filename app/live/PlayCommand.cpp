@@ -7,12 +7,10 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
 #include "app/Cli.h"
 #include "app/live/LiveSession.h"
-#include "engine/binding/ContentError.h"
 
 namespace {
 
@@ -244,18 +242,9 @@ private:
 }  // namespace
 
 int play_in_terminal(const RunOptions& options, std::ostream& err) {
-    std::unique_ptr<LiveSession> session;
-    try {
-        session = std::make_unique<LiveSession>(options);
-    } catch (const engine::ContentError& error) {
-        err << error.what() << '\n';
-        return exit_failure;
-    } catch (const std::invalid_argument& error) {
-        return bad_arguments(err, "play", error.what());
-    } catch (const std::exception& error) {
-        err << "outrider play: " << error.what() << '\n';
-        return exit_failure;
-    }
+    int code = exit_ok;
+    std::unique_ptr<LiveSession> session = open_live_session(options, "play", err, code);
+    if (!session) return code;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         err << "outrider play: needs a terminal to play in (use outrider run for a headless run)\n";
         return exit_failure;

@@ -2,12 +2,10 @@
 
 #include <csignal>
 #include <memory>
-#include <stdexcept>
 
 #include "app/Cli.h"
 #include "app/live/LiveSession.h"
 #include "app/live/ViewServer.h"
-#include "engine/binding/ContentError.h"
 
 namespace {
 
@@ -17,18 +15,9 @@ extern "C" void on_interrupt(int) { interrupted = 1; }
 }  // namespace
 
 int serve_view(const RunOptions& options, int port, std::ostream& out, std::ostream& err) {
-    std::unique_ptr<LiveSession> session;
-    try {
-        session = std::make_unique<LiveSession>(options);
-    } catch (const engine::ContentError& error) {
-        err << error.what() << '\n';
-        return exit_failure;
-    } catch (const std::invalid_argument& error) {
-        return bad_arguments(err, "view", error.what());
-    } catch (const std::exception& error) {
-        err << "outrider view: " << error.what() << '\n';
-        return exit_failure;
-    }
+    int code = exit_ok;
+    std::unique_ptr<LiveSession> session = open_live_session(options, "view", err, code);
+    if (!session) return code;
     ViewServer server(options, std::move(session), port);
     if (auto problem = server.bind()) {
         err << "outrider view: " << *problem << '\n';

@@ -9,7 +9,7 @@ outrider=$(realpath "$1")
 node_dir=$(realpath -m "$2")
 screenshot=$3
 here=$(dirname "$(realpath "$0")")
-# A release that still runs on the node of Debian 12 (18); later ones need 22.
+# A release that still runs on the node of Debian 12 (18); the newest need 22.
 puppeteer_version=23.11.1
 
 skip() {
