@@ -155,8 +155,8 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     add_run_options(*play_command, run, texts, content_dir);
 
     int port = 0;
-    CLI::App* view_command = cli.add_subcommand(
-        "view", "Run the game in real time and watch and drive it from a browser page on 127.0.0.1");
+    CLI::App* view_command =
+        cli.add_subcommand("view", "Run the game in real time and watch and drive it from a browser page on 127.0.0.1");
     add_run_options(*view_command, run, texts, content_dir);
     view_command->add_option("--port", port, "Port to serve on (default: any free one)")->check(CLI::Range(0, 65535));
 

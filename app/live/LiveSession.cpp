@@ -29,8 +29,7 @@ constexpr double frame_tolerance = 1e-9;
 
 }  // namespace
 
-LiveSession::LiveSession(const RunOptions& options)
-    : classes_(std::make_unique<engine::ClassRegistry>()) {
+LiveSession::LiveSession(const RunOptions& options) : classes_(std::make_unique<engine::ClassRegistry>()) {
     register_game_classes(*classes_);
     content_ = std::make_unique<engine::ContentLibrary>(options.content, *classes_);
     if (options.scene) {
@@ -93,9 +92,7 @@ std::optional<std::string> LiveSession::restart() {
 
 void LiveSession::press(std::string_view path) { input(engine::InputKind::press, path); }
 
-std::optional<std::string> LiveSession::call(std::string_view target) {
-    return input(engine::InputKind::call, target);
-}
+std::optional<std::string> LiveSession::call(std::string_view target) { return input(engine::InputKind::call, target); }
 
 void LiveSession::set_axis(engine::InputAxis axis, float value) {
     char number[32];

@@ -110,7 +110,8 @@ private:
                 number_.clear();
                 break;
             case ' ':
-                if (!shown.weapon_path.empty()) message_ = session_.call(shown.weapon_path + "#Weapon.fire").value_or("");
+                if (!shown.weapon_path.empty())
+                    message_ = session_.call(shown.weapon_path + "#Weapon.fire").value_or("");
                 break;
             case 'r':
                 if (!shown.weapon_path.empty())
@@ -182,8 +183,8 @@ private:
         put(0, 0,
             "Outrider  scene " + shown.scene + "  frame " + std::to_string(shown.frame) + "  " + time + "  speed " +
                 speed + (session_.paused() ? "  PAUSED" : "") + (shown.autopilot ? "  autopilot on" : ""));
-        std::string status = "coins " + std::to_string(shown.coins) + "  vehicle coins " +
-                             std::to_string(shown.vehicle_coins);
+        std::string status =
+            "coins " + std::to_string(shown.coins) + "  vehicle coins " + std::to_string(shown.vehicle_coins);
         if (shown.hit_points) status += "  hit points " + std::to_string(static_cast<int>(*shown.hit_points));
         if (shown.weapon) status += "  weapon " + *shown.weapon;
         if (shown.player_speed) {
@@ -202,7 +203,8 @@ private:
         int number = 0;
         for (const PanelView& panel : shown.panels) {
             put(row++, 0, panel.path, prefs_column - 1);
-            for (const TextView& text : panel.texts) put(row++, 2, "\"" + text.text + "\"  " + text.path, prefs_column - 3);
+            for (const TextView& text : panel.texts)
+                put(row++, 2, "\"" + text.text + "\"  " + text.path, prefs_column - 3);
             for (const std::string& image : panel.images) put(row++, 2, "image " + image, prefs_column - 3);
             for (const ButtonView& button : panel.buttons)
                 put(row++, 2,

@@ -5,6 +5,7 @@
 
 #include "core/PrefKeys.h"
 #include "core/ScoreManager.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -12,16 +13,15 @@
 #include "engine/motion/MeshCollider.h"
 #include "engine/motion/NavMeshAgent.h"
 #include "engine/motion/NavigationScene.h"
+#include "engine/motion/RigidBody.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationWorld.h"
-#include "engine/motion/RigidBody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneManager.h"
 #include "engine/shooter/FpsPlayer.h"
 #include "engine/shooter/WeaponInventory.h"
-#include "engine/assets/Assets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -164,9 +164,8 @@ void add_elements(const SceneObject& object, PanelView& panel) {
             if (raw->texture() != nullptr) panel.images.push_back(object.path() + ": " + raw->texture()->name);
         } else if (const auto* button = dynamic_cast<const engine::Button*>(component)) {
             const auto* label = object.get_component_in_children<engine::Text>();
-            panel.buttons.push_back(
-                {object.path(), label != nullptr && visible(*label) ? label->text() : object.name(),
-                 button->interactable()});
+            panel.buttons.push_back({object.path(), label != nullptr && visible(*label) ? label->text() : object.name(),
+                                     button->interactable()});
         }
     }
     for (const SceneObject* child : object.children()) add_elements(*child, panel);
@@ -218,7 +217,8 @@ SceneSnapshot take_snapshot(engine::Runtime& runtime) {
     const ScoreManager* wallet = runtime.find_object_of_type<ScoreManager>();
     snapshot.coins = wallet != nullptr ? wallet->score : prefs.get_int(keys::HightScore);
     snapshot.vehicle_coins = prefs.get_int(keys::PlayerCoins);
-    if (const auto* player = runtime.find_object_of_type<engine::FpsPlayer>()) snapshot.hit_points = player->hit_points();
+    if (const auto* player = runtime.find_object_of_type<engine::FpsPlayer>())
+        snapshot.hit_points = player->hit_points();
     if (const auto* inventory = runtime.find_object_of_type<engine::WeaponInventory>())
         if (const engine::Weapon* weapon = inventory->current_weapon()) {
             snapshot.weapon = weapon->object().name() + " " + std::to_string(weapon->rounds_in_magazine()) + "/" +

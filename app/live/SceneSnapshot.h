@@ -31,7 +31,7 @@ struct ObjectView {
     std::vector<std::string> components;  // class names, in the object's order
     std::vector<ShapeView> shapes;
     std::optional<engine::Vec3> destination;  // a navigation agent's, while it has a path
-    bool camera = false;                       // the main camera
+    bool camera = false;                      // the main camera
 };
 
 struct ButtonView {
@@ -74,7 +74,7 @@ struct SceneSnapshot {
     // the vehicle coins.
     std::int32_t coins = 0;
     std::int32_t vehicle_coins = 0;
-    std::optional<float> hit_points;  // the shooter player's, in a mission
+    std::optional<float> hit_points;    // the shooter player's, in a mission
     std::optional<std::string> weapon;  // "Carbine 23/30"
     std::string weapon_path;            // the weapon in hand, for fire and reload
     // The speed of the player's rigid body (a vehicle), in metres a second.

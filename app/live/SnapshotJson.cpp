@@ -22,8 +22,12 @@ json object_json(const ObjectView& object) {
         }
         shapes.push_back(std::move(view));
     }
-    json made{{"path", object.path},          {"tag", object.tag},       {"position", point(object.position)},
-              {"forward", point(object.forward)}, {"components", object.components}, {"shapes", std::move(shapes)},
+    json made{{"path", object.path},
+              {"tag", object.tag},
+              {"position", point(object.position)},
+              {"forward", point(object.forward)},
+              {"components", object.components},
+              {"shapes", std::move(shapes)},
               {"camera", object.camera}};
     if (object.destination) made["destination"] = point(*object.destination);
     return made;
@@ -35,7 +39,8 @@ json panel_json(const PanelView& panel) {
     json buttons = json::array();
     for (const ButtonView& button : panel.buttons)
         buttons.push_back({{"path", button.path}, {"label", button.label}, {"interactable", button.interactable}});
-    return {{"path", panel.path}, {"texts", std::move(texts)}, {"images", panel.images}, {"buttons", std::move(buttons)}};
+    return {
+        {"path", panel.path}, {"texts", std::move(texts)}, {"images", panel.images}, {"buttons", std::move(buttons)}};
 }
 
 }  // namespace

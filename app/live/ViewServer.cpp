@@ -38,7 +38,8 @@ public:
     void publish(std::string state, std::string trace) {
         {
             std::lock_guard lock(mutex_);
-            messages_.push_back({++latest_, "event: update\ndata: {\"state\":" + state + ",\"trace\":" + trace + "}\n\n"});
+            messages_.push_back(
+                {++latest_, "event: update\ndata: {\"state\":" + state + ",\"trace\":" + trace + "}\n\n"});
             if (messages_.size() > kept_updates) messages_.pop_front();
         }
         changed_.notify_all();
@@ -168,10 +169,9 @@ private:
             const std::string origin = request.get_header_value("Origin");
             std::string token = request.get_header_value("X-Outrider-Token");
             if (token.empty()) token = request.get_param_value("token");
-            const auto refusal = access_->refusal(request.get_header_value("Host"),
-                                                  request.has_header("Origin") ? std::optional<std::string_view>(origin)
-                                                                               : std::nullopt,
-                                                  token);
+            const auto refusal = access_->refusal(
+                request.get_header_value("Host"),
+                request.has_header("Origin") ? std::optional<std::string_view>(origin) : std::nullopt, token);
             response.set_header("Cache-Control", "no-store");
             response.set_header("X-Content-Type-Options", "nosniff");
             response.set_header("Referrer-Policy", "no-referrer");
@@ -292,7 +292,8 @@ private:
             const auto name = text("name");
             const auto value = number("value");
             const auto axis = name ? engine::enum_from_name<engine::InputAxis>(*name) : std::nullopt;
-            if (!axis || !value) return "axis takes a \"name\" (" + engine::TouchInput::axis_names() + ") and a \"value\"";
+            if (!axis || !value)
+                return "axis takes a \"name\" (" + engine::TouchInput::axis_names() + ") and a \"value\"";
             session_->set_axis(*axis, static_cast<float>(*value));
         } else if (what == "quit") {
             quit_ = true;
@@ -304,9 +305,9 @@ private:
 
     static void reply(httplib::Response& response, int status, const std::string& problem) {
         response.status = status;
-        response.set_content(json{{"ok", status == 200}, {"error", problem}}.dump(-1, ' ', false,
-                                                                                 json::error_handler_t::replace),
-                             "application/json");
+        response.set_content(
+            json{{"ok", status == 200}, {"error", problem}}.dump(-1, ' ', false, json::error_handler_t::replace),
+            "application/json");
     }
 
     RunOptions options_;

@@ -80,7 +80,8 @@ std::vector<std::pair<Vec3, Vec3>> NavMesh::outline() const {
             if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
             for (int v = 0; v < poly.vertCount; ++v)
                 if (poly.neis[v] == 0)
-                    edges.emplace_back(corner(*tile, poly.verts[v]), corner(*tile, poly.verts[(v + 1) % poly.vertCount]));
+                    edges.emplace_back(corner(*tile, poly.verts[v]),
+                                       corner(*tile, poly.verts[(v + 1) % poly.vertCount]));
         }
     }
     return edges;

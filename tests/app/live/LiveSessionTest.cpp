@@ -1,5 +1,3 @@
-#include "app/live/LiveSession.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <sstream>
 
 #include "app/Cli.h"
+#include "app/live/LiveSession.h"
 #include "engine/platform/DeviceClock.h"
 #include "tests/TestRuntime.h"
 
@@ -53,9 +52,13 @@ TEST(LiveSessionTest, AnInputTakenBetweenFramesIsTheScriptedInputOfTheNextFrame)
     EXPECT_EQ(live.snapshot().scene, "Inventory");
 
     const std::string time(at, end);
-    const std::vector<std::string> args = {
-        "outrider", "run", "--frames", "60", "--format", "jsonl", "--prefs", "", "--clock", "2026-01-01T12:00:00",
-        "--press", time + ":/Canvas/Armory", "--axis", time + ":Horizontal=0.5"};
+    const std::vector<std::string> args = {"outrider", "run",
+                                           "--frames", "60",
+                                           "--format", "jsonl",
+                                           "--prefs",  "",
+                                           "--clock",  "2026-01-01T12:00:00",
+                                           "--press",  time + ":/Canvas/Armory",
+                                           "--axis",   time + ":Horizontal=0.5"};
     std::vector<const char*> argv;
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     std::ostringstream out, err;
@@ -84,17 +87,16 @@ TEST(LiveSessionTest, SpeedPauseAndStallsDecideHowManyFramesRun) {
         int frames;
     };
     const std::vector<Case> cases = {
-        {1.0, 0.1, 6},      // 60 fps
-        {2.0, 0.1, 12},
-        {0.25, 0.2, 3},
-        {0.1, 0.2, 3},      // below the slowest speed: 0.25x
-        {100.0, 0.01, 4},   // above the fastest: 8x
-        {1.0, 10.0, 15},    // a stall is made up for a quarter of a second at most
+        {1.0, 0.1, 6},                                    // 60 fps
+        {2.0, 0.1, 12},   {0.25, 0.2, 3}, {0.1, 0.2, 3},  // below the slowest speed: 0.25x
+        {100.0, 0.01, 4},                                 // above the fastest: 8x
+        {1.0, 10.0, 15},                                  // a stall is made up for a quarter of a second at most
     };
     for (const Case& c : cases) {
         LiveSession session(options());
         session.set_speed(c.speed);
-        EXPECT_EQ(session.advance(c.wall_seconds), c.frames) << "speed " << c.speed << " for " << c.wall_seconds << " s";
+        EXPECT_EQ(session.advance(c.wall_seconds), c.frames)
+            << "speed " << c.speed << " for " << c.wall_seconds << " s";
     }
     LiveSession session(options());
     session.set_paused(true);
@@ -168,8 +170,10 @@ TEST(LiveSessionTest, TheLiveCommandsRefuseBadArgumentsBeforeAnythingRuns) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"view", "--scene", "Nowhere"}, "outrider view: --scene Nowhere is not in the build list (see outrider view --help)"},
-        {{"play", "--scene", "Nowhere"}, "outrider play: --scene Nowhere is not in the build list (see outrider play --help)"},
+        {{"view", "--scene", "Nowhere"},
+         "outrider view: --scene Nowhere is not in the build list (see outrider view --help)"},
+        {{"play", "--scene", "Nowhere"},
+         "outrider play: --scene Nowhere is not in the build list (see outrider play --help)"},
         {{"view", "--press", "soon:/Canvas/Armory"}, "outrider view: --press expected T:/Path/To/Button"},
         {{"play", "--seconds", "1"}, "(see outrider play --help)"},  // a live game runs until quit
         {{"view", "--port", "70000"}, "(see outrider view --help)"},

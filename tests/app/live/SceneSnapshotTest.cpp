@@ -1,10 +1,9 @@
-#include "app/live/SceneSnapshot.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "app/live/LiveSession.h"
+#include "app/live/SceneSnapshot.h"
 #include "tests/TestRuntime.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "app/live/ViewAccess.h"
-
 #include <gtest/gtest.h>
+
+#include "app/live/ViewAccess.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "app/live/ViewServer.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -8,6 +6,7 @@
 #include <thread>
 
 #include "app/live/LiveSession.h"
+#include "app/live/ViewServer.h"
 #include "engine/platform/DeviceClock.h"
 #include "tests/TestRuntime.h"
 

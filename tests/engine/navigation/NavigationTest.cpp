@@ -192,7 +192,6 @@ TEST(Navigation, TwoIdenticalRunsGiveBitIdenticalPositions) {
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
 }
 
-
 TEST(Navigation, TheOutlineIsTheBorderOfTheWalkableGroundOnly) {
     // A floor 6 wide round a pillar 1 wide, over several polygons. Recast
     // keeps agents 0.6 off obstacles (their half width in whole cells) and
