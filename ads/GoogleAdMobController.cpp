@@ -1,7 +1,9 @@
 #include "ads/GoogleAdMobController.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/ScoreManager.h"
 #include "engine/binding/Binder.h"
@@ -141,6 +143,16 @@ void GoogleAdMobController::AdmobRewardedVideo() {
         Wrapper().show_rewarded_video();
     else
         Wrapper().load_rewarded_video(RewardedID);
+}
+
+void GoogleAdMobController::ShowRewardedVideo(std::function<void(bool finished)> onResult) {
+    engine::VideoNetwork& video = runtime().ads().video();
+    if (!video.is_ready(zoneId)) return;
+    video.show(zoneId,
+               [&log = log(), onResult = std::move(onResult)](const std::string&, engine::VideoShowResult result) {
+                   if (result == engine::VideoShowResult::failed) log.warning("The ad did not finish due to an error.");
+                   onResult(result == engine::VideoShowResult::finished);
+               });
 }
 
 // Stored at once rather than at the wallet's next frame: a scene switch due

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -51,6 +52,10 @@ public:
     // 2000 coins to the scene's wallet, or straight to the stored balance
     // when the scene has none.
     void RewardPlayer();
+    // The rewarded placement for a screen that pays its own reward: shown when
+    // ready, and `onResult` hears on the main thread whether the player
+    // watched it to the end. Nothing is paid here.
+    void ShowRewardedVideo(std::function<void(bool finished)> onResult);
     void OnVideoAdsDidFinish(const std::string& placementId, engine::VideoShowResult showResult);
 
     void ShowSmartBannerAtBottom();

@@ -147,7 +147,7 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     std::optional<std::string> scenario_file;
     bool summary = false;
     run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)")
-            ->check(CLI::ExistingFile);
+        ->check(CLI::ExistingFile);
     run_command->add_flag("--summary", summary, "After the trace, what the run amounted to (scenes, coins, kills…)");
 
     CLI::App* play_command =
@@ -175,6 +175,9 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     CLI::App* replay_command =
         cli.add_subcommand("replay", "Run a recording again and say whether it is identical or where it differs");
     replay_command->add_option("file", replay_file, "Recording written by `outrider run --record`")->required();
+    std::optional<std::string> replay_format;
+    replay_command->add_option("--format", replay_format, "Also print the replay's trace: text or jsonl")
+        ->check(CLI::IsMember({"text", "jsonl"}));
     replay_command->add_option("--content", replay_content, "Content folder (default: the recorded one)")
         ->check(CLI::ExistingDirectory);
 
@@ -217,8 +220,10 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
         if (!seeds.empty()) {
             auto parsed = parse_seeds(seeds);
             if (!parsed)
-                return bad_arguments(err, "test", "--seeds expects seeds from 0 to 4294967295 as N, A-B or a list of them "
-                                                  "separated by commas, got '" + seeds + "'");
+                return bad_arguments(err, "test",
+                                     "--seeds expects seeds from 0 to 4294967295 as N, A-B or a list of them "
+                                     "separated by commas, got '" +
+                                         seeds + "'");
             test.seeds = std::move(*parsed);
         }
         return test_scenarios(test, out, err);
@@ -226,16 +231,17 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     if (replay_command->parsed()) {
         std::optional<std::filesystem::path> folder;
         if (replay_content) folder = *replay_content;
-        return replay_recording_command(replay_file, folder, out, err);
+        return replay_recording_command(replay_file, folder, replay_format, out, err);
     }
 
     if (scenario_file) {
         // The scenario gives all of these itself.
-        for (const char* name : {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--seed",
-                                 "--clock", "--set-int", "--set-string", "--press", "--call", "--axis", "--ads",
-                                 "--strict", "--autopilot", "--screen", "--poses"})
+        for (const char* name :
+             {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--seed", "--clock", "--set-int",
+              "--set-string", "--press", "--call", "--axis", "--ads", "--strict", "--autopilot", "--screen", "--poses"})
             if (run_command->count(name) > 0)
-                return bad_arguments(err, "run", std::string(name) + " does not go with --scenario, which sets up the run");
+                return bad_arguments(err, "run",
+                                     std::string(name) + " does not go with --scenario, which sets up the run");
     }
     if (scenario_file) return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary}, out, err);
     if (summary) return bad_arguments(err, "run", "--summary goes with --scenario");

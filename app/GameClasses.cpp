@@ -15,6 +15,8 @@
 #include "engine/binding/ClassRegistry.h"
 #include "engine/classes/BuiltinClasses.h"
 #include "settings/SettingsClasses.h"
+#include "vehicle/frontend/VehicleFrontendClasses.h"
+#include "vehicle/gameplay/VehicleGameplayClasses.h"
 
 void register_game_classes(engine::ClassRegistry& registry) {
     engine::register_builtin_classes(registry);
@@ -31,4 +33,6 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<GunLockManagemnt>();
     register_settings_classes(registry);
     register_ads_classes(registry);
+    register_vehicle_frontend_classes(registry);
+    register_vehicle_gameplay_classes(registry);
 }

@@ -3,17 +3,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/scenario/NumberText.h"
+
 namespace {
 
 constexpr double number_tolerance = 1e-6;
 
 struct TextOf {
     std::string operator()(std::int64_t value) const { return std::to_string(value); }
-    std::string operator()(double value) const {
-        char buffer[32];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        return std::string(buffer, end);
-    }
+    std::string operator()(double value) const { return shortest_text(value); }
     std::string operator()(bool value) const { return value ? "true" : "false"; }
     std::string operator()(std::string_view value) const { return std::string(value); }
 };

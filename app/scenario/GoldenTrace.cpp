@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fstream>
 
-
 std::optional<std::string> compare_golden(const std::filesystem::path& file, const std::vector<std::string>& trace) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return "no golden trace '" + file.string() + "' (write it with --update-golden)";

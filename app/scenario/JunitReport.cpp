@@ -10,11 +10,21 @@ std::string escaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
                     out += '?';
@@ -45,7 +55,8 @@ std::string JunitReport::xml() const {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"outrider test\" tests=\"" +
                       std::to_string(tests) + "\" failures=\"" + std::to_string(failures) + "\">\n";
     for (const Suite& suite : suites_) {
-        const auto failed = std::count_if(suite.cases.begin(), suite.cases.end(), [](const Case& c) { return !c.passed; });
+        const auto failed =
+            std::count_if(suite.cases.begin(), suite.cases.end(), [](const Case& c) { return !c.passed; });
         out += "  <testsuite name=\"" + escaped(suite.name) + "\" tests=\"" + std::to_string(suite.cases.size()) +
                "\" failures=\"" + std::to_string(failed) + "\">\n";
         for (const Case& c : suite.cases) {

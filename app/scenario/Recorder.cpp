@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
@@ -19,6 +20,7 @@ struct Slot {
 Recorder& Recorder::start(engine::Runtime& runtime, const std::filesystem::path& file, RecordingSetup setup) {
     std::unique_ptr<Recorder>& slot = runtime.class_state<Slot>().recorder;
     if (slot) throw std::runtime_error("the run is already being recorded into '" + slot->file_.string() + "'");
+    if (setup.content.empty()) setup.content = runtime.content().root();
     setup.content_hash = content_hash(setup.content);
     setup.clock_ticks = runtime.now_ticks();
     setup.fps = runtime.time().target_frame_rate();

@@ -6,7 +6,7 @@
 //     runtime.boot(scene);                       // reads the stored preferences
 //     ...write starting preferences, configure the ads...
 //     RecordingSetup setup;                      // what the runtime cannot tell:
-//     setup.content = content_dir;               //   the content folder,
+//     setup.content = content_dir;               //   the content folder (empty: the runtime's),
 //     setup.scene = scene;                       //   the first scene (nothing: build index 0),
 //     setup.seed = seed;                         //   the seed,
 //     setup.ads = ad_settings;                   //   the ad settings applied so far

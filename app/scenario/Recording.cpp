@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -24,10 +25,9 @@ public:
     const json& field(const json& object, const char* key, json::value_t type) const {
         const auto found = object.find(key);
         if (found == object.end()) fail(std::string("missing \"") + key + "\"");
-        const bool fits = found->type() == type ||
-                          (type == json::value_t::number_integer && found->is_number_unsigned()) ||
-                          (type == json::value_t::number_unsigned && found->is_number_integer() &&
-                           found->get<std::int64_t>() >= 0);
+        const bool fits =
+            found->type() == type || (type == json::value_t::number_integer && found->is_number_unsigned()) ||
+            (type == json::value_t::number_unsigned && found->is_number_integer() && found->get<std::int64_t>() >= 0);
         if (!fits) fail(std::string("\"") + key + "\" has the wrong type");
         return *found;
     }
@@ -44,12 +44,19 @@ RecordingSetup read_setup(const json& line, const LineReader& at) {
     setup.content = at.field(line, "content", json::value_t::string).get<std::string>();
     setup.content_hash = at.field(line, "content_hash", json::value_t::string).get<std::string>();
     if (line.contains("scene")) setup.scene = at.field(line, "scene", json::value_t::string).get<std::string>();
-    setup.seed = at.field(line, "seed", json::value_t::number_unsigned).get<std::uint32_t>();
+    const auto seed = at.field(line, "seed", json::value_t::number_unsigned).get<std::uint64_t>();
+    if (seed > std::numeric_limits<std::uint32_t>::max()) at.fail("\"seed\" is from 0 to 4294967295");
+    setup.seed = static_cast<std::uint32_t>(seed);
     setup.clock_ticks = at.field(line, "clock_ticks", json::value_t::number_unsigned).get<std::uint64_t>();
-    setup.fps = at.field(line, "fps", json::value_t::number_integer).get<int>();
+    const auto fps = at.field(line, "fps", json::value_t::number_integer).get<std::int64_t>();
+    if (fps > 1000 || fps < -1) at.fail("\"fps\" is a frame rate up to 1000, or -1 for the default");
+    setup.fps = static_cast<int>(fps);
     const json& screen = at.field(line, "screen", json::value_t::array);
     if (screen.size() != 2 || !screen[0].is_number_integer() || !screen[1].is_number_integer())
         at.fail("\"screen\" is [width, height]");
+    for (const json& side : screen)
+        if (side.get<std::int64_t>() < 1 || side.get<std::int64_t>() > engine::Screen::max_side)
+            at.fail("\"screen\" sides are from 1 to 16384 pixels");
     setup.screen = {screen[0].get<int>(), screen[1].get<int>()};
     setup.autopilot = at.field(line, "autopilot", json::value_t::boolean).get<bool>();
     setup.strict = at.field(line, "strict", json::value_t::boolean).get<bool>();
@@ -98,8 +105,8 @@ Recording read_recording(const std::filesystem::path& file) {
             continue;
         }
         const std::int64_t frame = at.field(line, "frame", json::value_t::number_unsigned).get<std::int64_t>();
-        if (frame < last_frame) at.fail("frame " + std::to_string(frame) + " comes after frame " +
-                                        std::to_string(last_frame));
+        if (frame < last_frame)
+            at.fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(last_frame));
         last_frame = frame;
         if (line.contains("hash")) {
             Checkpoint checkpoint;
@@ -121,7 +128,8 @@ Recording read_recording(const std::filesystem::path& file) {
             const auto value = line.find(std::string(name));
             if (value == line.end()) continue;
             if (!value->is_string()) at.fail("\"" + std::string(name) + "\" is a string");
-            recording.inputs.push_back({frame, *engine::enum_from_name<engine::InputKind>(name), value->get<std::string>()});
+            recording.inputs.push_back(
+                {frame, *engine::enum_from_name<engine::InputKind>(name), value->get<std::string>()});
             found = true;
             break;
         }
@@ -133,16 +141,16 @@ Recording read_recording(const std::filesystem::path& file) {
 
 std::string setup_line(const RecordingSetup& setup) {
     ordered_json line = {{"recording", format_version},
-                 {"content", setup.content.string()},
-                 {"content_hash", setup.content_hash},
-                 {"seed", setup.seed},
-                 {"clock_ticks", setup.clock_ticks},
-                 {"fps", setup.fps},
-                 {"screen", {setup.screen.width, setup.screen.height}},
-                 {"autopilot", setup.autopilot},
-                 {"strict", setup.strict},
-                 {"ads", setup.ads},
-                 {"checkpoint_every", setup.checkpoint_every}};
+                         {"content", setup.content.string()},
+                         {"content_hash", setup.content_hash},
+                         {"seed", setup.seed},
+                         {"clock_ticks", setup.clock_ticks},
+                         {"fps", setup.fps},
+                         {"screen", {setup.screen.width, setup.screen.height}},
+                         {"autopilot", setup.autopilot},
+                         {"strict", setup.strict},
+                         {"ads", setup.ads},
+                         {"checkpoint_every", setup.checkpoint_every}};
     ordered_json ints = ordered_json::object();
     ordered_json strings = ordered_json::object();
     for (const auto& [key, value] : setup.prefs) {
@@ -163,13 +171,15 @@ std::string input_line(const RecordedInput& input) {
 
 std::string checkpoint_line(const Checkpoint& checkpoint) {
     return ordered_json{{"frame", checkpoint.frame},
-                {"hash", checkpoint.hash},
-                {"changed", checkpoint.changed},
-                {"gone", checkpoint.gone}}
+                        {"hash", checkpoint.hash},
+                        {"changed", checkpoint.changed},
+                        {"gone", checkpoint.gone}}
         .dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
-std::string end_line(const RecordingEnd& end) { return ordered_json{{"frames", end.frames}, {"end", end.reason}}.dump(); }
+std::string end_line(const RecordingEnd& end) {
+    return ordered_json{{"frames", end.frames}, {"end", end.reason}}.dump();
+}
 
 std::string content_hash(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;

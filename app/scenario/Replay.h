@@ -12,7 +12,8 @@
 
 namespace engine {
 class ContentLibrary;
-}
+class TraceWriter;
+}  // namespace engine
 
 // How a replay compares with its recording.
 struct ReplayReport {
@@ -26,11 +27,14 @@ struct ReplayReport {
 };
 
 // Runs the recording again over `content`, which the caller has checked is
-// the recorded one, and stops at the first checkpoint that differs.
-ReplayReport replay(const Recording& recording, const engine::ContentLibrary& content);
+// the recorded one, and stops at the first checkpoint that differs;
+// `trace`, when given, sees the replay's trace.
+ReplayReport replay(const Recording& recording, const engine::ContentLibrary& content,
+                    engine::TraceWriter* trace = nullptr);
 
 // `outrider replay FILE`: prints "identical" or the first differing frame and
-// what differs; exits with 1 for a difference, a content folder that is not
-// the recorded one, or a file that is no recording.
+// what differs, after the replay's trace when `format` is "text" or
+// "jsonl"; exits with 1 for a difference, a content folder that is not the
+// recorded one, or a file that is no recording.
 int replay_recording_command(const std::filesystem::path& file, const std::optional<std::filesystem::path>& content,
-                   std::ostream& out, std::ostream& err);
+                             const std::optional<std::string>& format, std::ostream& out, std::ostream& err);

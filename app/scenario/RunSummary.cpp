@@ -55,8 +55,9 @@ void RunSummary::end_frame() {
         return;
     }
     const engine::Vec3 p = player->transform().position();
-    if (placed_) distance_ += std::sqrt((p.x - last_x_) * (p.x - last_x_) + (p.y - last_y_) * (p.y - last_y_) +
-                                        (p.z - last_z_) * (p.z - last_z_));
+    if (placed_)
+        distance_ += std::sqrt((p.x - last_x_) * (p.x - last_x_) + (p.y - last_y_) * (p.y - last_y_) +
+                               (p.z - last_z_) * (p.z - last_z_));
     placed_ = true;
     last_x_ = p.x;
     last_y_ = p.y;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "app/scenario/NumberText.h"
 #include "engine/binding/ContentError.h"
 #include "engine/binding/ContentNode.h"
 #include "engine/content/YamlFile.h"
@@ -19,12 +20,6 @@ using engine::ContentNode;
 // Beyond any useful scenario; frames fit in 64 bits at any frame rate.
 constexpr double max_seconds = 1e9;
 constexpr int max_fps = 1000;
-
-std::string seconds_text(double seconds) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
-    return std::string(buffer, end);
-}
 
 class Reader {
 public:
@@ -46,8 +41,8 @@ public:
             if (handler == handlers.end()) {
                 std::string known;
                 for (const auto& [name, _] : handlers) known += (known.empty() ? "" : ", ") + name;
-                errors.add(engine::place(file_, key) + "unknown key '" + key.text + "' in " + what + " (known: " +
-                           known + ")");
+                errors.add(engine::place(file_, key) + "unknown key '" + key.text + "' in " + what +
+                           " (known: " + known + ")");
                 continue;
             }
             errors.attempt([&] { handler->second(map.items[i]); });
@@ -138,22 +133,22 @@ ScenarioStep read_step(const Reader& reader, const ContentNode& node, std::size_
             step.text = reader.text(value, what + "'s " + std::string(engine::to_string(kind)));
         };
     };
-    reader.for_each_key(node, what,
-                        {{"at", [&](const ContentNode& value) { step.at = reader.seconds(value, what + "'s at"); }},
-                         {"after",
-                          [&](const ContentNode& value) { step.after = read_pattern(reader, value, what + "'s after", errors); }},
-                         {"wait", [&](const ContentNode& value) { step.wait = reader.seconds(value, what + "'s wait"); }},
-                         {"press", action(engine::InputKind::press)},
-                         {"call", action(engine::InputKind::call)},
-                         {"axis", action(engine::InputKind::axis)},
-                         {"ads", action(engine::InputKind::ads)},
-                         {"autopilot", action(engine::InputKind::autopilot)}},
-                        errors);
+    reader.for_each_key(
+        node, what,
+        {{"at", [&](const ContentNode& value) { step.at = reader.seconds(value, what + "'s at"); }},
+         {"after",
+          [&](const ContentNode& value) { step.after = read_pattern(reader, value, what + "'s after", errors); }},
+         {"wait", [&](const ContentNode& value) { step.wait = reader.seconds(value, what + "'s wait"); }},
+         {"press", action(engine::InputKind::press)},
+         {"call", action(engine::InputKind::call)},
+         {"axis", action(engine::InputKind::axis)},
+         {"ads", action(engine::InputKind::ads)},
+         {"autopilot", action(engine::InputKind::autopilot)}},
+        errors);
     if (step.at.has_value() == step.after.has_value())
         reader.fail(node, what + " says when: either 'at: SECONDS' or 'after: { event: NAME, … }'");
     if (step.at && node.find("wait") != nullptr) reader.fail(*node.find("wait"), what + ": 'wait' goes with 'after'");
-    if (actions != 1)
-        reader.fail(node, what + " does one thing: press, call, axis, ads or autopilot");
+    if (actions != 1) reader.fail(node, what + " does one thing: press, call, axis, ads or autopilot");
     return step;
 }
 
@@ -175,8 +170,8 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
           [&](const ContentNode& value) {
               if (!value.is_map()) reader.fail(value, what + "'s with is a map of fields and their values");
               for (std::size_t i = 0; i < value.size(); ++i)
-                  expectation.pattern.fields.emplace_back(value.keys[i].text,
-                                                          reader.text(value.items[i], what + "'s " + value.keys[i].text));
+                  expectation.pattern.fields.emplace_back(
+                      value.keys[i].text, reader.text(value.items[i], what + "'s " + value.keys[i].text));
           }},
          {"within",
           [&](const ContentNode& value) {
@@ -184,21 +179,27 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
                   reader.fail(value, what + "'s within is [FROM, TO] in seconds");
               expectation.from = reader.seconds(value.items[0], what + "'s within");
               expectation.to = reader.seconds(value.items[1], what + "'s within");
-              if (*expectation.to < expectation.from)
-                  reader.fail(value, what + "'s within ends before it starts");
+              if (*expectation.to < expectation.from) reader.fail(value, what + "'s within ends before it starts");
           }},
          {"since",
-          [&](const ContentNode& value) { expectation.since = read_pattern(reader, value, what + "'s since", errors); }},
+          [&](const ContentNode& value) {
+              expectation.since = read_pattern(reader, value, what + "'s since", errors);
+          }},
          {"count",
           [&](const ContentNode& value) {
               has_count = true;
               if (value.is_map()) {
                   expectation.min = 0;
-                  reader.for_each_key(
-                      value, what + "'s count",
-                      {{"min", [&](const ContentNode& v) { expectation.min = reader.integer<std::int64_t>(v, "min", 0, most); }},
-                       {"max", [&](const ContentNode& v) { expectation.max = reader.integer<std::int64_t>(v, "max", 0, most); }}},
-                      errors);
+                  reader.for_each_key(value, what + "'s count",
+                                      {{"min",
+                                        [&](const ContentNode& v) {
+                                            expectation.min = reader.integer<std::int64_t>(v, "min", 0, most);
+                                        }},
+                                       {"max",
+                                        [&](const ContentNode& v) {
+                                            expectation.max = reader.integer<std::int64_t>(v, "max", 0, most);
+                                        }}},
+                                      errors);
                   if (expectation.max && *expectation.max < expectation.min)
                       reader.fail(value, what + "'s count has a max below its min");
               } else {
@@ -207,14 +208,13 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
               }
           }},
          {"never", [&](const ContentNode& value) { has_never = reader.boolean(value, what + "'s never"); }},
-         {"pref",
-          [&](const ContentNode& value) { expectation.pref = reader.text(value, what + "'s pref"); }},
+         {"pref", [&](const ContentNode& value) { expectation.pref = reader.text(value, what + "'s pref"); }},
          {"int",
           [&](const ContentNode& value) {
               has_value = true;
-              expectation.value = reader.integer<std::int32_t>(value, what + "'s int",
-                                                               std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max());
+              expectation.value =
+                  reader.integer<std::int32_t>(value, what + "'s int", std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max());
           }},
          {"string",
           [&](const ContentNode& value) {
@@ -226,16 +226,19 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
         if (has_event || has_count || has_never || !expectation.pattern.fields.empty() || expectation.to ||
             expectation.since)
             reader.fail(node, what + " checks a preference ('pref' with 'int' or 'string') or an event, not both");
-        if (!has_value) reader.fail(node, what + " says the value the preference ends with: 'int: N' or 'string: TEXT'");
+        if (!has_value)
+            reader.fail(node, what + " says the value the preference ends with: 'int: N' or 'string: TEXT'");
         expectation.kind = Expectation::Kind::pref;
         return expectation;
     }
     if (!has_event) reader.fail(node, what + " names an 'event' or a 'pref'");
     if (has_value) reader.fail(node, what + ": 'int' and 'string' go with 'pref'");
     if (has_count && has_never) reader.fail(node, what + " has 'count' or 'never', not both");
-    if (expectation.since && has_count) reader.fail(node, what + ": 'since' goes with an event that happens or never does, not with 'count'");
-    if (expectation.since && !expectation.to) reader.fail(node, what + ": 'since' needs 'within: [FROM, TO]', counted from each such event");
-    expectation.kind = has_never ? Expectation::Kind::never
+    if (expectation.since && has_count)
+        reader.fail(node, what + ": 'since' goes with an event that happens or never does, not with 'count'");
+    if (expectation.since && !expectation.to)
+        reader.fail(node, what + ": 'since' needs 'within: [FROM, TO]', counted from each such event");
+    expectation.kind = has_never   ? Expectation::Kind::never
                        : has_count ? Expectation::Kind::count
                                    : Expectation::Kind::happens;
     return expectation;
@@ -263,7 +266,8 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
              {"scene", [&](const ContentNode& value) { scenario.scene = reader.text(value, "scene"); }},
              {"seed",
               [&](const ContentNode& value) {
-                  scenario.seed = reader.integer<std::uint32_t>(value, "seed", 0, std::numeric_limits<std::uint32_t>::max());
+                  scenario.seed =
+                      reader.integer<std::uint32_t>(value, "seed", 0, std::numeric_limits<std::uint32_t>::max());
               }},
              {"clock",
               [&](const ContentNode& value) {
@@ -283,22 +287,24 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
               [&](const ContentNode& value) {
                   const auto entries = [&](const char* kind, bool ints) {
                       return [&, kind, ints](const ContentNode& map) {
-                          if (!map.is_map()) reader.fail(map, std::string("prefs ") + kind + " is a map of keys and values");
+                          if (!map.is_map())
+                              reader.fail(map, std::string("prefs ") + kind + " is a map of keys and values");
                           for (std::size_t i = 0; i < map.size(); ++i) {
                               const std::string& key = map.keys[i].text;
                               errors.attempt([&] {
                                   if (ints)
-                                      scenario.prefs[key] = reader.integer<std::int32_t>(
-                                          map.items[i], "the int preference " + key,
-                                          std::numeric_limits<std::int32_t>::min(),
-                                          std::numeric_limits<std::int32_t>::max());
+                                      scenario.prefs[key] =
+                                          reader.integer<std::int32_t>(map.items[i], "the int preference " + key,
+                                                                       std::numeric_limits<std::int32_t>::min(),
+                                                                       std::numeric_limits<std::int32_t>::max());
                                   else
                                       scenario.prefs[key] = reader.text(map.items[i], "the string preference " + key);
                               });
                           }
                       };
                   };
-                  reader.for_each_key(value, "prefs", {{"ints", entries("ints", true)}, {"strings", entries("strings", false)}},
+                  reader.for_each_key(value, "prefs",
+                                      {{"ints", entries("ints", true)}, {"strings", entries("strings", false)}},
                                       errors);
               }},
              {"ads",
@@ -333,15 +339,16 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
 std::string Expectation::describe() const {
     if (kind == Kind::pref) {
         const auto* number = std::get_if<std::int32_t>(&value);
-        return "pref " + pref + " ends as " + (number ? std::to_string(*number) : "\"" + std::get<std::string>(value) + "\"");
+        return "pref " + pref + " ends as " +
+               (number ? std::to_string(*number) : "\"" + std::get<std::string>(value) + "\"");
     }
     std::string text = pattern.describe();
     if (kind == Kind::never) text = "no " + text;
     if (kind == Kind::count)
         text += max && *max == min ? " " + std::to_string(min) + " times"
-                : max             ? " " + std::to_string(min) + " to " + std::to_string(*max) + " times"
-                                  : " at least " + std::to_string(min) + " times";
-    if (to) text += " within " + seconds_text(from) + "-" + seconds_text(*to) + " s";
+                : max              ? " " + std::to_string(min) + " to " + std::to_string(*max) + " times"
+                                   : " at least " + std::to_string(min) + " times";
+    if (to) text += " within " + shortest_text(from) + "-" + shortest_text(*to) + " s";
     if (since) text += " of each " + since->describe();
     return text;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/scenario/NumberText.h"
 #include "app/scenario/Recorder.h"
 #include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
@@ -23,16 +24,11 @@ std::string where(const Scenario& scenario, const ScenarioPlace& place) {
     return scenario.file.string() + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) + ": ";
 }
 
-std::string seconds_text(double seconds) {
+// "scene.loaded name=Inventory index=2 at 1.050 s (frame 21)"
+std::string seen_at(const engine::TraceEvent& event, double now) {
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 3).ptr;
-    return std::string(buffer, end) + " s";
-}
-
-std::string shortest(double seconds) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
-    return std::string(buffer, end);
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, now, std::chars_format::fixed, 3).ptr;
+    return describe_event(event) + " at " + std::string(buffer, end) + " s (frame " + std::to_string(event.frame) + ")";
 }
 
 // An ad setting checked on networks of its own, so that a bad one is found
@@ -96,12 +92,10 @@ public:
             Sighting& sighting = sightings_[i];
             const bool in_window = now + window_tolerance >= expectation.from &&
                                    (!expectation.to || now <= *expectation.to + window_tolerance);
-            const std::string seen = describe_event(event) + " at " + seconds_text(now) + " (frame " +
-                                     std::to_string(event.frame) + ")";
             if (in_window && expectation.pattern.matches(event)) {
-                if (sighting.count++ == 0) sighting.first = seen;
+                if (sighting.count++ == 0) sighting.first = seen_at(event, now);
             } else if (sighting.other.empty()) {
-                sighting.other = seen;
+                sighting.other = seen_at(event, now);
             }
         }
     }
@@ -125,7 +119,8 @@ public:
 
 private:
     static std::string window(const Expectation& expectation, const Anchor& anchor) {
-        return " within " + shortest(expectation.from) + "-" + shortest(*expectation.to) + " s of " + anchor.seen;
+        return " within " + shortest_text(expectation.from) + "-" + shortest_text(*expectation.to) + " s of " +
+               anchor.seen;
     }
 
     // Windows that ended before `now` are decided: an event that had to
@@ -142,20 +137,18 @@ private:
     void watch_windows(const Expectation& expectation, Sighting& sighting, const engine::TraceEvent& event,
                        double now) {
         close_windows(expectation, sighting, now);
-        const auto seen = [&] {
-            return describe_event(event) + " at " + seconds_text(now) + " (frame " + std::to_string(event.frame) + ")";
-        };
         if (expectation.pattern.matches(event))
             std::erase_if(sighting.open, [&](const Anchor& anchor) {
                 const double since = now - anchor.time;
                 if (since + window_tolerance < expectation.from) return false;
                 if (expectation.kind == Expectation::Kind::never && sighting.failures++ == 0)
-                    sighting.first_failure = "expected none" + window(expectation, anchor) + ", got " + seen();
+                    sighting.first_failure =
+                        "expected none" + window(expectation, anchor) + ", got " + seen_at(event, now);
                 return true;
             });
         if (expectation.since->matches(event)) {
             ++sighting.windows;
-            sighting.open.push_back({now, seen()});
+            sighting.open.push_back({now, seen_at(event, now)});
         }
     }
 
@@ -182,8 +175,8 @@ CheckResult check_events(const Expectation& expectation, const Sighting& sightin
             result.detail += " (" + std::to_string(sighting.undecided) + " more still open when the run ended)";
         return result;
     }
-    const std::string hint = sighting.other.empty() ? "" : " (the first other " + expectation.pattern.event +
-                                                               ": " + sighting.other + ")";
+    const std::string hint =
+        sighting.other.empty() ? "" : " (the first other " + expectation.pattern.event + ": " + sighting.other + ")";
     switch (expectation.kind) {
         case Expectation::Kind::happens:
             result.passed = sighting.count > 0;
@@ -194,15 +187,20 @@ CheckResult check_events(const Expectation& expectation, const Sighting& sightin
             result.detail = result.passed ? "none" : "expected none, got " + sighting.first;
             break;
         case Expectation::Kind::count: {
-            result.passed = sighting.count >= expectation.min && (!expectation.max || sighting.count <= *expectation.max);
+            result.passed =
+                sighting.count >= expectation.min && (!expectation.max || sighting.count <= *expectation.max);
             result.detail = "got " + std::to_string(sighting.count);
             if (!result.passed) {
-                result.detail = "expected " + std::to_string(expectation.min) +
-                                (expectation.max ? (*expectation.max == expectation.min ? "" : " to " + std::to_string(*expectation.max))
-                                                 : " or more") +
-                                ", " + result.detail;
-                if (sighting.count > 0) result.detail += ", the first " + sighting.first;
-                else result.detail += hint;
+                result.detail =
+                    "expected " + std::to_string(expectation.min) +
+                    (expectation.max
+                         ? (*expectation.max == expectation.min ? "" : " to " + std::to_string(*expectation.max))
+                         : " or more") +
+                    ", " + result.detail;
+                if (sighting.count > 0)
+                    result.detail += ", the first " + sighting.first;
+                else
+                    result.detail += hint;
             }
             break;
         }
@@ -264,8 +262,10 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     for (const ScenarioStep& step : scenario.steps) {
         auto problem = step.kind == engine::InputKind::ads ? ad_setting_problem(step.text)
                                                            : check.add_input(step.kind, 0.0, step.text);
-        if (problem) problems.push_back(where(scenario, step.place) + *problem);
-        else if (step.at) runtime.input().add_input(step.kind, *step.at, step.text);
+        if (problem)
+            problems.push_back(where(scenario, step.place) + *problem);
+        else if (step.at)
+            runtime.input().add_input(step.kind, *step.at, step.text);
     }
     if (!problems.empty()) {
         std::string joined;
@@ -319,13 +319,15 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     for (const std::size_t index : watcher.waiting()) {
         const ScenarioStep& step = scenario.steps[index];
         outcome.checks.push_back({step.place, "step " + std::to_string(index + 1) + " after " + step.after->describe(),
-                                  false, "its event never came, so it did not " + std::string(engine::to_string(step.kind))});
+                                  false,
+                                  "its event never came, so it did not " + std::string(engine::to_string(step.kind))});
     }
     for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
         const ScenarioStep& step = scenario.steps[i];
         if (step.at && *step.at > ended_at + window_tolerance)
-            outcome.checks.push_back({step.place, "step " + std::to_string(i + 1) + " at " + shortest(*step.at) + " s",
-                                      false, "the run ended at " + shortest(ended_at) + " s, before it"});
+            outcome.checks.push_back({step.place,
+                                      "step " + std::to_string(i + 1) + " at " + shortest_text(*step.at) + " s", false,
+                                      "the run ended at " + shortest_text(ended_at) + " s, before it"});
     }
     if (failure) outcome.checks.push_back({{}, "the run", false, "it failed: " + *failure});
     for (std::size_t i = 0; i < scenario.expectations.size(); ++i) {

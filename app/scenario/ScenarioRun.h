@@ -30,9 +30,9 @@ struct ScenarioOutcome {
 };
 
 struct ScenarioRunOptions {
-    std::optional<std::uint32_t> seed;          // instead of the scenario's
+    std::optional<std::uint32_t> seed;  // instead of the scenario's
     bool keep_trace = false;
-    engine::TraceWriter* writer = nullptr;      // sees the trace as it happens
+    engine::TraceWriter* writer = nullptr;  // sees the trace as it happens
     std::optional<std::filesystem::path> record;
     // Called once the runtime has booted, before the first frame.
     std::function<void(engine::Runtime&)> on_boot;

@@ -41,7 +41,7 @@ struct Line {
     std::string description;
     std::size_t passed = 0;
     std::vector<std::pair<std::uint32_t, std::string>> failures;  // seed, what happened
-    std::string detail;  // of the only run, when there is one
+    std::string detail;                                           // of the only run, when there is one
 };
 
 }  // namespace
@@ -107,9 +107,9 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
             job.outcome = run_scenario(*scenarios[job.scenario], classes, run);
         }
     };
-    const unsigned threads = std::max(1u, std::min<unsigned>(options.jobs == 0 ? std::thread::hardware_concurrency()
-                                                                               : options.jobs,
-                                                             static_cast<unsigned>(jobs.size())));
+    const unsigned threads =
+        std::max(1u, std::min<unsigned>(options.jobs == 0 ? std::thread::hardware_concurrency() : options.jobs,
+                                        static_cast<unsigned>(jobs.size())));
     std::vector<std::thread> pool;
     for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
     work();
@@ -157,7 +157,8 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
                 auto line = std::find_if(lines.begin(), lines.end(), [&](const Line& known) {
                     return known.place.line == check.place.line && known.description == check.description;
                 });
-                if (line == lines.end()) line = lines.insert(lines.end(), Line{check.place, check.description, 0, {}, ""});
+                if (line == lines.end())
+                    line = lines.insert(lines.end(), Line{check.place, check.description, 0, {}, ""});
                 line->detail = check.detail;
                 if (check.passed) {
                     ++line->passed;

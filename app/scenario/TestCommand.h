@@ -9,8 +9,8 @@
 
 struct TestOptions {
     std::vector<std::filesystem::path> files;
-    unsigned jobs = 0;                    // 0: one per core
-    std::vector<std::uint32_t> seeds;     // empty: each scenario's own seed
+    unsigned jobs = 0;                 // 0: one per core
+    std::vector<std::uint32_t> seeds;  // empty: each scenario's own seed
     std::optional<std::filesystem::path> junit;
     bool update_golden = false;
 };

@@ -17,6 +17,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneManager.h"
+#include "vehicle/frontend/VehicleScenes.h"
 
 namespace {}  // namespace
 
@@ -26,6 +27,7 @@ void MenuManager::bind(engine::Binder<MenuManager>& b) {
     b.field("rateLink", &MenuManager::rateLink).required();
     b.method("LoadScene", &MenuManager::LoadScene);
     b.method("Showroom", &MenuManager::Showroom);
+    b.method("VehicleMode", &MenuManager::VehicleMode);
     b.method("yes", &MenuManager::yes);
     b.method("No", &MenuManager::No);
     b.method("MoreGames", &MenuManager::MoreGames);
@@ -50,6 +52,11 @@ void MenuManager::LoadScene(const std::string& scene) {
 }
 
 void MenuManager::Showroom() { runtime().scenes().load_async(scenes::Inventory); }
+
+void MenuManager::VehicleMode() {
+    LoadingSplash->set_active(true);
+    runtime().scenes().load_async(vehicle_scenes::VehicleMainMenu);
+}
 
 void MenuManager::yes() { runtime().app().quit(); }
 

@@ -28,6 +28,8 @@ public:
 
     void LoadScene(const std::string& scene);
     void Showroom();
+    // The vehicle mode's main menu, behind the loading cover.
+    void VehicleMode();
     void yes();
     void No();
     void MoreGames();

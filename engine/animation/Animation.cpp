@@ -128,14 +128,14 @@ bool Animation::fading_plays() const noexcept {
 void Animation::record(std::string_view clip, std::string_view call) const {
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("anim", {{"path", path}, {"clip", clip}, {"call", call}});
 }
 
 void Animation::record_fade(std::string_view clip, float fade_seconds) const {
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("anim", {{"path", path}, {"clip", clip}, {"call", "cross_fade"}, {"fade", float_value(fade_seconds)}});
 }
 

@@ -71,7 +71,7 @@ V Animator::read(std::string_view name) const {
 void Animator::record(std::string_view name, const Value& value) const {
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     const TraceValue shown = std::visit(
         [](const auto& v) -> TraceValue {
             using V = std::decay_t<decltype(v)>;

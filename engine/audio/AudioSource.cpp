@@ -45,7 +45,7 @@ void AudioSource::set_mute(bool mute) {
     mute_ = mute;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("audio", {{"path", path}, {"call", std::string_view("mute")}, {"value", mute_}});
 }
 
@@ -55,7 +55,7 @@ void AudioSource::set_volume(float volume) {
     volume_ = volume;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("audio",
                {{"path", path}, {"call", std::string_view("volume")}, {"value", static_cast<double>(volume_)}});
 }
@@ -133,7 +133,7 @@ double AudioSource::time() const noexcept {
 void AudioSource::record(const char* call, const AudioClip* clip) const {
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("audio", {{"path", path}, {"call", std::string_view(call)}, {"clip", std::string_view(clip->name)}});
 }
 

@@ -120,7 +120,8 @@ std::vector<std::string> list_templates(const std::filesystem::path& folder) {
     try {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
             if (entry.path().extension() != ".yaml" || entry.is_directory()) continue;
-            paths.push_back(std::filesystem::relative(entry.path(), folder).replace_extension().generic_string());
+            // Lexically: a linked file keeps the name it has here, not its target's.
+            paths.push_back(entry.path().lexically_relative(folder).replace_extension().generic_string());
         }
     } catch (const std::filesystem::filesystem_error& failure) {
         throw ContentError(folder.string() + ": cannot be listed: " + failure.code().message());

@@ -27,7 +27,7 @@ void Component::set_enabled(bool enabled) {
     const std::string_view event = enabled_event();
     const Trace& trace = world.trace();
     if (event.empty() || enabled_ == before || !trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit(event, {{"path", path}, {"enabled", bool{enabled_}}});
 }
 

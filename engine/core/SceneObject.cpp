@@ -35,9 +35,19 @@ SceneObject* SceneObject::find_child(std::string_view path) const {
     return nullptr;
 }
 
-std::string SceneObject::path() const {
-    if (parent_ == nullptr) return "/" + name_;
-    return parent_->path() + "/" + name_;
+void SceneObject::set_name(std::string name) {
+    name_ = std::move(name);
+    forget_paths();
+}
+
+const std::string& SceneObject::path() const {
+    if (path_.empty()) path_ = (parent_ == nullptr ? std::string() : parent_->path()) + "/" + name_;
+    return path_;
+}
+
+void SceneObject::forget_paths() noexcept {
+    path_.clear();
+    for (SceneObject* child : children_) child->forget_paths();
 }
 
 Component* SceneObject::get_component(const ComponentClass& type) const noexcept {

@@ -26,7 +26,7 @@ public:
     ~SceneObject();
 
     const std::string& name() const noexcept { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    void set_name(std::string name);
     const std::string& tag() const noexcept { return tag_; }
     void set_tag(std::string tag);
     // Its index among the layers of the content's layers.yaml.
@@ -45,8 +45,10 @@ public:
     void set_parent(SceneObject* parent, bool keep_world_pose = true);
     // Child by relative path "A/B" (any active state), or nullptr.
     SceneObject* find_child(std::string_view path) const;
-    // "/Canvas/Loading": the path used by content files and the trace.
-    std::string path() const;
+    // "/Canvas/Loading": the path used by content files and the trace. Made
+    // on first use and kept until a rename or a new parent above changes it,
+    // so that a component tracing its changes every frame builds no string.
+    const std::string& path() const;
 
     const std::vector<Component*>& components() const noexcept { return components_; }
     // The first component of `type` or a class derived from it.
@@ -85,9 +87,12 @@ private:
     friend class World;
     friend HandleTable::Handle handle_of(const SceneObject&);
     SceneObject(World& world, std::string name, Transform& transform);
+    // Its own path and those of everything below it are made afresh.
+    void forget_paths() noexcept;
 
     World& world_;
     std::string name_;
+    mutable std::string path_;  // empty until path() is first asked for
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_self_ = true;

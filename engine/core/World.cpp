@@ -232,7 +232,7 @@ void World::set_active(SceneObject& object, bool active) {
     const bool was_active = object.active_in_hierarchy_;
     object.active_self_ = active;
     if (trace_.listening()) {
-        const std::string path = object.path();
+        const std::string& path = object.path();
         trace_.emit("active", {{"path", path}, {"value", active}});
     }
     refresh_active(object, object.parent_ == nullptr || object.parent_->active_in_hierarchy_);
@@ -274,6 +274,7 @@ void World::set_parent(SceneObject& object, SceneObject* parent, bool keep_world
     if (object.parent_ != nullptr) std::erase(object.parent_->children_, &object);
     object.parent_ = parent;
     if (parent != nullptr) parent->children_.push_back(&object);
+    object.forget_paths();
     if (keep_world_pose) {
         object.transform_.set_position(position);
         object.transform_.set_rotation(rotation);

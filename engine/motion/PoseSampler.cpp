@@ -57,7 +57,7 @@ void PoseSampler::end_frame() {
     world.for_each_object([&](SceneObject& object) {
         const Transform& transform = object.transform();
         if (!transform.changed_since(since)) return;
-        const std::string path = object.path();
+        const std::string& path = object.path();
         const Vec3 p = transform.position();
         const Vec3 e = transform.euler_angles();
         const RigidBody* body = object.get_component<RigidBody>();

@@ -42,6 +42,11 @@ class WheelCollider : public Component {
 public:
     static void bind(Binder<WheelCollider>& b);
 
+    // As content sets them, before the object's scale.
+    float radius() const noexcept { return radius_; }
+    float suspension_distance() const noexcept { return suspension_distance_; }
+    const Vec3& center() const noexcept { return center_; }
+
     float motor_torque() const noexcept { return motor_torque_; }
     void set_motor_torque(float torque);
     float brake_torque() const noexcept { return brake_torque_; }

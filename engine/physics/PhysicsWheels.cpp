@@ -18,15 +18,16 @@ constexpr float rolling_resistance = 0.015f;
 
 float inertia(const WheelSettings& s) { return 0.5f * s.mass * s.radius * s.radius; }
 
-// Bullet's ray test against a convex shape stops within a tolerance that
-// grows with the shape: on a 400 m road block a wheel would stand
-// millimetres high and never come to rest. A hit on a box is made exact by
-// the slab test in the box's own frame.
-void refine_box_hit(const btCollisionObject& object, const btVector3& from, const btVector3& to, btScalar& fraction,
-                    btVector3& normal) {
-    const btCollisionShape& shape = *object.getCollisionShape();
-    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return;
-    const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+// Bullet's ray test against a convex shape is only as exact as a tolerance
+// that grows with the shape: on a 400 m road block a wheel would stand
+// millimetres high and never come to rest, and on one of 500 m or more the
+// ray misses the top face altogether. Wheels meet boxes by the slab test in
+// the box's own frame instead.
+enum class BoxCrossing { misses, enters, starts_inside };
+
+BoxCrossing cross_box(const btCollisionObject& object, const btBoxShape& box, const btVector3& from,
+                      const btVector3& to, btScalar& fraction, btVector3& normal) {
+    const btVector3 half = box.getHalfExtentsWithMargin();
     const btTransform& pose = object.getWorldTransform();
     const btVector3 start = pose.invXform(from);
     const btVector3 along = pose.invXform(to) - start;
@@ -36,7 +37,7 @@ void refine_box_hit(const btCollisionObject& object, const btVector3& from, cons
     btScalar side = 0.0f;
     for (int axis = 0; axis < 3; ++axis) {
         if (std::abs(along[axis]) < 1e-12f) {
-            if (std::abs(start[axis]) > half[axis]) return;
+            if (std::abs(start[axis]) > half[axis]) return BoxCrossing::misses;
             continue;
         }
         btScalar near_t = (-half[axis] - start[axis]) / along[axis];
@@ -52,14 +53,14 @@ void refine_box_hit(const btCollisionObject& object, const btVector3& from, cons
             side = facing;
         }
         leave = std::min(leave, far_t);
-        if (enter > leave) return;
+        if (enter > leave) return BoxCrossing::misses;
     }
-    // A ray that starts inside keeps Bullet's answer.
-    if (face < 0) return;
+    if (face < 0) return BoxCrossing::starts_inside;
     btVector3 local_normal(0, 0, 0);
     local_normal[face] = side;
     fraction = enter;
     normal = pose.getBasis() * local_normal;
+    return BoxCrossing::enters;
 }
 
 // Nearest solid hit below a wheel, on the layers its body collides with.
@@ -74,17 +75,31 @@ public:
         if (&object == &own_body_ || (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
             return false;
         }
-        return ((LayerMask{1} << world_.participant(object).layer) & mask_) != 0;
+        if (((LayerMask{1} << world_.participant(object).layer) & mask_) == 0) return false;
+        const btCollisionShape& shape = *object.getCollisionShape();
+        if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        // A box is answered here, exactly, and kept from Bullet's own test.
+        // Bullet asks through a const member; the answer is this callback's
+        // result all the same.
+        btScalar fraction = 1.0f;
+        btVector3 normal_there;
+        switch (cross_box(object, static_cast<const btBoxShape&>(shape), from_, to_, fraction, normal_there)) {
+            case BoxCrossing::misses:
+                return false;
+            case BoxCrossing::starts_inside:
+                return true;  // Bullet's answer, as for any shape the ray starts in
+            case BoxCrossing::enters:
+                break;
+        }
+        if (fraction < m_closestHitFraction) const_cast<WheelRay&>(*this).take(object, fraction, normal_there, 0);
+        return false;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normal_in_world) override {
-        m_collisionObject = result.m_collisionObject;
-        m_closestHitFraction = result.m_hitFraction;
-        normal = normal_in_world ? result.m_hitNormalLocal
-                                 : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        if (result.m_localShapeInfo == nullptr)
-            refine_box_hit(*m_collisionObject, from_, to_, m_closestHitFraction, normal);
-        part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+        take(*result.m_collisionObject, result.m_hitFraction,
+             normal_in_world ? result.m_hitNormalLocal
+                             : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal,
+             result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0);
         return m_closestHitFraction;
     }
 
@@ -92,6 +107,13 @@ public:
     int part = 0;
 
 private:
+    void take(const btCollisionObject& object, btScalar fraction, const btVector3& hit_normal, int hit_part) {
+        m_collisionObject = &object;
+        m_closestHitFraction = fraction;
+        normal = hit_normal;
+        part = hit_part;
+    }
+
     const PhysicsWorld::Impl& world_;
     const btCollisionObject& own_body_;
     LayerMask mask_;

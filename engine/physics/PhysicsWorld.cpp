@@ -37,6 +37,12 @@ float volume(const ColliderShape& shape) {
 
 Pose with_center(const Pose& pose, const Vec3& center) { return {pose.transform_point(center), pose.rotation}; }
 
+// Checks made on every step's calls take their message as a literal, so
+// that passing one builds no string.
+void require(bool ok, const char* message) {
+    if (!ok) throw std::invalid_argument(message);
+}
+
 void require(bool ok, const std::string& message) {
     if (!ok) throw std::invalid_argument(message);
 }

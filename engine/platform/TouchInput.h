@@ -12,10 +12,11 @@ namespace engine {
 class Trace;
 
 // The named axes of the touch controls: the look drag, the zoom pinch (read
-// as a scroll wheel) and the movement stick.
-enum class InputAxis { mouse_x, mouse_y, mouse_scroll_wheel, horizontal, vertical };
-constexpr std::array<std::string_view, 5> enum_names(InputAxis) {
-    return {"Mouse X", "Mouse Y", "Mouse ScrollWheel", "Horizontal", "Vertical"};
+// as a scroll wheel) and the movement stick; and the device's sideways tilt
+// from its accelerometer, -1 (full left) to 1 (full right), for tilt steering.
+enum class InputAxis { mouse_x, mouse_y, mouse_scroll_wheel, horizontal, vertical, tilt };
+constexpr std::array<std::string_view, 6> enum_names(InputAxis) {
+    return {"Mouse X", "Mouse Y", "Mouse ScrollWheel", "Horizontal", "Vertical", "Tilt"};
 }
 inline constexpr std::size_t input_axis_count = enum_names(InputAxis{}).size();
 

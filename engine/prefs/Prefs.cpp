@@ -88,6 +88,12 @@ std::string Prefs::get_string(std::string_view key, std::string_view fallback) c
     return text ? *text : std::string(fallback);
 }
 
+bool Prefs::holds_string(std::string_view key, std::string_view value) const {
+    const auto found = entries_.find(key);
+    const std::string* text = found == entries_.end() ? nullptr : std::get_if<std::string>(&found->second);
+    return text != nullptr && *text == value;
+}
+
 void Prefs::set_int(std::string_view key, std::int32_t value) {
     if (store(key, PrefsValue{value})) trace_.emit("pref", {{"key", key}, {"value", std::int64_t{value}}});
 }

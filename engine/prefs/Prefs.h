@@ -43,6 +43,9 @@ public:
 
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
     std::string get_string(std::string_view key, std::string_view fallback = "") const;
+    // Whether `key` holds exactly the string `value`; unlike get_string it
+    // copies nothing, for code that asks every frame.
+    bool holds_string(std::string_view key, std::string_view value) const;
     // A key or a string that is not UTF-8 text is refused with a logged error:
     // the file could not hold it as it is.
     void set_int(std::string_view key, std::int32_t value);

@@ -115,7 +115,7 @@ Ray Camera::screen_point_to_ray(const Vec2& pixels) const {
 void Camera::record(std::string_view field, float value) const {
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("camera", {{"path", path}, {field, float_value(value)}});
 }
 

@@ -42,7 +42,7 @@ void Light::set_intensity(float intensity) {
     intensity_ = intensity;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("light", {{"path", path}, {"intensity", float_value(intensity_)}});
 }
 
@@ -51,7 +51,7 @@ void Light::set_color(const Color& color) {
     color_ = color;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     emit_color(trace, "light", {"path", path}, color_);
 }
 
@@ -60,7 +60,7 @@ void Light::set_flare(const Texture* flare) {
     flare_ = flare;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("flare", {{"path", path}, {"flare", flare_ ? std::string_view(flare_->name) : std::string_view()}});
 }
 

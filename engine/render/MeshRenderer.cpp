@@ -19,7 +19,7 @@ void MeshRenderer::set_emission(const Color& color) {
     emission_ = color;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     emit_color(trace, "emission", {"path", path}, emission_);
 }
 

@@ -35,7 +35,7 @@ void TrailRenderer::set_emitting(bool emitting) {
     emitting_ = emitting;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("trail", {{"path", path}, {"emitting", emitting_}});
 }
 
@@ -48,7 +48,7 @@ void TrailRenderer::set_time(float seconds) {
     time_ = seconds;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("trail", {{"path", path}, {"time", float_value(time_)}});
 }
 

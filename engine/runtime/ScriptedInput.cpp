@@ -148,7 +148,8 @@ std::optional<std::string> ScriptedInput::add_input(InputKind kind, double time,
     if (!std::isfinite(time) || time < 0) return "an input's time is a number of seconds of 0 or more";
     switch (kind) {
         case InputKind::press:
-            if (text.size() < 2 || text.front() != '/') return "expected /Path/To/Button, got '" + std::string(text) + "'";
+            if (text.size() < 2 || text.front() != '/')
+                return "expected /Path/To/Button, got '" + std::string(text) + "'";
             press_at(time, std::string(text));
             return std::nullopt;
         case InputKind::call:

@@ -18,7 +18,7 @@ void FpsPlayer::set_hit_points(float hit_points) {
     hit_points_ = hit_points;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("health", {{"path", path}, {"value", static_cast<double>(hit_points_)}});
 }
 

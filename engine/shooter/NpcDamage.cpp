@@ -20,7 +20,7 @@ void NpcDamage::take_damage(float amount) {
     if (dead() || amount <= 0.0f) return;
     hit_points_ = std::max(0.0f, hit_points_ - amount);
     if (const Trace& trace = runtime().trace(); trace.listening()) {
-        const std::string path = object().path();
+        const std::string& path = object().path();
         trace.emit("health", {{"path", path}, {"value", static_cast<double>(hit_points_)}});
     }
     on_damaged_.invoke(log());

@@ -36,7 +36,7 @@ void Weapon::set_owned(bool owned) {
     owned_ = owned;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("owned", {{"path", path}, {"value", owned_}});
 }
 

@@ -17,7 +17,7 @@ void Button::set_interactable(bool interactable) {
     interactable_ = interactable;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("interactable", {{"path", path}, {"value", interactable_}});
 }
 

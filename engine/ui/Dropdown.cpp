@@ -50,7 +50,7 @@ bool Dropdown::assign(int value) {
 void Dropdown::record() const {
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("dropdown", {{"path", path}, {"value", std::int64_t{value()}}, {"label", label()}});
 }
 

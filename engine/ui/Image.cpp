@@ -40,7 +40,7 @@ void Image::set_enabled(bool enabled) {
 void Image::record() const {
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("image", {{"path", path},
                          {"sprite", sprite_ ? std::string_view(sprite_->name) : std::string_view()},
                          {"fill", static_cast<double>(fill_amount())},

@@ -14,7 +14,7 @@ void RawImage::set_texture(const Texture* texture) {
     texture_ = texture;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("raw_image",
                {{"path", path}, {"texture", texture_ ? std::string_view(texture_->name) : std::string_view()}});
 }

@@ -13,7 +13,7 @@ void RectTransform::set_size(const Vec2& size) {
     size_ = size;
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("rect",
                {{"path", path}, {"width", static_cast<double>(size_.x)}, {"height", static_cast<double>(size_.y)}});
 }

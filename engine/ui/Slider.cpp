@@ -36,7 +36,7 @@ bool Slider::assign(float value) {
     if (after == before) return false;
     const Trace& trace = runtime().trace();
     if (trace.listening()) {
-        const std::string path = object().path();
+        const std::string& path = object().path();
         trace.emit("slider", {{"path", path}, {"value", static_cast<double>(after)}});
     }
     return true;

@@ -13,7 +13,7 @@ void Text::set_text(std::string_view text) {
     text_.assign(text);
     const Trace& trace = runtime().trace();
     if (!trace.listening()) return;
-    const std::string path = object().path();
+    const std::string& path = object().path();
     trace.emit("text", {{"path", path}, {"value", text_}});
 }
 

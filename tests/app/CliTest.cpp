@@ -69,7 +69,7 @@ TEST_F(CliTest, BadArgumentsGiveOneLinePointingToTheHelpAndExitCode2) {
         {{"run", "--call", "1:ScoreManager.UpdateScore=3", "--prefs", prefs("a")}, run_help},
         {{"run", "--axis", "1:Mouse Z=1", "--prefs", prefs("a")},
          "--axis unknown axis 'Mouse Z' in '1:Mouse Z=1' (the axes are Mouse X, Mouse Y, Mouse ScrollWheel, "
-         "Horizontal, Vertical) " + run_help},
+         "Horizontal, Vertical, Tilt) " + run_help},
         {{"run", "--axis", "1:Mouse X=fast", "--prefs", prefs("a")}, run_help},
         {{"run", "--axis", "1:Mouse X=1@0", "--prefs", prefs("a")}, run_help},
         {{"run", "--screen", "1920by1080", "--prefs", prefs("a")},

@@ -2,13 +2,12 @@
 // changed afterwards is caught at the first checkpoint that differs, with
 // what differs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/Cli.h"
 #include "app/scenario/Scenario.h"
@@ -46,13 +45,37 @@ struct RecordReplayTest : ::testing::Test {
     // A front-end session: coins from a video, a weapon bought, the mission
     // entered, a look drag held for half a second and a bound method called.
     void record() {
-        const Output run = cli({"run", "--prefs", (dir / "prefs.yaml").string(), "--fps", "30", "--seconds", "6",
-                                "--clock", "2026-05-01T09:00:00", "--ads", "video.rewardedVideo=finished", "--press",
-                                "1:/Canvas/Missions/MiddleEast", "--press", "2:/Canvas/FreeCoins", "--press",
-                                "3:/Canvas/Next", "--press", "3.5:/Canvas/Buy", "--press", "4:/Canvas/Play", "--axis",
-                                "4.5:Mouse X=0.5@0.5", "--call", "5:ScoreManager.AddScore=100", "--record",
-                                recording.string()});
+        const Output run = cli({"run",
+                                "--prefs",
+                                (dir / "prefs.yaml").string(),
+                                "--fps",
+                                "30",
+                                "--seconds",
+                                "6",
+                                "--clock",
+                                "2026-05-01T09:00:00",
+                                "--ads",
+                                "video.rewardedVideo=finished",
+                                "--press",
+                                "1:/Canvas/Missions/MiddleEast",
+                                "--press",
+                                "2:/Canvas/FreeCoins",
+                                "--press",
+                                "3:/Canvas/Next",
+                                "--press",
+                                "3.5:/Canvas/Buy",
+                                "--press",
+                                "4:/Canvas/Play",
+                                "--axis",
+                                "4.5:Mouse X=0.5@0.5",
+                                "--call",
+                                "5:ScoreManager.AddScore=100",
+                                "--record",
+                                recording.string(),
+                                "--format",
+                                "jsonl"});
         ASSERT_EQ(run.code, 0) << run.err;
+        recorded_trace = run.out;
     }
     Output replay(const fs::path& file) const { return cli({"replay", file.string()}); }
     // The recording with `from` replaced by `to` once.
@@ -68,18 +91,36 @@ struct RecordReplayTest : ::testing::Test {
 
     fs::path dir = fs::temp_directory_path() / ("outrider-record-" + std::to_string(::getpid()));
     fs::path recording = dir / "session.rec";
+    std::string recorded_trace;
 };
+
+// The lines of `trace` but those of saving the preferences file (a replay
+// keeps them in memory) and of how the command ended.
+std::string without_saves_and_end(const std::string& trace) {
+    std::istringstream in(trace);
+    std::string kept, line;
+    while (std::getline(in, line))
+        if (line.find(R"("event":"prefs.saved")") == std::string::npos &&
+            line.find(R"("event":"end")") == std::string::npos && !line.starts_with("identical"))
+            kept += line + '\n';
+    return kept;
+}
 
 TEST_F(RecordReplayTest, ARecordedRunReplaysIdentically) {
     record();
     const std::string text = read(recording);
-    for (const char* line : {R"({"frame":30,"press":"/Canvas/Missions/MiddleEast"})", R"({"frame":135,"axis":"Mouse X=0.5"})",
-                             R"({"frame":150,"axis":"Mouse X=0"})", R"({"frame":150,"call":"ScoreManager.AddScore=100"})",
-                             R"({"frames":181,"end":"seconds"})"})
+    for (const char* line :
+         {R"({"frame":30,"press":"/Canvas/Missions/MiddleEast"})", R"({"frame":135,"axis":"Mouse X=0.5"})",
+          R"({"frame":150,"axis":"Mouse X=0"})", R"({"frame":150,"call":"ScoreManager.AddScore=100"})",
+          R"({"frames":181,"end":"seconds"})"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     const Output run = replay(recording);
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "identical (181 frames, 4 checkpoints)\n");
+    const Output traced = cli({"replay", recording.string(), "--format", "jsonl"});
+    EXPECT_TRUE(traced.out.ends_with("\nidentical (181 frames, 4 checkpoints)\n")) << traced.out;
+    EXPECT_EQ(without_saves_and_end(traced.out), without_saves_and_end(recorded_trace))
+        << "the same trace, event by event";
 }
 
 TEST_F(RecordReplayTest, ATamperedRecordingIsCaughtAtTheFirstFrameThatDiffers) {
@@ -94,8 +135,7 @@ TEST_F(RecordReplayTest, ATamperedRecordingIsCaughtAtTheFirstFrameThatDiffers) {
          "  text /Canvas/Coins: recorded \"0\", replayed \"5000\"\n"},
         {R"({"frame":90,"press":"/Canvas/Next"})", R"({"frame":90,"press":"/Canvas/Previous"})",
          "differs at frame 119\n  active /Canvas/Buy: recorded \"false\", replayed \"true\"\n"},
-        {R"({"frame":150,"call":"ScoreManager.AddScore=100"})",
-         R"({"frame":150,"call":"ScoreManager.AddScore=200"})",
+        {R"({"frame":150,"call":"ScoreManager.AddScore=100"})", R"({"frame":150,"call":"ScoreManager.AddScore=200"})",
          "differs at frame 179\n  pref HightScore: recorded \"int 1100\", replayed \"int 1200\"\n"},
         {R"({"frames":181,"end":"seconds"})", R"({"frames":181,"end":"quit"})",
          "differs at frame 180: the recording ended by quit, the replay did not\n"},
@@ -131,8 +171,9 @@ TEST_F(RecordReplayTest, AScenarioRecordsItsAdSettingsAndAutopilotSwitchesAsInpu
     const ScenarioOutcome outcome = run_scenario(read_scenario(file), testing_support::game_classes(), options);
     ASSERT_FALSE(outcome.error) << *outcome.error;
     const std::string text = read(*options.record);
-    for (const char* line : {R"({"frame":10,"autopilot":"on"})", R"({"frame":10,"ads":"video.rewardedVideo=finished"})",
-                             R"({"frame":20,"press":"/Canvas/Missions/MiddleEast"})", R"({"frame":21,"autopilot":"off"})"})
+    for (const char* line :
+         {R"({"frame":10,"autopilot":"on"})", R"({"frame":10,"ads":"video.rewardedVideo=finished"})",
+          R"({"frame":20,"press":"/Canvas/Missions/MiddleEast"})", R"({"frame":21,"autopilot":"off"})"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     const Output run = replay(*options.record);
     EXPECT_EQ(run.out, "identical (41 frames, 1 checkpoints)\n") << run.err;

@@ -1,7 +1,6 @@
-#include "app/scenario/Scenario.h"
-
 #include <gtest/gtest.h>
 
+#include "app/scenario/Scenario.h"
 #include "engine/binding/ContentError.h"
 
 namespace {
@@ -78,7 +77,8 @@ TEST(ScenarioFile, EveryMistakeIsNamedWithItsLineAndColumn) {
         {"steps: [", "s.yaml:1:"},
         {"- 1", "s.yaml:1:1: the scenario is a map"},
     };
-    for (const auto& c : cases) EXPECT_NE(error_of(c.text).find(c.error), std::string::npos) << c.text << "\n-> " << error_of(c.text);
+    for (const auto& c : cases)
+        EXPECT_NE(error_of(c.text).find(c.error), std::string::npos) << c.text << "\n-> " << error_of(c.text);
 }
 
 TEST(ScenarioFile, ReportsEveryErrorOfTheFileAtOnce) {

@@ -1,15 +1,14 @@
 // `outrider test` over small scenarios of the game's own content: what a
 // designer reads when an expectation holds or fails, sweeps over seeds,
 // golden traces and the JUnit report.
-#include "app/scenario/TestCommand.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
+#include "app/scenario/TestCommand.h"
 
 namespace {
 
@@ -58,14 +57,18 @@ TEST_F(TestCommandTest, SaysForEachExpectationWhatHappenedAndWhatWasExpected) {
     const Report run = test({{file}, 1, {}, junit, false});
     EXPECT_EQ(run.code, 1);
     const std::string f = file.string();
-    for (const std::string& line : {
-             "PASS " + f + ":6 scene.loaded name=MainMenu within 0-1 s: scene.loaded name=MainMenu index=1 at 0.250 s (frame 5)\n",
-             "FAIL " + f + ":7 scene.loaded name=Inventory within 0-1 s: expected it, got none (the first other "
-                 "scene.loaded: scene.loaded name=Splash index=0 at 0.000 s (frame 0))\n",
-             "FAIL " + f + ":8 pref key=Scene 2 times: expected 2, got 1, the first pref key=Scene value=MiddleEast at 1.000 s (frame 20)\n",
-             "PASS " + f + ":9 no log level=error: none\n",
-             "FAIL " + f + ":10 pref Scene ends as \"GreenRuins\": got \"MiddleEast\"\n",
-             std::string("2 passed, 3 failed\n")})
+    for (const std::string& line :
+         {"PASS " + f +
+              ":6 scene.loaded name=MainMenu within 0-1 s: scene.loaded name=MainMenu index=1 at 0.250 s (frame 5)\n",
+          "FAIL " + f +
+              ":7 scene.loaded name=Inventory within 0-1 s: expected it, got none (the first other "
+              "scene.loaded: scene.loaded name=Splash index=0 at 0.000 s (frame 0))\n",
+          "FAIL " + f +
+              ":8 pref key=Scene 2 times: expected 2, got 1, the first pref key=Scene value=MiddleEast at 1.000 s "
+              "(frame 20)\n",
+          "PASS " + f + ":9 no log level=error: none\n",
+          "FAIL " + f + ":10 pref Scene ends as \"GreenRuins\": got \"MiddleEast\"\n",
+          std::string("2 passed, 3 failed\n")})
         EXPECT_NE(run.out.find(line), std::string::npos) << "missing: " << line << "in:\n" << run.out;
 
     std::ifstream in(junit);
@@ -78,8 +81,9 @@ TEST_F(TestCommandTest, ABrokenScenarioFailsWithItsPlaceAndTheOthersStillRun) {
     const fs::path good = write("good.yaml", "seconds: 0.5\nexpect:\n  - { event: scene.loaded }\n");
     const fs::path typo = write("typo.yaml", "seconds: 1\nsteps:\n  - { at: 0.5, call: WeaponSwitch.Buy }\n");
     const fs::path bad = write("bad.yaml", "secs: 1\n");
-    const fs::path late = write("late.yaml", "seconds: 0.5\nsteps:\n  - { at: 0.75, press: /Canvas/Play }\n"
-                                             "  - { after: { event: quit }, press: /Canvas/Play }\n");
+    const fs::path late = write("late.yaml",
+                                "seconds: 0.5\nsteps:\n  - { at: 0.75, press: /Canvas/Play }\n"
+                                "  - { after: { event: quit }, press: /Canvas/Play }\n");
     const Report run = test({{good, typo, bad, late}, 2, {}, std::nullopt, false});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("PASS " + good.string() + ":3 scene.loaded"), std::string::npos) << run.out;
@@ -91,8 +95,9 @@ TEST_F(TestCommandTest, ABrokenScenarioFailsWithItsPlaceAndTheOthersStillRun) {
     EXPECT_NE(run.out.find("FAIL " + late.string() + ":3 step 1 at 0.75 s: the run ended at 0.5 s, before it\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("FAIL " + late.string() + ":4 step 2 after quit: its event never came, so it did not press\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("FAIL " + late.string() + ":4 step 2 after quit: its event never came, so it did not press\n"),
+        std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("1 passed, 4 failed\n"), std::string::npos) << run.out;
 }
@@ -124,14 +129,16 @@ expect:
 )");
     const Report run = test({{file}, 1, {}, std::nullopt, false});
     const std::string f = file.string();
-    for (const std::string& line : {
-             "FAIL " + f + ":8 scene.loaded within 0-0.1 s of each press: failed for 1 of 2, the first: expected it "
-                 "within 0-0.1 s of press path=/Canvas/Next at 1.500 s (frame 30), got none (1 more still open when "
-                 "the run ended)\n",
-             "PASS " + f + ":9 text path=/Canvas/WeaponName within 0-0.1 s of each press: held for 3 of 3\n",
-             "PASS " + f + ":10 no log level=error within 0-0.5 s of each scene.loaded: held for 3 of 3\n",
-             "PASS " + f + ":11 no scene.loaded name=Inventory within 0-0.5 s of each scene.loaded name=Splash: held for 1 of 1\n",
-             "FAIL " + f + ":12 quit within 0-1 s of each quit: expected at least one quit to count from, got none\n"})
+    for (const std::string& line :
+         {"FAIL " + f +
+              ":8 scene.loaded within 0-0.1 s of each press: failed for 1 of 2, the first: expected it "
+              "within 0-0.1 s of press path=/Canvas/Next at 1.500 s (frame 30), got none (1 more still open when "
+              "the run ended)\n",
+          "PASS " + f + ":9 text path=/Canvas/WeaponName within 0-0.1 s of each press: held for 3 of 3\n",
+          "PASS " + f + ":10 no log level=error within 0-0.5 s of each scene.loaded: held for 3 of 3\n",
+          "PASS " + f +
+              ":11 no scene.loaded name=Inventory within 0-0.5 s of each scene.loaded name=Splash: held for 1 of 1\n",
+          "FAIL " + f + ":12 quit within 0-1 s of each quit: expected at least one quit to count from, got none\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << "missing: " << line << "in:\n" << run.out;
 }
 

@@ -172,6 +172,19 @@ TEST(ContentFolder, ALinkLoopOrADirectoryInPlaceOfAFileIsAContentError) {
     }
 }
 
+TEST(ContentFolder, ALinkedTemplateIsNamedByItsLinkNotByItsTarget) {
+    const TempContent elsewhere({{"Police.yaml", "name: Chief\n"}});
+    const TempContent folder({{"build.yaml", "scenes: [Menu]\n"}});
+    std::filesystem::create_directories(folder.root() / "templates" / "Cars");
+    std::filesystem::create_symlink(elsewhere.root() / "Police.yaml",
+                                    folder.root() / "templates" / "Cars" / "Chief.yaml");
+    const ContentLibrary library(folder.root(), classes());
+    EXPECT_EQ(library.template_paths(), (std::vector<std::string>{"Cars/Chief"}));
+    const engine::Template* chief = library.find_template("Cars/Chief");
+    ASSERT_NE(chief, nullptr);
+    EXPECT_EQ(chief->prototype->objects().at(0).name, "Chief");
+}
+
 TEST(ContentFolder, ABrokenTemplateFailsTheContentAsItLoads) {
     const TempContent folder({{"build.yaml", "scenes: [Menu]\n"}, {"templates/Broken.yaml", "- name: A\n"}});
     try {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "tests/engine/core/EngineHarness.h"
 
 namespace engine_test {
@@ -118,6 +119,24 @@ TEST(Lookups, ByTypeFindsDerivedClassesInCreationOrder) {
     EXPECT_EQ(recorders(), (Names{"plain", "plain2"}));
     EXPECT_EQ(l.h.runtime.find_object_of_type<Recorder>()->name, "plain");
     EXPECT_EQ(l.h.runtime.find_object_of_type<Early>(), nullptr);
+}
+
+// Paths are kept once made; a rename or a new parent must show below too.
+TEST(Lookups, PathsFollowRenamesAndNewParents) {
+    LookupHarness s;
+    engine::World& world = s.h.runtime.world();
+    SceneObject& car = world.create("Car");
+    SceneObject& body = world.create("Body", &car);
+    SceneObject& light = world.create("Light", &body);
+    SceneObject& garage = world.create("Garage");
+    EXPECT_EQ(light.path(), "/Car/Body/Light");
+    car.set_name("Truck");
+    EXPECT_EQ(light.path(), "/Truck/Body/Light");
+    body.set_parent(&garage);
+    EXPECT_EQ(light.path(), "/Garage/Body/Light");
+    EXPECT_EQ(car.path(), "/Truck");
+    body.set_parent(nullptr);
+    EXPECT_EQ(light.path(), "/Body/Light");
 }
 
 }  // namespace

@@ -253,10 +253,11 @@ TEST(ScriptedInput, AdSettingsAndTheAutopilotAreInputTooAndAListenerHearsEveryIn
     in.h.frames(1);
     EXPECT_EQ(heard.lines, (Lines{"axis Mouse X=0", "press /Panel/Knob"})) << "the end of a hold moves the axis too";
 
-    for (const auto& [kind, text, error] : {std::tuple{engine::InputKind::autopilot, "maybe", "on or off"},
-                                            std::tuple{engine::InputKind::ads, "video", "NAME=VALUE"},
-                                            std::tuple{engine::InputKind::press, "Panel", "expected /Path/To/Button"},
-                                            std::tuple{engine::InputKind::axis, "Mouse Z=1", "unknown axis 'Mouse Z'"}}) {
+    for (const auto& [kind, text, error] :
+         {std::tuple{engine::InputKind::autopilot, "maybe", "on or off"},
+          std::tuple{engine::InputKind::ads, "video", "NAME=VALUE"},
+          std::tuple{engine::InputKind::press, "Panel", "expected /Path/To/Button"},
+          std::tuple{engine::InputKind::axis, "Mouse Z=1", "unknown axis 'Mouse Z'"}}) {
         const auto problem = input.add_input(kind, 1.0, text);
         ASSERT_TRUE(problem) << text;
         EXPECT_NE(problem->find(error), std::string::npos) << *problem;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tests/AllocationCounter.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -215,6 +216,23 @@ TEST(RigidBody, KinematicBodiesPushDynamicOnesOnTheirWay) {
     scene.world.set_body_pose(pusher, at({-5, 4, 0}), Velocity::clear);
     scene.run(2.0f);
     EXPECT_NEAR(scene.world.body_pose(pusher).position.y, 0.5f, 0.02f);
+}
+
+// A turning stand moves its kinematic body every step, for as long as it is
+// on screen.
+TEST(RigidBody, MovingAKinematicBodyAllocatesNothing) {
+    FloorWorld scene;
+    BodySettings kinematic;
+    kinematic.is_kinematic = true;
+    const BodyId stand = scene.drop(box({2, 1, 2}), {0, 2, 0}, kinematic);
+    auto turn = [&](int step) {
+        scene.world.move_kinematic(stand, at({0, 2, 0}, Quat::from_euler({0, step * 1.0f, 0})));
+        scene.world.step();
+    };
+    for (int i = 0; i < 10; ++i) turn(i);
+    const std::int64_t before = testing_support::allocations_on_this_thread();
+    for (int i = 10; i < 60; ++i) turn(i);
+    EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
 }
 
 TEST(RigidBody, RemovingABodyLeavesItsCollidersBehindAsStatic) {

@@ -32,9 +32,9 @@ TEST_F(CarOnFloor, SettlesOnItsSpringsAndHoldsStill) {
     EXPECT_TRUE(near(scene.world.body_pose(car.body).position, settled.position, 0.01f));
 }
 
-// Road blocks are long: the wheels stand where they should on a 400 m block as on a 40 m one.
+// Road blocks are long: the wheels stand where they should on a 400 m or a 2 km block as on a 40 m one.
 TEST(Wheel, ACarSettlesAtTheSameHeightOnALongRoadBlock) {
-    for (const float length : {40.0f, 400.0f}) {
+    for (const float length : {40.0f, 400.0f, 2000.0f}) {
         SCOPED_TRACE(length);
         PhysicsWorld world;
         world.add_collider(box({length, 1, length}), at({0, -0.5f, 0}));

@@ -92,7 +92,7 @@ TEST(TouchInput, ReadingAnAxisThatDoesNotExistIsAnErrorOfTheReader) {
     const Lines errors = game.h.errors();
     ASSERT_EQ(errors.size(), 1u) << game.h.trace.text();
     EXPECT_NE(errors[0].find("AxisProbe on /Mouse Z update: no input axis 'Mouse Z' (the axes are Mouse X, Mouse Y, "
-                             "Mouse ScrollWheel, Horizontal, Vertical)"),
+                             "Mouse ScrollWheel, Horizontal, Vertical, Tilt)"),
               std::string::npos)
         << errors[0];
     EXPECT_TRUE(game.seen().empty()) << "the other axis rests at 0";
@@ -119,7 +119,7 @@ TEST_P(AddAxis, ParsesTimeNameValueAndHold) {
 }
 
 const std::string form = "expected T:NAME=VALUE[@SECONDS], got ";
-const std::string axes = "(the axes are Mouse X, Mouse Y, Mouse ScrollWheel, Horizontal, Vertical)";
+const std::string axes = "(the axes are Mouse X, Mouse Y, Mouse ScrollWheel, Horizontal, Vertical, Tilt)";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AddAxis,

@@ -1,0 +1,45 @@
+// What `outrider run --scenario FILE --summary` adds up after the trace.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Cli.h"
+#include "tests/TestRuntime.h"
+
+namespace {
+
+std::string summary_of(const std::string& scenario) {
+    const std::vector<std::string> args = {"outrider", "run", "--scenario", scenario, "--summary"};
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    std::ostringstream out, err;
+    EXPECT_EQ(run_cli(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+    const std::string text = out.str();
+    const std::size_t at = text.find("Summary\n");
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_NE(text.find(R"(end reason=seconds exit=0)"), std::string::npos) << "the trace comes first";
+    return at == std::string::npos ? "" : text.substr(at);
+}
+
+TEST(RunSummary, AddsUpTheScenesTheCoinsEarnedAndSpentAndTheDistanceThePlayersCarMoved) {
+    // From 500 coins: +300, -100, +50; the car drops for a second.
+    const std::string summary = summary_of(testing_support::test_data("scenario/drive.yaml").string());
+    EXPECT_NE(summary.find("  scenes visited:   Drive\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  commando coins:   earned 350, spent 100\n"), std::string::npos) << summary;
+    const std::size_t at = summary.find("distance driven:  ");
+    ASSERT_NE(at, std::string::npos) << summary;
+    const double metres = std::stod(summary.substr(at + 18));
+    EXPECT_NEAR(metres, 4.9, 0.3) << "half of g in the first second: " << summary;
+}
+
+TEST(RunSummary, OfTheDemoTourCountsTheDailyRewardTheVideoAndThePurchase) {
+    const std::string summary = summary_of(std::string(OUTRIDER_TEST_DATA_DIR) + "/../scenarios/tour.yaml");
+    EXPECT_NE(summary.find("  scenes visited:   Splash → MainMenu → Inventory → MiddleEast\n"), std::string::npos)
+        << summary;
+    // 2000 of the first day's reward and 2000 of the video; the carbine costs 1500.
+    EXPECT_NE(summary.find("  commando coins:   earned 4000, spent 1500\n"), std::string::npos) << summary;
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// A session through the command line, as a player would play it: from the
+// commando main menu into the vehicle menu, a stage chosen, every vehicle
+// browsed on the stand, the last one bought and selected, and the stage
+// started with it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/Cli.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/runtime/SceneManager.h"
+#include "tests/TestRuntime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The position of each needle in `trace`, which must appear in this order.
+void expect_in_order(const std::string& trace, const std::vector<std::string>& needles) {
+    std::size_t at = 0;
+    for (const std::string& needle : needles) {
+        const std::size_t found = trace.find(needle, at);
+        ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << needle << "\n" << trace;
+        at = found + needle.size();
+    }
+}
+
+TEST(VehicleMenuSession, FromTheCommandoMenuThroughTheShowroomOntoAStage) {
+    const fs::path dir = fs::temp_directory_path() / ("outrider-vmenu-session-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    std::vector<std::string> args = {"outrider",  "run",
+                                     "--prefs",   (dir / "prefs.yaml").string(),
+                                     "--format",  "jsonl",
+                                     "--seconds", "10",
+                                     "--set-int", "PlayerCoins=20000",
+                                     "--press",   "1:/Canvas/VehicleMode",
+                                     "--press",   "2:/Canvas/Entrance/Play",
+                                     "--press",   "2.2:/Canvas/GameType/FreeRide",
+                                     "--press",   "2.4:/Canvas/FreeRideStages/Town_Highway"};
+    for (int step = 0; step < 10; ++step) {
+        args.push_back("--press");
+        args.push_back(std::to_string(3.0 + 0.6 * step) + ":/Canvas/SelectVehicle/Next");
+    }
+    for (const char* press :
+         {"9:/Canvas/SelectVehicle/Buy", "9.2:/Canvas/SelectVehicle/Select", "9.4:/Canvas/SelectVehicle/Drive"}) {
+        args.push_back("--press");
+        args.push_back(press);
+    }
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    std::ostringstream out, err;
+    ASSERT_EQ(run_cli(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+    const std::string trace = out.str();
+
+    std::vector<std::string> expected = {
+        R"("event":"scene.loaded","name":"MainMenu")",
+        R"("event":"press","path":"/Canvas/VehicleMode")",
+        R"("event":"scene.loaded","name":"VehicleMainMenu")",
+        R"("event":"pref","key":"OwnedCarIndex0","value":1)",
+        R"("event":"pref","key":"PlayerVolume","value":1)",
+        R"("event":"text","path":"/Canvas/Coins/Label","value":"20000")",
+        R"("event":"pref","key":"SceneIndex","value":"Town_Highway")",
+        R"("event":"active","path":"/Canvas/SelectVehicle","value":true)",
+        R"("event":"active","path":"/Showroom","value":true)",
+    };
+    // Each vehicle after the first shows its price as it comes onto the stand.
+    for (const char* price : {"2000", "3500", "5000", "6500", "8000", "10000", "12000", "15000", "18000", "20000"})
+        expected.push_back(std::string(R"("event":"text","path":"/Canvas/SelectVehicle/Buy/Price","value":")") + price +
+                           "\"");
+    for (const char* needle :
+         {R"("event":"pref","key":"OwnedCarIndex10","value":1)", R"("event":"pref","key":"PlayerCoins","value":0)",
+          R"("event":"prefs.saved")", R"("event":"text","path":"/Canvas/Coins/Label","value":"0")",
+          R"("event":"active","path":"/Canvas/SelectVehicle/Select","value":true)",
+          R"("event":"pref","key":"CarIndex","value":10)", R"("event":"press","path":"/Canvas/SelectVehicle/Drive")"})
+        expected.push_back(needle);
+    // The stage starts once the game has it; until then the menu says why not.
+    const engine::ContentLibrary library(testing_support::game_content(), testing_support::game_classes());
+    bool built = false;
+    for (const std::string& scene : library.build_list()) built = built || scene == "Town_Highway";
+    expected.push_back(built ? R"("event":"scene.load","name":"Town_Highway")"
+                             : R"(The stage \"Town_Highway\" is not in this build)");
+    expect_in_order(trace, expected);
+    EXPECT_EQ(trace.find(R"("level":"error")"), std::string::npos) << trace;
+    fs::remove_all(dir);
+}
+
+}  // namespace

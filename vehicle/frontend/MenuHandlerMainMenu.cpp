@@ -1,0 +1,214 @@
+#include "vehicle/frontend/MenuHandlerMainMenu.h"
+
+#include "ads/GoogleAdMobController.h"
+#include "commando/frontend/SceneNames.h"
+#include "core/Balance.h"
+#include "core/PrefKeys.h"
+#include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/AudioState.h"
+#include "engine/runtime/Remembered.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/SceneManager.h"
+#include "vehicle/frontend/Showroom.h"
+
+namespace {
+
+constexpr int menuFrameRate = 50;
+constexpr int lowQuality = 0;
+constexpr int mediumQuality = 3;
+constexpr int highQuality = 5;
+
+// Saved at once: coins earned from an ad must not be lost to a crash.
+void earn_vehicle_coins(engine::Prefs& prefs, bool successful) {
+    if (!successful) return;
+    prefs.set_int(keys::PlayerCoins,
+                  add_saturating(prefs.get_int(keys::PlayerCoins), MenuHandlerMainMenu::videoReward));
+    prefs.save();
+}
+
+}  // namespace
+
+void MenuHandlerMainMenu::bind(engine::Binder<MenuHandlerMainMenu>& b) {
+    b.field("coinsLabel", &MenuHandlerMainMenu::coinsLabel).required();
+    b.field("backgroundMenu", &MenuHandlerMainMenu::backgroundMenu).required();
+    b.field("entranceMenu", &MenuHandlerMainMenu::entranceMenu).required();
+    b.field("optionsMenu", &MenuHandlerMainMenu::optionsMenu).required();
+    b.field("graphicsMenu", &MenuHandlerMainMenu::graphicsMenu).required();
+    b.field("gameTypeMenu", &MenuHandlerMainMenu::gameTypeMenu).required();
+    b.field("selectVehicleMenu", &MenuHandlerMainMenu::selectVehicleMenu).required();
+    b.field("showroom", &MenuHandlerMainMenu::showroom).required();
+    b.field("freeRideStagesMenu", &MenuHandlerMainMenu::freeRideStagesMenu).required();
+    b.field("parkingStagesMenu", &MenuHandlerMainMenu::parkingStagesMenu).required();
+    b.field("getCoinsMenu", &MenuHandlerMainMenu::getCoinsMenu).required();
+    b.field("loadingMenu", &MenuHandlerMainMenu::loadingMenu).required();
+    b.field("optionsMenuOn", &MenuHandlerMainMenu::optionsMenuOn);
+    b.field("graphicsMenuOn", &MenuHandlerMainMenu::graphicsMenuOn);
+    b.field("showroomMenuOn", &MenuHandlerMainMenu::showroomMenuOn);
+    b.field("soundsOn", &MenuHandlerMainMenu::soundsOn);
+    b.field("soundSprite", &MenuHandlerMainMenu::soundSprite).required();
+    b.field("soundsONSprite", &MenuHandlerMainMenu::soundsONSprite).required();
+    b.field("soundsOFFSprite", &MenuHandlerMainMenu::soundsOFFSprite).required();
+    b.method("EnableMenu", &MenuHandlerMainMenu::EnableMenu);
+    b.method("OptionsMenu", &MenuHandlerMainMenu::OptionsMenu);
+    b.method("GraphicsMenu", &MenuHandlerMainMenu::GraphicsMenu);
+    b.method("EnableSound", &MenuHandlerMainMenu::EnableSound);
+    b.method("EnableBackground", &MenuHandlerMainMenu::EnableBackground);
+    b.method("DisableBackground", &MenuHandlerMainMenu::DisableBackground);
+    b.method("ShowroomMenu", &MenuHandlerMainMenu::ShowroomMenu);
+    b.method("SelectCar", &MenuHandlerMainMenu::SelectCar);
+    b.method("SelectScene", &MenuHandlerMainMenu::SelectScene);
+    b.method("StartScene", &MenuHandlerMainMenu::StartScene);
+    b.method("LowGraphics", &MenuHandlerMainMenu::LowGraphics);
+    b.method("MedGraphics", &MenuHandlerMainMenu::MedGraphics);
+    b.method("HighGraphics", &MenuHandlerMainMenu::HighGraphics);
+    b.method("EarnVirtualItem", &MenuHandlerMainMenu::EarnVirtualItem);
+    b.method("ShowRewardedAd", &MenuHandlerMainMenu::ShowRewardedAd);
+    b.method("Exit", &MenuHandlerMainMenu::Exit);
+    b.method("BackToMainMenu", &MenuHandlerMainMenu::BackToMainMenu);
+}
+
+MenuHandlerMainMenu* MenuHandlerMainMenu::Instance(engine::Runtime& runtime) {
+    return engine::Remembered<MenuHandlerMainMenu>::get(runtime);
+}
+
+std::int32_t MenuHandlerMainMenu::playerCoins() const { return runtime().prefs().get_int(keys::PlayerCoins); }
+
+void MenuHandlerMainMenu::start() {
+    runtime().time().set_time_scale(1.0f);
+    runtime().time().set_target_frame_rate(menuFrameRate);
+    engine::Prefs& prefs = runtime().prefs();
+    if (!prefs.has_key(keys::PlayerCoins)) prefs.set_int(keys::PlayerCoins, 0);
+    if (!prefs.has_key(keys::PlayerVolume)) {
+        // A first run keeps the listener volume and the icon the scene has.
+        prefs.set_int(keys::PlayerVolume, 1);
+        soundsOn = true;
+    } else if (prefs.get_int(keys::PlayerVolume) != 0) {
+        runtime().audio().set_listener_volume(1.0f);
+        soundSprite->set_sprite(soundsONSprite);
+        soundsOn = true;
+    } else {
+        runtime().audio().set_listener_volume(0.0f);
+        soundSprite->set_sprite(soundsOFFSprite);
+        soundsOn = false;
+    }
+}
+
+void MenuHandlerMainMenu::update() {
+    const std::string coins = std::to_string(playerCoins());
+    if (coinsLabel->text() != coins) coinsLabel->set_text(coins);
+}
+
+void MenuHandlerMainMenu::EnableMenu(engine::SceneObject* activeMenu) {
+    for (engine::Ref<engine::SceneObject>* panel :
+         {&entranceMenu, &optionsMenu, &graphicsMenu, &gameTypeMenu, &selectVehicleMenu, &freeRideStagesMenu,
+          &parkingStagesMenu, &getCoinsMenu, &loadingMenu})
+        (*panel)->set_active(false);
+    if (activeMenu == nullptr) {
+        log().warning(describe() + ": EnableMenu was given no panel to show");
+        return;
+    }
+    activeMenu->set_active(true);
+}
+
+void MenuHandlerMainMenu::OptionsMenu() {
+    if (optionsMenuOn) {
+        optionsMenu->set_active(false);
+        optionsMenuOn = false;
+        return;
+    }
+    optionsMenu->set_active(true);
+    optionsMenuOn = true;
+    graphicsMenu->set_active(false);
+    graphicsMenuOn = false;
+}
+
+void MenuHandlerMainMenu::GraphicsMenu() {
+    if (graphicsMenuOn) {
+        graphicsMenu->set_active(false);
+        graphicsMenuOn = false;
+        return;
+    }
+    graphicsMenu->set_active(true);
+    graphicsMenuOn = true;
+    optionsMenu->set_active(false);
+    optionsMenuOn = false;
+}
+
+void MenuHandlerMainMenu::EnableSound() {
+    engine::Prefs& prefs = runtime().prefs();
+    soundsOn = prefs.get_int(keys::PlayerVolume) == 0;
+    prefs.set_int(keys::PlayerVolume, soundsOn ? 1 : 0);
+    runtime().audio().set_listener_volume(soundsOn ? 1.0f : 0.0f);
+    soundSprite->set_sprite(soundsOn ? soundsONSprite : soundsOFFSprite);
+}
+
+void MenuHandlerMainMenu::EnableBackground() { backgroundMenu->set_active(true); }
+
+void MenuHandlerMainMenu::DisableBackground() { backgroundMenu->set_active(false); }
+
+void MenuHandlerMainMenu::ShowroomMenu() {
+    if (showroomMenuOn) {
+        showroom->set_active(false);
+        showroomMenuOn = false;
+        return;
+    }
+    showroom->set_active(true);
+    showroomMenuOn = true;
+    if (Showroom* stand = Showroom::Instance(runtime()))
+        stand->SpawnCar();
+    else
+        log().error(describe() + ": there is no active Showroom to put a vehicle on the stand");
+}
+
+void MenuHandlerMainMenu::SelectCar(int carIndex) { runtime().prefs().set_int(keys::CarIndex, carIndex); }
+
+void MenuHandlerMainMenu::SelectScene(const std::string& selectedLevelIndex) {
+    runtime().prefs().set_string(keys::SceneIndex, selectedLevelIndex);
+}
+
+void MenuHandlerMainMenu::StartScene() {
+    const std::string stage = runtime().prefs().get_string(keys::SceneIndex);
+    if (stage.empty()) {
+        log().warning("No stage chosen yet (\"SceneIndex\" is empty); choose one in the stage list");
+        return;
+    }
+    if (!runtime().scenes().index_of(stage)) {
+        log().warning("The stage \"" + stage + "\" is not in this build; choose another in the stage list");
+        return;
+    }
+    EnableMenu(loadingMenu.get());
+    runtime().scenes().load_async(stage);
+}
+
+void MenuHandlerMainMenu::LowGraphics() { runtime().app().set_quality_level(lowQuality); }
+
+void MenuHandlerMainMenu::MedGraphics() { runtime().app().set_quality_level(mediumQuality); }
+
+void MenuHandlerMainMenu::HighGraphics() { runtime().app().set_quality_level(highQuality); }
+
+void MenuHandlerMainMenu::EarnVirtualItem(bool successful) { earn_vehicle_coins(runtime().prefs(), successful); }
+
+void MenuHandlerMainMenu::ShowRewardedAd() {
+    const engine::Ref<GoogleAdMobController> facade = GoogleAdMobController::Instance(runtime());
+    if (!facade) {
+        log().warning(describe() + ": no ad facade, so no video to watch for coins");
+        return;
+    }
+    facade->ShowRewardedVideo([&runtime = runtime(), self = engine::Ref<MenuHandlerMainMenu>(this)](bool finished) {
+        if (MenuHandlerMainMenu* menu = self.get())
+            menu->EarnVirtualItem(finished);
+        else
+            earn_vehicle_coins(runtime.prefs(), finished);
+    });
+}
+
+void MenuHandlerMainMenu::Exit() { runtime().app().quit(); }
+
+void MenuHandlerMainMenu::BackToMainMenu() {
+    EnableMenu(loadingMenu.get());
+    runtime().scenes().load_async(scenes::MainMenu);
+}

@@ -1,0 +1,9 @@
+#include "vehicle/frontend/ProjectorRotation.h"
+
+#include "engine/core/SceneObject.h"
+
+void ProjectorRotation::update() {
+    const engine::SceneObject* top = &object();
+    while (top->parent() != nullptr) top = top->parent();
+    transform().set_euler_angles({90.0f, top->transform().euler_angles().y, 0.0f});
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+// A projector under a vehicle: points straight down and turns with the
+// heading of the vehicle that carries it, whatever the vehicle's pitch and roll.
+class ProjectorRotation : public engine::Component {
+    ENGINE_COMPONENT(ProjectorRotation, engine::Component)
+public:
+    void update() override;
+};

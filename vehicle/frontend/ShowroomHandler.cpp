@@ -1,0 +1,129 @@
+#include "vehicle/frontend/ShowroomHandler.h"
+
+#include <string>
+
+#include "core/Balance.h"
+#include "core/PrefKeys.h"
+#include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/FlareLayer.h"
+#include "engine/runtime/Remembered.h"
+#include "engine/runtime/Runtime.h"
+#include "vehicle/frontend/Showroom.h"
+
+void ShowroomHandler::bind(engine::Binder<ShowroomHandler>& b) {
+    b.field("arenaForbiddenCarIDs", &ShowroomHandler::arenaForbiddenCarIDs);
+    b.field("highwayForbiddenCarIDs", &ShowroomHandler::highwayForbiddenCarIDs);
+    b.field("selectButton", &ShowroomHandler::selectButton).required();
+    b.field("cantSelectThisVehicle", &ShowroomHandler::cantSelectThisVehicle).required();
+    b.field("buyThisVehicle", &ShowroomHandler::buyThisVehicle).required();
+    b.field("notEnoughCoins", &ShowroomHandler::notEnoughCoins).required();
+    b.field("priceLabel", &ShowroomHandler::priceLabel).required();
+    b.field("vehiclePrices", &ShowroomHandler::vehiclePrices).required();
+    b.field("showroomCamera", &ShowroomHandler::showroomCamera).required();
+    b.method("BuyVehicle", &ShowroomHandler::BuyVehicle);
+}
+
+ShowroomHandler* ShowroomHandler::Instance(engine::Runtime& runtime) {
+    return engine::Remembered<ShowroomHandler>::get(runtime);
+}
+
+void ShowroomHandler::awake() {
+    for (std::size_t i = 0; i < VehicleList::count; ++i)
+        ownedKeys_[i] = keys::indexed(keys::OwnedCarIndex, static_cast<int>(i));
+    if (!runtime().prefs().has_key(ownedKeys_[0])) runtime().prefs().set_int(ownedKeys_[0], 1);
+    shortfallText_ = notEnoughCoins->get_component_in_children<engine::Text>(true);
+    shortfallText_.set_label("the text below notEnoughCoins");
+}
+
+void ShowroomHandler::on_enable() {
+    engine::FlareLayer* flares = showroomCamera->object().get_component<engine::FlareLayer>();
+    if (flares == nullptr) {
+        log().warning(describe() + ": the showroom camera has no FlareLayer to follow the lens-flare setting");
+        return;
+    }
+    flares->set_enabled(runtime().prefs().get_int(keys::LensFlares) != 0);
+}
+
+void ShowroomHandler::start() { CheckContent(); }
+
+void ShowroomHandler::CheckContent() const {
+    if (vehiclePrices.size() != VehicleList::count)
+        log().error(describe() + ": " + std::to_string(vehiclePrices.size()) + " vehicle prices for " +
+                    std::to_string(VehicleList::count) + " vehicles; one without a price is not for sale");
+    for (const std::int32_t price : vehiclePrices)
+        if (price < 0) log().error(describe() + ": price " + std::to_string(price) + " is negative");
+}
+
+void ShowroomHandler::update() {
+    const Showroom* showroom = Showroom::Instance(runtime());
+    if (showroom == nullptr) return;
+    carIndex = showroom->carIndex;
+    playerCoins = runtime().prefs().get_int(keys::PlayerCoins);
+
+    if (showroom->arenaMode) ScanForbidden(arenaForbiddenCarIDs);
+    if (showroom->highwayMode) ScanForbidden(highwayForbiddenCarIDs);
+    if (!showroom->arenaMode && !showroom->highwayMode) {
+        forbidden = false;
+        ShowNotice(false);
+    }
+
+    const bool playable = showroom->playerCars.at(static_cast<std::size_t>(carIndex)) != nullptr;
+    if (runtime().prefs().has_key(ownedKeys_.at(static_cast<std::size_t>(carIndex)))) {
+        buyThisVehicle->set_active(false);
+        selectButton->set_active(playable && !forbidden);
+    } else if (ForSale(carIndex)) {
+        buyThisVehicle->set_active(true);
+        selectButton->set_active(false);
+        priceLabel->set_text(std::to_string(vehiclePrices[static_cast<std::size_t>(carIndex)]));
+    } else {
+        buyThisVehicle->set_active(false);
+        selectButton->set_active(false);
+    }
+}
+
+// The first entry that names the vehicle forbids it; an entry before it, or
+// a list without it, clears the flag; an empty list leaves it as it was.
+void ShowroomHandler::ScanForbidden(const std::vector<std::int32_t>& forbiddenIds) {
+    for (const std::int32_t id : forbiddenIds) {
+        if (id == carIndex) {
+            forbidden = true;
+            ShowNotice(true);
+            return;
+        }
+        forbidden = false;
+        ShowNotice(false);
+    }
+}
+
+void ShowroomHandler::ShowNotice(bool shown) { cantSelectThisVehicle->set_active(shown); }
+
+bool ShowroomHandler::ForSale(int index) const {
+    const Showroom* showroom = Showroom::Instance(runtime());
+    return showroom != nullptr && showroom->playerCars.at(static_cast<std::size_t>(index)) != nullptr &&
+           static_cast<std::size_t>(index) < vehiclePrices.size();
+}
+
+void ShowroomHandler::BuyVehicle() {
+    // Read afresh: coins earned or a step taken earlier in this frame count.
+    if (const Showroom* showroom = Showroom::Instance(runtime())) carIndex = showroom->carIndex;
+    playerCoins = runtime().prefs().get_int(keys::PlayerCoins);
+    const std::string& ownedKey = ownedKeys_.at(static_cast<std::size_t>(carIndex));
+    if (!ForSale(carIndex)) {
+        log().warning(describe() + ": " + VehicleList::describe_kind(carIndex) + " is not for sale");
+        return;
+    }
+    if (runtime().prefs().has_key(ownedKey)) return;
+    const std::int32_t price = vehiclePrices[static_cast<std::size_t>(carIndex)];
+    if (playerCoins < price) {
+        notEnoughCoins->set_active(true);
+        shortfallText_->set_text("You have to earn " + std::to_string(std::int64_t{price} - playerCoins) +
+                                 " tokens too. Or you can buy tokens from here!");
+        return;
+    }
+    notEnoughCoins->set_active(false);
+    runtime().prefs().set_int(ownedKey, 1);
+    runtime().prefs().set_int(keys::PlayerCoins, add_saturating(playerCoins, -std::int64_t{price}));
+    runtime().prefs().save();
+}

@@ -1,0 +1,7 @@
+#include "vehicle/frontend/rotateCar.h"
+
+#include "engine/binding/Binder.h"
+
+void rotateCar::bind(engine::Binder<rotateCar>& b) { b.field("sensitivity", &rotateCar::sensitivity); }
+
+void rotateCar::update() { transform().rotate({0.0f, sensitivity, 0.0f}, engine::Space::self); }
