@@ -18,7 +18,9 @@ skip() {
 }
 browser=$(command -v chromium || command -v chromium-browser || true)
 [[ -n "$browser" ]] || skip "no chromium (tools/setup.sh installs it as root)"
-command -v node >/dev/null && command -v npm >/dev/null || skip "no node and npm (tools/setup.sh installs them as root)"
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    skip "no node and npm (tools/setup.sh installs them as root)"
+fi
 installed=$(node -p "require('$node_dir/node_modules/puppeteer-core/package.json').version" 2>/dev/null || true)
 if [[ "$installed" != "$puppeteer_version" ]]; then
     mkdir -p "$node_dir"
