@@ -11,6 +11,7 @@
 #include "commando/frontend/PanelSwitching.h"
 #include "commando/frontend/SelfDestroy.h"
 #include "commando/frontend/WeaponSwitch.h"
+#include "commando/missions/MissionClasses.h"
 #include "core/ScoreManager.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/classes/BuiltinClasses.h"
@@ -31,6 +32,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     registry.add<CrossPromoManager>();
     registry.add<WeaponSwitch>();
     registry.add<GunLockManagemnt>();
+    register_mission_classes(registry);
     register_settings_classes(registry);
     register_ads_classes(registry);
     register_vehicle_frontend_classes(registry);

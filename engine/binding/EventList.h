@@ -11,16 +11,19 @@ namespace engine {
 
 class ComponentClass;
 struct Method;
-class Log;
+class World;
 
 // A designer-set list of calls, as on a button's on_click:
 //     [ { target: /Menu, call: MenuManager.LoadScene, arg: MiddleEast },
 //       { target: /Canvas/Exit, call: SceneObject.set_active, arg: true } ]
 // A call without `arg` to a method that takes a value receives the value the
 // event carries (a dropdown passes its new index). SceneObject.set_active
-// shows or hides the target itself.
+// shows or hides the target itself. A call without `target` goes to the
+// first active component of its class in the scene when it runs: what a
+// template reaches that way (the coin wallet, say) is not part of it.
 struct EventCall {
     Ref<SceneObject> target;
+    bool finds_target = false;                  // no target given: found by class at each call
     const ComponentClass* component = nullptr;  // null for SceneObject.set_active
     const Method* method = nullptr;
     MethodArg arg;
@@ -37,9 +40,9 @@ public:
     const std::vector<EventCall>& calls() const noexcept { return calls_; }
     bool empty() const noexcept { return calls_.empty(); }
 
-    // Calls each entry on the first component of its class on its target.
-    // A failing call is logged and the rest still run.
-    void invoke(const Log& log, const MethodArg& event_value = {}) const;
+    // Calls each entry on the first component of its class on its target,
+    // or in the scene. A failing call is logged and the rest still run.
+    void invoke(const World& world, const MethodArg& event_value = {}) const;
 
 private:
     std::vector<EventCall> calls_;

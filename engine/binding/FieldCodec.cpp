@@ -197,14 +197,18 @@ CompiledEventCall compile_call(const ContentNode& node, FieldContext& context) {
             context.fail(key, "one of target, call, arg");
     const ContentNode* target = node.find("target");
     const ContentNode* call = node.find("call");
-    if (target == nullptr) context.fail(node, "a target: /Path");
     if (call == nullptr || !call->is_scalar()) context.fail(node, "a call: Class.Method");
     const ContentNode* arg = node.find("arg");
 
     CompiledEventCall result;
-    result.target = compile_object_path(*target, context, FieldCodec<Ref<SceneObject>>::type);
-    if (!result.target.index) context.fail(*target, "a target: /Path");
     const std::string& text = call->text;
+    result.finds_target = target == nullptr;
+    if (target != nullptr) {
+        result.target = compile_object_path(*target, context, FieldCodec<Ref<SceneObject>>::type);
+        if (!result.target.index) context.fail(*target, "a target: /Path");
+    } else if (text == EventCall::scene_object_set_active) {
+        context.fail(node, "a target: /Path for SceneObject.set_active");
+    }
     if (text == EventCall::scene_object_set_active) {
         if (arg != nullptr)
             result.arg = read_arg(ArgKind::boolean, *arg, context);
@@ -231,7 +235,7 @@ CompiledEventCall compile_call(const ContentNode& node, FieldContext& context) {
         context.fail(*call, "a method bound by " + component->name() + ", got '" + method_name + "'" +
                                 (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
     }
-    if (!context.object_has(*result.target.index, *component))
+    if (!result.finds_target && !context.object_has(*result.target.index, *component))
         context.fail(*target, "an object with a " + component->name() + " component");
     if (arg == nullptr) {
         result.passes_event_value = result.method->arg != ArgKind::none;
@@ -257,7 +261,8 @@ void FieldCodec<EventList>::apply(EventList& out, const Compiled& calls, Instanc
     out = EventList{};
     for (const CompiledEventCall& compiled : calls) {
         EventCall call;
-        call.target = compiled.target.in(objects);
+        if (!compiled.finds_target) call.target = compiled.target.in(objects);
+        call.finds_target = compiled.finds_target;
         call.component = compiled.component;
         call.method = compiled.method;
         call.arg = compiled.method != nullptr && compiled.method->arg == ArgKind::object && !compiled.passes_event_value
@@ -296,7 +301,9 @@ std::string FieldCodec<EventList>::show(const EventList& list) {
     for (const EventCall& call : list.calls()) {
         if (!first) text += ", ";
         first = false;
-        text += "{target: " + (call.target ? call.target->path() : std::string("null")) + ", call: " + call.label();
+        text +=
+            call.finds_target ? std::string("{") : "{target: " + (call.target ? call.target->path() : "null") + ", ";
+        text += "call: " + call.label();
         if (!call.passes_event_value && call.arg.kind() != ArgKind::none) text += ", arg: " + show_arg(call.arg);
         text += "}";
     }

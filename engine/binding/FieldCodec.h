@@ -205,6 +205,7 @@ struct FieldCodec<const Material*> {
 // against the file, to be bound to each instance.
 struct CompiledEventCall {
     ObjectSlot target;
+    bool finds_target = false;
     const ComponentClass* component = nullptr;  // null for SceneObject.set_active
     const Method* method = nullptr;
     MethodArg arg;

@@ -19,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualityLevels.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/shooter/Enemy.h"
 #include "engine/shooter/FpsPlayer.h"
 #include "engine/shooter/NpcDamage.h"
 #include "engine/shooter/Weapon.h"
@@ -56,6 +57,7 @@ void register_builtin_classes(ClassRegistry& registry) {
     registry.add<WeaponInventory>();
     registry.add<FpsPlayer>();
     registry.add<NpcDamage>();
+    registry.add<Enemy>();
     registry.add<RigidBody>();
     registry.add<BoxCollider>();
     registry.add<SphereCollider>();

@@ -88,6 +88,15 @@ public:
     SceneObject* find(std::string_view name) const;
     SceneObject* find_with_tag(std::string_view tag) const;
     std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+    // Calls `visit` with each of them, building no list: fit for a per-frame
+    // poll. `visit` must not change tags.
+    template <class Visit>
+    void for_each_with_tag(std::string_view tag, Visit&& visit) const {
+        const auto it = tags_.find(tag);
+        if (it == tags_.end()) return;
+        for (SceneObject* object : it->second)
+            if (object->active_in_hierarchy_) visit(*object);
+    }
     // Any active state: for content paths and scripted input.
     SceneObject* find_by_path(std::string_view path) const;
 

@@ -4,6 +4,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -205,6 +206,39 @@ std::optional<Vec3> NavMesh::nearest_point(const Vec3& point, const Vec3& reach)
     const dtStatus status = data_->query->findNearestPoly(&point.x, &reach.x, &data_->filter, &polygon, &nearest.x);
     if (dtStatusFailed(status) || polygon == 0) return std::nullopt;
     return nearest;
+}
+
+int NavMesh::find_path(const Vec3& from, const Vec3& to, std::span<Vec3> corners) const {
+    if (corners.empty()) return 0;
+    constexpr int max_polygons = 256;
+    const Vec3 reach{2, 4, 2};
+    dtNavMeshQuery& query = *data_->query;
+    dtPolyRef start = 0;
+    dtPolyRef end = 0;
+    Vec3 start_point;
+    Vec3 end_point;
+    if (dtStatusFailed(query.findNearestPoly(&from.x, &reach.x, &data_->filter, &start, &start_point.x)) || start == 0)
+        return 0;
+    if (dtStatusFailed(query.findNearestPoly(&to.x, &reach.x, &data_->filter, &end, &end_point.x)) || end == 0)
+        return 0;
+    std::array<dtPolyRef, max_polygons> polygons{};
+    int polygon_count = 0;
+    if (dtStatusFailed(query.findPath(start, end, &start_point.x, &end_point.x, &data_->filter, polygons.data(),
+                                      &polygon_count, max_polygons)) ||
+        polygon_count == 0)
+        return 0;
+    // A partial path ends on its last polygon, as near the goal as it gets.
+    const dtPolyRef last = polygons[static_cast<std::size_t>(polygon_count - 1)];
+    if (last != end) {
+        const Vec3 goal = end_point;
+        query.closestPointOnPoly(last, &goal.x, &end_point.x, nullptr);
+    }
+    int corner_count = 0;
+    if (dtStatusFailed(query.findStraightPath(&start_point.x, &end_point.x, polygons.data(), polygon_count,
+                                              &corners.front().x, nullptr, nullptr, &corner_count,
+                                              static_cast<int>(corners.size()))))
+        return 0;
+    return corner_count;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
     std::vector<std::pair<Vec3, Vec3>> outline() const;
     // The nearest point on the mesh within `reach` of point along each axis.
     std::optional<Vec3> nearest_point(const Vec3& point, const Vec3& reach = {2, 4, 2}) const;
+    // The corners of the shortest walk from the mesh point nearest `from`
+    // towards `to` (as near as the mesh allows), the last one its end, into
+    // `corners`; how many there are, 0 when either end is off the mesh.
+    // A walk with more corners than `corners` holds is cut short.
+    int find_path(const Vec3& from, const Vec3& to, std::span<Vec3> corners) const;
 
     struct Data;
     const Data& data() const noexcept { return *data_; }

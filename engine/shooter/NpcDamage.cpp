@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/binding/Binder.h"
+#include "engine/core/SceneObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/trace/Trace.h"
 
@@ -23,8 +24,8 @@ void NpcDamage::take_damage(float amount) {
         const std::string& path = object().path();
         trace.emit("health", {{"path", path}, {"value", static_cast<double>(hit_points_)}});
     }
-    on_damaged_.invoke(log());
-    if (dead()) on_died_.invoke(log());
+    on_damaged_.invoke(object().world());
+    if (dead()) on_died_.invoke(object().world());
 }
 
 }  // namespace engine

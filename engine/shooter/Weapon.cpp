@@ -2,18 +2,41 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/motion/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/shooter/FpsPlayer.h"
+#include "engine/shooter/NpcDamage.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
+namespace {
+
+// The part of the game that a round hurts: the hit object's, or its nearest
+// ancestor's, so a round in a soldier's arm hurts the soldier.
+template <class Health>
+Health* nearest_health(SceneObject* object) {
+    for (; object != nullptr; object = object->parent())
+        if (Health* health = object->get_component<Health>()) return health;
+    return nullptr;
+}
+
+}  // namespace
 
 void Weapon::bind(Binder<Weapon>& b) {
     b.field("owned", &Weapon::owned_);
     b.field("rounds_in_magazine", &Weapon::rounds_in_magazine_);
     b.field("magazine_capacity", &Weapon::magazine_capacity_).required();
+    b.field("damage", &Weapon::damage_);
+    b.field("fire_rate", &Weapon::fire_rate_);
+    b.field("range", &Weapon::range_);
+    b.field("reload_time", &Weapon::reload_time_);
     b.method("set_owned", &Weapon::set_owned);
     b.method("fire", &Weapon::fire);
     b.method("reload", &Weapon::reload);
@@ -29,7 +52,18 @@ void Weapon::awake() {
                     std::to_string(magazine_capacity_));
         rounds_in_magazine_ = std::clamp(rounds_in_magazine_, 0, magazine_capacity_);
     }
+    const auto at_least_zero = [this](const char* field, float& value) {
+        if (value >= 0.0f) return;
+        log().error(describe() + ": " + field + " " + std::to_string(value) + " is below 0");
+        value = 0.0f;
+    };
+    at_least_zero("damage", damage_);
+    at_least_zero("fire_rate", fire_rate_);
+    at_least_zero("range", range_);
+    at_least_zero("reload_time", reload_time_);
 }
+
+void Weapon::on_disable() { reloading_ = false; }
 
 void Weapon::set_owned(bool owned) {
     if (owned == owned_) return;
@@ -40,10 +74,59 @@ void Weapon::set_owned(bool owned) {
     trace.emit("owned", {{"path", path}, {"value", owned_}});
 }
 
-void Weapon::fire() {
-    if (rounds_in_magazine_ > 0) --rounds_in_magazine_;
+bool Weapon::ready() const noexcept {
+    return is_active_and_enabled() && !reloading_ && rounds_in_magazine_ > 0 && fire_rate_ > 0.0f &&
+           runtime().time().time() + Time::due_tolerance >= next_shot_;
 }
 
-void Weapon::reload() { rounds_in_magazine_ = magazine_capacity_; }
+Ray Weapon::aim() const {
+    if (const Camera* camera = Camera::main(runtime())) return camera->viewport_point_to_ray({0.5f, 0.5f});
+    return Ray(transform().position(), transform().forward());
+}
+
+// Rounds fly through trigger zones, which are no matter.
+std::optional<RaycastHit> Weapon::aimed_at() const {
+    Runtime& game = runtime();
+    return Physics::raycast(game, aim(), range_, Physics::default_raycast_layers(game), QueryTriggers::ignore);
+}
+
+void Weapon::fire() {
+    if (!ready()) return;
+    --rounds_in_magazine_;
+    next_shot_ = runtime().time().time() + 1.0 / fire_rate_;
+    const std::optional<RaycastHit> hit = aimed_at();
+    SceneObject* struck = hit ? &hit->transform->object() : nullptr;
+    record_shot(hit ? &*hit : nullptr);
+    if (NpcDamage* target = nearest_health<NpcDamage>(struck))
+        target->take_damage(damage_);
+    else if (FpsPlayer* player = nearest_health<FpsPlayer>(struck))
+        player->take_damage(damage_);
+}
+
+void Weapon::record_shot(const RaycastHit* hit) const {
+    const Trace& trace = runtime().trace();
+    if (!trace.listening()) return;
+    const std::string& weapon = object().path();
+    const std::string_view struck = hit ? std::string_view(hit->transform->object().path()) : "none";
+    trace.emit("shot", {{"weapon", weapon}, {"hit", struck}});
+}
+
+void Weapon::reload() {
+    if (reloading_ || rounds_in_magazine_ == magazine_capacity_) return;
+    if (reload_time_ <= 0.0f) {
+        rounds_in_magazine_ = magazine_capacity_;
+        return;
+    }
+    reloading_ = true;
+    reloaded_at_ = runtime().time().time() + reload_time_;
+}
+
+// A due time rather than a routine: reloading over and over in a long fight
+// allocates nothing.
+void Weapon::update() {
+    if (!reloading_ || runtime().time().time() + Time::due_tolerance < reloaded_at_) return;
+    rounds_in_magazine_ = magazine_capacity_;
+    reloading_ = false;
+}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/binding/Binder.h"
+#include "engine/core/SceneObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/trace/Trace.h"
 
@@ -28,6 +29,6 @@ std::string Button::refuses_press() const {
     return {};
 }
 
-void Button::press() { on_click_.invoke(log()); }
+void Button::press() { on_click_.invoke(object().world()); }
 
 }  // namespace engine

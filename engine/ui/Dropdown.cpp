@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/binding/Binder.h"
+#include "engine/core/SceneObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/trace/Trace.h"
 
@@ -27,7 +28,7 @@ std::string_view Dropdown::label() const noexcept {
 }
 
 void Dropdown::set_value(int value) {
-    if (assign(value)) on_value_changed_.invoke(log(), MethodArg(static_cast<std::int32_t>(this->value())));
+    if (assign(value)) on_value_changed_.invoke(object().world(), MethodArg(static_cast<std::int32_t>(this->value())));
 }
 
 void Dropdown::set_value_without_notify(int value) { assign(value); }

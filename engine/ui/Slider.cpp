@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/binding/Binder.h"
+#include "engine/core/SceneObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/trace/Trace.h"
 
@@ -23,7 +24,7 @@ float Slider::value() const noexcept {
 }
 
 void Slider::set_value(float value) {
-    if (assign(value)) on_value_changed_.invoke(log(), MethodArg(this->value()));
+    if (assign(value)) on_value_changed_.invoke(object().world(), MethodArg(this->value()));
 }
 
 void Slider::set_value_without_notify(float value) { assign(value); }

@@ -45,7 +45,10 @@ TEST(ArmoryMission, TheChosenWeaponIsInHandAndOnlyFlagsOfOneAreOwned) {
     for (const std::string& name : weapons) EXPECT_EQ(game.shown("/Player/" + name), name == "Carbine") << name;
     EXPECT_EQ(game.text("/Canvas/Ammo"), "30/30");
 
-    for (int shot = 0; shot < 3; ++shot) game.call("/Player/Carbine#Weapon.fire");
+    for (int shot = 0; shot < 3; ++shot) {
+        game.call("/Player/Carbine#Weapon.fire");
+        game.run(0.5);  // past the weapon's fire rate
+    }
     EXPECT_EQ(game.text("/Canvas/Ammo"), "27/30") << "the display follows the magazine";
 
     game.call("/Player#WeaponInventory.select=6");

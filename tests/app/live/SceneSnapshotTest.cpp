@@ -34,7 +34,9 @@ TEST_F(SceneSnapshotTest, TheMapShowsFootprintsOfShapesAndTheActorsButNotTheLogi
     const SceneSnapshot snapshot = session.snapshot();
     std::vector<std::string> paths;
     for (const ObjectView& view : snapshot.objects) paths.push_back(view.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{"/Block", "/Player"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/Block", "/Player", "/Player/Eyes"}));
+    EXPECT_TRUE(object(snapshot, "/Player/Eyes")->camera);
+    EXPECT_FALSE(object(snapshot, "/Player")->camera);
 
     const ObjectView& block = *object(snapshot, "/Block");
     ASSERT_EQ(block.shapes.size(), 1u);

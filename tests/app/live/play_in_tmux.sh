@@ -33,6 +33,18 @@ wait_for() {
     fail "never showed /$1/"
 }
 keys() { tmux -L "$socket" send-keys -t play "$@"; }
+# Sends the key $2 every half second until the screen shows $1: a weapon
+# takes a while between shots.
+keys_until() {
+    for _ in $(seq 40); do
+        keys "$2"
+        for _ in 1 2 3 4 5; do
+            screen | grep -Eq -- "$1" && return 0
+            sleep 0.1
+        done
+    done
+    fail "never showed /$1/"
+}
 start() {
     [[ -z "$socket" ]] || tmux -L "$socket" kill-server 2>/dev/null || true
     games=$((games + 1))
@@ -75,11 +87,12 @@ grep -q "AdsRemoved" "$dir/prefs.yaml" || fail "quitting saved no preferences"
 replayed=$("$outrider" replay "$dir/menu.rec") || fail "the recording does not replay: $replayed"
 [[ "$replayed" == identical* ]] || fail "the recording does not replay identically: $replayed"
 start --scene MiddleEast
-wait_for "weapon Sidearm 12/12"
-keys Space Space Space
-wait_for "weapon Sidearm 9/12"
+wait_for "hit points 100  weapon Sidearm 12/12"
+keys Space
+wait_for "weapon Sidearm 11/12"
+keys_until "weapon Sidearm 10/12" Space
 keys r
-wait_for "weapon Sidearm 12/12"
+wait_for "hit points 100  weapon Sidearm 12/12"
 keys w
 wait_for "axis name=Vertical value=1"
 wait_for "axis name=Vertical value=0"

@@ -149,13 +149,33 @@ TEST(EventList, CallsEachEntryAndLogsTheOnesThatFail) {
     h.runtime.destroy(h.object("/Panel/Gone"));
     h.frames(1);
     h.log().clear();
-    h.component<Trigger>("/Panel").on_fire.invoke(h.runtime.log(), engine::MethodArg(3));
+    h.component<Trigger>("/Panel").on_fire.invoke(h.runtime.world(), engine::MethodArg(3));
     EXPECT_EQ(h.log(), (std::vector<std::string>{"screen.say hello", "dial 3", "dial 9", "screen.ping"}))
         << "an entry without arg receives the event's value";
     const auto errors = h.errors();
     ASSERT_EQ(errors.size(), 2u) << h.trace.text();
     EXPECT_NE(errors[0].find("Event call Recorder.Ping: target is destroyed"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("Grumpy on /Panel/Screen: Ping failed: not now"), std::string::npos) << errors[1];
+}
+
+TEST(EventList, ACallWithoutTargetGoesToTheFirstActiveComponentOfItsClass) {
+    EngineHarness h = harness();
+    h.runtime.boot("Events");
+    h.frames(1);
+    const engine::EventList& calls = h.component<Trigger>("/Caller").on_fire;
+    EXPECT_EQ(engine::FieldCodec<engine::EventList>::show(calls), "[{call: Dial.Set, arg: 5}]");
+    h.log().clear();
+    calls.invoke(h.runtime.world());
+    EXPECT_EQ(h.log(), (std::vector<std::string>{"dial 5"}));
+    EXPECT_TRUE(h.errors().empty());
+
+    h.object("/Panel/Dial").set_active(false);
+    h.log().clear();
+    calls.invoke(h.runtime.world());
+    EXPECT_TRUE(h.log().empty()) << "the inactive dials are not called";
+    ASSERT_EQ(h.errors().size(), 1u);
+    EXPECT_NE(h.errors()[0].find("Event call Dial.Set: no active Dial in the scene"), std::string::npos)
+        << h.errors()[0];
 }
 
 }  // namespace

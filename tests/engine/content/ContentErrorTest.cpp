@@ -236,6 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "  components:\n"
                   "    - Typed: { events: [ { target: /Root, call: Typed.Set, arg: x } ] }\n",
                   "3:65", "/Root: Typed.events: expected a 32-bit integer, got 'x'"},
+        ErrorCase{"EventCallSetActiveWithoutTarget",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - Typed: { events: [ { call: SceneObject.set_active, arg: true } ] }\n",
+                  "3:26", "/Root: Typed.events: expected a target: /Path for SceneObject.set_active"},
         ErrorCase{"EventCallUnknownKey",
                   "- name: Root\n"
                   "  components:\n"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "engine/navigation/NavigationWorld.h"
@@ -34,6 +36,34 @@ struct Walled : testing::Test {
 
     NavigationWorld navigation;
 };
+
+TEST_F(Walled, APathQueryGivesTheCornersRoundTheWall) {
+    const NavMesh& mesh = *navigation.mesh();
+    std::array<Vec3, 16> corners{};
+    // Straight across open floor: where it starts and where it ends.
+    ASSERT_EQ(mesh.find_path({-5, 0, 5}, {5, 0, 12}, corners), 2);
+    EXPECT_TRUE(near(corners[0], {-5, 0, 5}, 0.2f));
+    EXPECT_TRUE(near(corners[1], {5, 0, 12}, 0.2f));
+
+    // Through the wall: round its open end at x = 9, never across it.
+    const int count = mesh.find_path({-5, 0, -5}, {-5, 0, 5}, corners);
+    ASSERT_GE(count, 3);
+    EXPECT_TRUE(near(corners[static_cast<std::size_t>(count - 1)], {-5, 0, 5}, 0.2f));
+    for (int i = 1; i + 1 < count; ++i) EXPECT_GT(corners[static_cast<std::size_t>(i)].x, 9.0f) << i;
+    // A list too short for every corner holds the first ones.
+    std::array<Vec3, 2> two{};
+    EXPECT_EQ(mesh.find_path({-5, 0, -5}, {-5, 0, 5}, two), 2);
+    EXPECT_TRUE(near(two[1], corners[1], 1e-4f));
+
+    // Onto the block no one can climb: as near as the floor allows, beside it.
+    const int partial = mesh.find_path({0, 0, 5}, {-10, 3, 10}, corners);
+    ASSERT_GE(partial, 2);
+    EXPECT_GT(distance(corners[static_cast<std::size_t>(partial - 1)], {-10, 0, 10}), 2.0f);
+
+    // Far off the mesh, or into a list with no room: nothing.
+    EXPECT_EQ(mesh.find_path({0, 0, 0}, {100, 0, 100}, corners), 0);
+    EXPECT_EQ(mesh.find_path({-5, 0, 5}, {5, 0, 12}, std::span<Vec3>()), 0);
+}
 
 TEST_F(Walled, AnAgentWalksAroundTheWallToItsDestination) {
     const NavAgentId agent = navigation.add_agent({}, {-5, 0, -5});

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/binding/EventList.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec3.h"
+
+namespace engine {
+
+template <class T>
+class Binder;
+class FpsPlayer;
+class NavMeshAgent;
+class NpcDamage;
+
+// How an enemy leaves the fight: its whole body goes at once, or its parts
+// fall apart as free rigid bodies.
+enum class DeathPath { plain, ragdoll };
+constexpr std::array<std::string_view, 2> enum_names(DeathPath) { return {"plain", "ragdoll"}; }
+
+// A foe of the shooter framework, on an object tagged "Enemy" with a
+// NavMeshAgent, its NpcDamage and (so that rounds find it where it walks) a
+// kinematic RigidBody with its colliders:
+//     - Enemy:
+//         attack_range: 2.5     # metres from the player within which it attacks
+//         attack_rate: 1        # attacks a second
+//         attack_damage: 10     # hit points an attack takes from the player
+//         death: plain          # or ragdoll
+//         parts: [ /Soldier/Torso, /Soldier/Head ]   # ragdoll: what falls apart
+//         part_mass: 8          # kilograms of each fallen part
+//         corpse_time: 8        # seconds the fallen parts stay
+//         kill_counter: EnemyKilled                  # stored count raised by each kill
+//         on_killed: [ { call: ScoreManager.AddScore, arg: 100 } ]
+// It walks to the player (the scene's FpsPlayer) and, within attack range,
+// stops and attacks at its rate, the first attack as it arrives. When its
+// hit points run out it dies once, recorded as
+// {"event":"died","path":…,"death":"plain"|"ragdoll"}: the kill is counted
+// in the stored kill_counter (read, add 1, store; 0 when missing), on_killed
+// runs, and no active object tagged "Enemy" is left of it. A plain death
+// takes the object away; a ragdoll death first lets go of its parts, which
+// fall as rigid bodies of their own for corpse_time.
+class Enemy : public Component {
+    ENGINE_COMPONENT(Enemy, Component)
+public:
+    static void bind(Binder<Enemy>& b);
+
+    bool dead() const noexcept { return dead_; }
+    DeathPath death() const noexcept { return death_; }
+
+    void awake() override;
+    void update() override;
+
+private:
+    void chase(const FpsPlayer& player);
+    void attack(FpsPlayer& player);
+    void die();
+    void credit_kill() const;
+    void fall_apart();
+
+    float attack_range_ = 2.5f;
+    float attack_rate_ = 1.0f;
+    float attack_damage_ = 10.0f;
+    DeathPath death_ = DeathPath::plain;
+    std::vector<Ref<SceneObject>> parts_;
+    float part_mass_ = 8.0f;
+    float corpse_time_ = 8.0f;
+    std::string kill_counter_;
+    EventList on_killed_;
+
+    Ref<NavMeshAgent> agent_;
+    Ref<NpcDamage> damage_;
+    Ref<FpsPlayer> player_;
+    bool dead_ = false;
+    bool chasing_ = false;
+    Vec3 chased_to_;
+    double next_attack_ = 0.0;  // game time
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Vec3.h"
+
+namespace engine {
+
+class FpsPlayer;
+class SceneObject;
+
+// Plays the player in headless runs. Each frame it picks the nearest living
+// target (an active object tagged "Enemy" or "Flesh" whose NpcDamage has hit
+// points left) that the camera sees; turns to it at the player's autopilot
+// turn speed; fires while the centre ray is on it; reloads an empty magazine
+// (or any magazine not full while nothing is in sight); and walks towards it
+// over the navigation mesh while it is farther than the engage distance.
+// With nothing in sight it walks to the nearest living target, wherever it
+// is. Everything it decides follows from the scene, so a run replays.
+class PlayerAutopilot {
+public:
+    void steer(FpsPlayer& player);
+
+private:
+    static constexpr int max_corners = 16;
+
+    // Sets the player walking towards `goal` along the mesh, planning the
+    // path again every half second or when the goal moves away.
+    void walk_towards(FpsPlayer& player, const Vec3& goal);
+
+    std::array<Vec3, max_corners> corners_{};
+    int corner_count_ = 0;
+    int next_corner_ = 0;
+    Vec3 planned_goal_;
+    double replan_at_ = -1.0;
+};
+
+}  // namespace engine
