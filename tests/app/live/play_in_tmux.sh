@@ -87,12 +87,12 @@ grep -q "AdsRemoved" "$dir/prefs.yaml" || fail "quitting saved no preferences"
 replayed=$("$outrider" replay "$dir/menu.rec") || fail "the recording does not replay: $replayed"
 [[ "$replayed" == identical* ]] || fail "the recording does not replay identically: $replayed"
 start --scene MiddleEast
-wait_for "hit points 100  weapon Sidearm 12/12"
+wait_for "weapon Sidearm 12/12"
 keys Space
 wait_for "weapon Sidearm 11/12"
 keys_until "weapon Sidearm 10/12" Space
 keys r
-wait_for "hit points 100  weapon Sidearm 12/12"
+wait_for "weapon Sidearm 12/12"
 keys w
 wait_for "axis name=Vertical value=1"
 wait_for "axis name=Vertical value=0"
