@@ -127,7 +127,17 @@ bool on_map(const SceneObject& object, const ObjectView& view) {
 // belong to the screen, not to the world.
 bool is_canvas(const SceneObject& root) { return root.components().empty() && holds_ui(root); }
 
-void add_object(const SceneObject& object, const engine::Camera* main_camera, SceneSnapshot& snapshot) {
+// The shortest walk on the mesh, as an agent steers along it.
+std::vector<Vec3> route(const engine::NavMesh* mesh, const Vec3& from, const Vec3& to) {
+    constexpr std::size_t most_corners = 64;
+    if (mesh == nullptr) return {};
+    std::vector<Vec3> corners(most_corners);
+    corners.resize(static_cast<std::size_t>(mesh->find_path(from, to, corners)));
+    return corners;
+}
+
+void add_object(const SceneObject& object, const engine::Camera* main_camera, const engine::NavMesh* mesh,
+                SceneSnapshot& snapshot) {
     if (!object.active_self() || has_ui(object)) return;
     ObjectView view;
     view.path = object.path();
@@ -138,18 +148,27 @@ void add_object(const SceneObject& object, const engine::Camera* main_camera, Sc
         view.components.push_back(component->class_name());
         if (!component->enabled()) continue;
         if (const auto* collider = dynamic_cast<const engine::Collider*>(component)) add_shapes(*collider, view.shapes);
-        if (const auto* agent = dynamic_cast<const engine::NavMeshAgent*>(component); agent && agent->has_path())
+        if (const auto* agent = dynamic_cast<const engine::NavMeshAgent*>(component); agent && agent->has_path()) {
             view.destination = agent->destination();
+            view.route = route(mesh, view.position, *view.destination);
+        }
         if (component == main_camera) view.camera = true;
     }
     if (on_map(object, view)) snapshot.objects.push_back(std::move(view));
-    for (const SceneObject* child : object.children()) add_object(*child, main_camera, snapshot);
+    for (const SceneObject* child : object.children()) add_object(*child, main_camera, mesh, snapshot);
+}
+
+const engine::NavMesh* navigation_mesh(engine::Runtime& runtime) {
+    const engine::NavigationScene* navigation = engine::NavigationScene::find(runtime);
+    return navigation == nullptr ? nullptr : navigation->world().mesh();
 }
 
 void add_objects(engine::Runtime& runtime, SceneSnapshot& snapshot) {
     const engine::Camera* main_camera = engine::Camera::main(runtime);
+    const engine::NavMesh* mesh = navigation_mesh(runtime);
     for (const SceneObject* root : runtime.world().roots())
-        if (!is_canvas(*root)) add_object(*root, main_camera, snapshot);
+        if (!is_canvas(*root)) add_object(*root, main_camera, mesh, snapshot);
+    if (mesh != nullptr) snapshot.navigation_outline = mesh->outline();
 }
 
 void add_elements(const SceneObject& object, PanelView& panel) {
@@ -210,8 +229,6 @@ SceneSnapshot take_snapshot(engine::Runtime& runtime) {
     snapshot.autopilot = runtime.autopilot();
     add_objects(runtime, snapshot);
     add_panels(runtime, snapshot);
-    if (engine::NavigationScene* navigation = engine::NavigationScene::find(runtime))
-        if (const engine::NavMesh* mesh = navigation->world().mesh()) snapshot.navigation_outline = mesh->outline();
 
     const engine::Prefs& prefs = runtime.prefs();
     const ScoreManager* wallet = runtime.find_object_of_type<ScoreManager>();

@@ -31,6 +31,7 @@ struct ObjectView {
     std::vector<std::string> components;  // class names, in the object's order
     std::vector<ShapeView> shapes;
     std::optional<engine::Vec3> destination;  // a navigation agent's, while it has a path
+    std::vector<engine::Vec3> route;          // the corners of its walk there, the last its end
     bool camera = false;                      // the main camera
 };
 

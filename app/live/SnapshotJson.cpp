@@ -30,6 +30,11 @@ json object_json(const ObjectView& object) {
               {"shapes", std::move(shapes)},
               {"camera", object.camera}};
     if (object.destination) made["destination"] = point(*object.destination);
+    if (!object.route.empty()) {
+        json route = json::array();
+        for (const engine::Vec3& corner : object.route) route.push_back(point(corner));
+        made["route"] = std::move(route);
+    }
     return made;
 }
 

@@ -117,6 +117,8 @@ function draw() {
     camera.z = followed.position[2];
   }
   grid();
+  for (const object of state.objects) for (const shape of object.shapes) drawShape(shape, colourOf(object));
+  // Over the ground it lies on.
   context.strokeStyle = "#3f7fbf";
   context.beginPath();
   for (const [x1, z1, x2, z2] of state.navigation) {
@@ -126,15 +128,19 @@ function draw() {
     context.lineTo(qx, qy);
   }
   context.stroke();
-  for (const object of state.objects) for (const shape of object.shapes) drawShape(shape, colourOf(object));
   const target = hovered();
   for (const object of state.objects) {
     const colour = colourOf(object);
     const [px, py] = toScreen(object.position[0], object.position[2]);
     if (object.destination) {
+      // The walk on the mesh when known, else straight to the destination.
+      const corners = object.route || [object.destination];
       context.setLineDash([3, 3]);
-      arrow(object.position, [object.destination[0] - object.position[0], 0,
-        object.destination[2] - object.position[2]], 1, object === target ? "#ffffff" : "#c080ff");
+      context.strokeStyle = object === target ? "#ffffff" : "#c080ff";
+      context.beginPath();
+      context.moveTo(px, py);
+      for (const corner of corners) context.lineTo(...toScreen(corner[0], corner[2]));
+      context.stroke();
       context.setLineDash([]);
     }
     context.fillStyle = colour;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/live/LiveSession.h"
 #include "app/live/SceneSnapshot.h"
@@ -13,6 +14,7 @@ struct SceneSnapshotTest : ::testing::Test {
         RunOptions options;
         options.content = testing_support::test_data("live");
         options.set_ints = {{"HightScore", 250}};
+        options.calls = {"0:/Walker#NavMeshAgent.go_to=/Goal"};
         return options;
     }
 
@@ -34,7 +36,8 @@ TEST_F(SceneSnapshotTest, TheMapShowsFootprintsOfShapesAndTheActorsButNotTheLogi
     const SceneSnapshot snapshot = session.snapshot();
     std::vector<std::string> paths;
     for (const ObjectView& view : snapshot.objects) paths.push_back(view.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{"/Block", "/Player", "/Player/Eyes"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"/Block", "/Floor", "/Wall", "/Walker", "/Goal", "/Player", "/Player/Eyes"}));
     EXPECT_TRUE(object(snapshot, "/Player/Eyes")->camera);
     EXPECT_FALSE(object(snapshot, "/Player")->camera);
 
@@ -61,6 +64,25 @@ TEST_F(SceneSnapshotTest, TheMapShowsFootprintsOfShapesAndTheActorsButNotTheLogi
     EXPECT_EQ(player.components, (std::vector<std::string>{"FpsPlayer", "RigidBody", "SphereCollider"}));
     EXPECT_EQ(snapshot.hit_points, 80.0f);
     EXPECT_EQ(snapshot.player_speed, 0.0f);
+}
+
+TEST_F(SceneSnapshotTest, AnAgentsWalkRoundTheWallAndTheMeshsBorderAreOnTheMap) {
+    const SceneSnapshot snapshot = session.snapshot();
+    const ObjectView& walker = *object(snapshot, "/Walker");
+    ASSERT_TRUE(walker.destination);
+    EXPECT_NEAR(walker.destination->z, -15.0f, 0.3f);
+    ASSERT_FALSE(walker.route.empty());
+    EXPECT_NEAR(walker.route.back().z, -15.0f, 0.3f);
+    // The wall is open at its +X end only.
+    EXPECT_TRUE(std::any_of(walker.route.begin(), walker.route.end(), [](const auto& corner) { return corner.x > 6; }));
+
+    ASSERT_FALSE(snapshot.navigation_outline.empty());
+    for (const auto& [from, to] : snapshot.navigation_outline)
+        for (const engine::Vec3& corner : {from, to}) {
+            EXPECT_LE(std::abs(corner.x), 10.0f);
+            EXPECT_GE(corner.z, -30.0f);
+            EXPECT_LE(corner.z, -10.0f);
+        }
 }
 
 TEST_F(SceneSnapshotTest, PanelsAreTheVisibleScreensWithTheirTextsPicturesAndButtons) {
