@@ -32,7 +32,7 @@ void describe(const engine::ClassInfo& type, std::ostream& out) {
     out << "  methods:" << (methods.empty() ? " none" : "") << '\n';
     for (const engine::Method* method : methods)
         out << "    " << method->name << "(" << (method->arg == engine::ArgKind::none ? "" : to_string(method->arg))
-            << ")\n";
+            << (method->names_scene ? ": a scene of build.yaml" : "") << ")\n";
     out << "  callbacks:";
     bool any = false;
     for (std::size_t i = 0; i < engine::callback_count; ++i) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/ScoreManager.h"
 #include "engine/core/Log.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr std::string_view rewardedPlacement = "rewardedVideo";
 constexpr std::int32_t videoReward = 2000;
 
-void HandleShowResult(engine::Runtime& runtime, engine::VideoShowResult result) {
+void HandleShowResult(engine::Runtime& runtime, engine::VideoShowResult result, const VideoReward& reward) {
     switch (result) {
         case engine::VideoShowResult::failed:
             runtime.log().error("The ad failed to be shown.");
@@ -27,16 +28,23 @@ void HandleShowResult(engine::Runtime& runtime, engine::VideoShowResult result) 
             runtime.log().info("The ad was successfully shown.");
             // The payment lands at the start of the next frame, after the
             // frame's other ad events have been heard.
-            runtime.post([&runtime] { ScoreManager::Credit(runtime, videoReward); });
+            runtime.post([&runtime, reward] { reward(runtime); });
             break;
     }
 }
 
 }  // namespace
 
+bool RewardedVideoReady(engine::Runtime& runtime) { return runtime.ads().video().is_ready(rewardedPlacement); }
+
 void ShowRewardedVideo(engine::Runtime& runtime) {
-    engine::VideoNetwork& video = runtime.ads().video();
-    if (!video.is_ready(rewardedPlacement)) return;
-    video.show(rewardedPlacement,
-               [&runtime](const std::string&, engine::VideoShowResult result) { HandleShowResult(runtime, result); });
+    ShowRewardedVideo(runtime, [](engine::Runtime& paid) { ScoreManager::Credit(paid, videoReward); });
+}
+
+void ShowRewardedVideo(engine::Runtime& runtime, VideoReward reward) {
+    if (!RewardedVideoReady(runtime)) return;
+    runtime.ads().video().show(rewardedPlacement,
+                               [&runtime, reward = std::move(reward)](const std::string&, engine::VideoShowResult result) {
+                                   HandleShowResult(runtime, result, reward);
+                               });
 }

@@ -25,7 +25,7 @@ void MenuManager::bind(engine::Binder<MenuManager>& b) {
     b.field("LoadingSplash", &MenuManager::LoadingSplash).required();
     b.field("moreGamesLink", &MenuManager::moreGamesLink).required();
     b.field("rateLink", &MenuManager::rateLink).required();
-    b.method("LoadScene", &MenuManager::LoadScene);
+    b.method("LoadScene", &MenuManager::LoadScene).names_scene();
     b.method("Showroom", &MenuManager::Showroom);
     b.method("VehicleMode", &MenuManager::VehicleMode);
     b.method("yes", &MenuManager::yes);

@@ -37,6 +37,8 @@ public:
     bool is_playing() const noexcept;
     bool is_playing(std::string_view clip) const noexcept;
     const std::vector<std::string>& clips() const noexcept { return clips_; }
+    // The clip that plays when the component comes alive; empty for none.
+    const std::string& default_clip() const noexcept { return default_clip_; }
     // Seconds: default_length for a clip the content gives no length, 0 for
     // a clip it does not have.
     float length(std::string_view clip) const noexcept;

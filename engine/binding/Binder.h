@@ -59,33 +59,47 @@ public:
         return FieldOptions(info_.fields_.back());
     }
 
+    class MethodOptions {
+    public:
+        explicit MethodOptions(Method& method) : method_(method) {}
+        // The text argument names a scene: `outrider check` and the content
+        // loader refuse a call whose argument is not in build.yaml.
+        MethodOptions& names_scene() {
+            method_.names_scene = true;
+            return *this;
+        }
+
+    private:
+        Method& method_;
+    };
+
     template <class Owner>
-    void method(const char* name, void (Owner::*fn)()) {
-        add(name, ArgKind::none, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); });
+    MethodOptions method(const char* name, void (Owner::*fn)()) {
+        return add(name, ArgKind::none, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); });
     }
     template <class Owner>
-    void method(const char* name, void (Owner::*fn)(int)) {
-        add(name, ArgKind::integer, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_int()); });
+    MethodOptions method(const char* name, void (Owner::*fn)(int)) {
+        return add(name, ArgKind::integer, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_int()); });
     }
     template <class Owner>
-    void method(const char* name, void (Owner::*fn)(float)) {
-        add(name, ArgKind::real, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_float()); });
+    MethodOptions method(const char* name, void (Owner::*fn)(float)) {
+        return add(name, ArgKind::real, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_float()); });
     }
     template <class Owner>
-    void method(const char* name, void (Owner::*fn)(bool)) {
-        add(name, ArgKind::boolean, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_bool()); });
+    MethodOptions method(const char* name, void (Owner::*fn)(bool)) {
+        return add(name, ArgKind::boolean, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_bool()); });
     }
     template <class Owner>
-    void method(const char* name, void (Owner::*fn)(std::string)) {
-        add(name, ArgKind::text, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_string()); });
+    MethodOptions method(const char* name, void (Owner::*fn)(std::string)) {
+        return add(name, ArgKind::text, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_string()); });
     }
     template <class Owner>
-    void method(const char* name, void (Owner::*fn)(const std::string&)) {
-        add(name, ArgKind::text, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_string()); });
+    MethodOptions method(const char* name, void (Owner::*fn)(const std::string&)) {
+        return add(name, ArgKind::text, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_string()); });
     }
     template <class Owner>
-    void method(const char* name, void (Owner::*fn)(SceneObject*)) {
-        add(name, ArgKind::object, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_object()); });
+    MethodOptions method(const char* name, void (Owner::*fn)(SceneObject*)) {
+        return add(name, ArgKind::object, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a.as_object()); });
     }
 
     // Lower orders run first within each step of the frame; a catalogue that
@@ -93,8 +107,9 @@ public:
     void execution_order(int order) { info_.execution_order_ = order; }
 
 private:
-    void add(const char* name, ArgKind arg, std::function<void(Component&, const MethodArg&)> call) {
+    MethodOptions add(const char* name, ArgKind arg, std::function<void(Component&, const MethodArg&)> call) {
         info_.methods_.push_back(Method{name, arg, std::move(call)});
+        return MethodOptions(info_.methods_.back());
     }
 
     ClassInfo& info_;

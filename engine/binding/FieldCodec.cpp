@@ -243,6 +243,8 @@ CompiledEventCall compile_call(const ContentNode& node, FieldContext& context) {
         result.object_arg = compile_object_path(*arg, context, FieldCodec<Ref<SceneObject>>::type);
     } else {
         result.arg = read_arg(result.method->arg, *arg, context);
+        if (result.method->names_scene && !context.has_scene(result.arg.as_string()))
+            context.fail(*arg, "the name of a scene in build.yaml, got '" + result.arg.as_string() + "'");
     }
     return result;
 }

@@ -35,6 +35,8 @@ public:
     virtual const PhysicsLayers& layers() const = 0;
     virtual const ClassRegistry& classes() const = 0;
     virtual const ComponentClass* find_class(std::type_index type) const = 0;
+    // Whether the build list names a scene `name`.
+    virtual bool has_scene(std::string_view name) const = 0;
     // Throws a ContentError saying where `at` is and what was expected there.
     [[noreturn]] void fail(const ContentNode& at, std::string_view expected) const;
 

@@ -1,6 +1,9 @@
 #include "engine/content/Prototype.h"
 
+#include <algorithm>
+#include <deque>
 #include <map>
+#include <utility>
 #include <span>
 
 #include "engine/binding/ClassRegistry.h"
@@ -15,9 +18,22 @@ namespace engine {
 
 // Compiles in two passes, so references may point anywhere in the file:
 // first every object and the classes of its components, then every field.
+//
+// An object may be a copy of a template, changed where the entry says so:
+//     - name: Raptor
+//       template: Commando/Dino
+//       transform: { position: [10, 0, 4] }
+//       components: [ { NavMeshAgent: { speed: 4 } } ]
+//       children: [ { name: NameTag, components: [ { AINameTag: { cam: /Player/Camera } } ] } ]
+// A component of a class the template's object already has takes the
+// entry's fields over the template's; a child named like one of the
+// template's is that child, changed the same way; anything else is added.
+// The template's own paths (/Dino/NameTag) become the copy's
+// (/Raptor/NameTag), and messages name the file each line comes from.
 class PrototypeCompiler final : public FieldContext {
 public:
-    PrototypeCompiler(Prototype& out, const ContentLibrary& content) : out_(out), content_(content) {}
+    PrototypeCompiler(Prototype& out, const ContentLibrary& content)
+        : out_(out), content_(content), current_file_(out.file_) {}
 
     // Every error of the file is gathered before the compile fails.
     void objects(const ContentNode& node, bool one_object) {
@@ -30,6 +46,12 @@ public:
     }
 
     std::optional<std::size_t> object_index(std::string_view path) const override {
+        if (!rebase_.from.empty() && path.starts_with(rebase_.from) &&
+            (path.size() == rebase_.from.size() || path[rebase_.from.size()] == '/'))
+            return object_index_in_file(rebase_.to + std::string(path.substr(rebase_.from.size())));
+        return object_index_in_file(path);
+    }
+    std::optional<std::size_t> object_index_in_file(std::string_view path) const {
         const auto it = by_path_.find(path);
         if (it == by_path_.end()) return std::nullopt;
         return it->second;
@@ -44,10 +66,14 @@ public:
     const PhysicsLayers& layers() const override { return content_.layers(); }
     const ClassRegistry& classes() const override { return content_.classes(); }
     const ComponentClass* find_class(std::type_index type) const override { return content_.classes().find(type); }
+    bool has_scene(std::string_view name) const override {
+        const std::vector<std::string>& scenes = content_.build_list();
+        return std::find(scenes.begin(), scenes.end(), name) != scenes.end();
+    }
 
 private:
     std::string failure(const ContentNode& at, std::string_view expected) const override {
-        std::string message = place(out_.file_, at);
+        std::string message = place(current_file_, at);
         if (!current_object_.empty()) message += current_object_ + ": ";
         if (!current_field_.empty()) message += current_field_ + ": ";
         message += "expected ";
@@ -55,11 +81,21 @@ private:
         return message;
     }
 
+    // How the paths of the file being read (a template's) name the objects
+    // of this compile: a path starting with `from` starts with `to` here.
+    // Empty for the compiled file's own paths.
+    struct Rebase {
+        std::string from;
+        std::string to;
+    };
+
     struct PendingFields {
         std::size_t object;
         std::size_t part;
         const ContentNode* fields;  // null when the entry names the class only
         const ContentNode* at;      // the class name, for messages
+        std::string file;           // where the nodes come from
+        Rebase rebase;
     };
 
     template <class V>
@@ -70,25 +106,27 @@ private:
         return value;
     }
 
-    std::size_t construct(const ContentNode& node, std::optional<std::size_t> parent) {
+    // `renamed`: the name a template copy gives the template's root object.
+    std::size_t construct(const ContentNode& node, std::optional<std::size_t> parent,
+                          const ContentNode* renamed = nullptr) {
         current_field_.clear();
         const std::string parent_path = parent ? out_.objects_[*parent].path : std::string();
         current_object_ = parent ? parent_path + "/(object)" : "(object)";
         if (!node.is_map()) fail(node, "an object { name: …, components: […] }");
-        const ContentNode* name = node.find("name");
+        if (renamed == nullptr)
+            if (const ContentNode* from = node.find("template")) return construct_copy(node, *from, parent);
+        const ContentNode* name = renamed != nullptr ? renamed : node.find("name");
         if (name == nullptr || !name->is_scalar() || name->text.empty() || name->text.find('/') != std::string::npos)
             fail(name != nullptr ? *name : node, "a name without '/'");
         const std::string path = parent_path + "/" + name->text;
         // Named first, so that every later message says which object it is about.
         current_object_ = path;
-        for (const ContentNode& key : node.keys)
-            if (key.text != "name" && key.text != "tag" && key.text != "layer" && key.text != "active" &&
-                key.text != "transform" && key.text != "components" && key.text != "children")
-                fail(key, "one of name, tag, layer, active, transform, components, children");
+        check_keys(node, false);
         if (by_path_.contains(path)) fail(*name, "a name not used by a sibling (" + path + " is taken)");
 
         const std::size_t index = out_.objects_.size();
         out_.objects_.emplace_back();
+        copied_.push_back(false);
         by_path_.emplace(path, index);
         {
             Prototype::Object& object = out_.objects_.back();
@@ -96,6 +134,68 @@ private:
             object.path = path;
             object.parent = parent;
         }
+        configure_object(node, index);
+        return index;
+    }
+
+    // `copy`: the entry makes a copy of a template, so it names one.
+    void check_keys(const ContentNode& node, bool copy) {
+        for (const ContentNode& key : node.keys)
+            if (key.text != "name" && key.text != "tag" && key.text != "layer" && key.text != "active" &&
+                key.text != "transform" && key.text != "components" && key.text != "children" &&
+                (!copy || key.text != "template"))
+                fail(key, "one of name, template, tag, layer, active, transform, components, children");
+    }
+
+    // The template's tree under the entry's name (the template's own name
+    // when the entry gives none), then the entry's changes over it.
+    std::size_t construct_copy(const ContentNode& node, const ContentNode& from, std::optional<std::size_t> parent) {
+        const std::string parent_path = parent ? out_.objects_[*parent].path : std::string();
+        if (const ContentNode* given = node.find("name"); given != nullptr && given->is_scalar())
+            current_object_ = parent_path + "/" + given->text;
+        current_field_ = "template";
+        const Template* source = from.is_scalar() ? content_.find_template(from.text) : nullptr;
+        if (source == nullptr) fail(from, FieldCodec<const Template*>::type);
+        for (const std::string& open : expanding_)
+            if (open == source->path) fail(from, "a template that does not contain itself (" + open + " does)");
+        // Kept until the fields are compiled, which read its nodes.
+        const ContentNode& tree = trees_.emplace_back(read_yaml_file(source->file));
+        if (!tree.is_map()) throw ContentError(place(source->file, tree) + "expected one object");
+        const ContentNode* own_name = tree.find("name");
+        if (own_name == nullptr || !own_name->is_scalar()) fail(tree, "a template whose object has a name");
+        const ContentNode* name = node.find("name");
+        if (name == nullptr) name = own_name;
+        current_field_.clear();
+
+        const std::size_t first = out_.objects_.size();
+        std::size_t index = 0;
+        {
+            // The template's lines are read as the template's, until the copy is made or fails.
+            struct Reading {
+                PrototypeCompiler& compiler;
+                std::string file;
+                Rebase rebase;
+                ~Reading() {
+                    compiler.current_file_ = std::move(file);
+                    compiler.rebase_ = std::move(rebase);
+                    compiler.expanding_.pop_back();
+                }
+            } reading{*this, std::exchange(current_file_, source->file),
+                      std::exchange(rebase_, Rebase{"/" + own_name->text, parent_path + "/" + name->text})};
+            expanding_.push_back(source->path);
+            index = construct(tree, parent, name);
+        }
+        for (std::size_t i = first; i < out_.objects_.size(); ++i) copied_[i] = true;
+        current_object_ = out_.objects_[index].path;
+        check_keys(node, true);
+        configure_object(node, index);
+        return index;
+    }
+
+    // The node's tag, layer, active flag, transform, components and children
+    // on the object at `index`, new or a template's copy.
+    void configure_object(const ContentNode& node, std::size_t index) {
+        const std::string path = out_.objects_[index].path;
         if (const ContentNode* tag = node.find("tag"))
             errors_.attempt([&] { out_.objects_[index].tag = read<std::string>(*tag, "tag"); });
         if (const ContentNode* layer = node.find("layer"))
@@ -109,11 +209,28 @@ private:
             current_field_.clear();
             if (!children->is_list()) fail(*children, "a list of objects");
             for (const ContentNode& child : children->items) {
-                errors_.attempt([&] { construct(child, index); });
+                errors_.attempt([&] {
+                    if (const auto copied = copied_child(index, child)) {
+                        current_object_ = out_.objects_[*copied].path;
+                        check_keys(child, false);
+                        configure_object(child, *copied);
+                    } else {
+                        construct(child, index);
+                    }
+                });
                 current_object_ = path;
             }
         }
-        return index;
+    }
+
+    // The template's child of the copy at `index` that `child` names.
+    std::optional<std::size_t> copied_child(std::size_t index, const ContentNode& child) const {
+        if (!copied_[index] || !child.is_map() || child.find("template") != nullptr) return std::nullopt;
+        const ContentNode* name = child.find("name");
+        if (name == nullptr || !name->is_scalar()) return std::nullopt;
+        const auto found = object_index_in_file(out_.objects_[index].path + "/" + name->text);
+        if (!found || !copied_[*found] || out_.objects_[*found].parent != index) return std::nullopt;
+        return found;
     }
 
     std::int32_t read_layer(const ContentNode& node) {
@@ -182,16 +299,29 @@ private:
         if (type->is_abstract()) fail(*class_node, "a class that can be made (" + type->name() + " is abstract)");
         if (fields != nullptr && !fields->is_null() && !fields->is_map()) fail(*fields, "a map of fields");
         Prototype::Object& object = out_.objects_[index];
-        object.parts.push_back({type, true, {}});
-        pending_.push_back({index, object.parts.size() - 1, fields, class_node});
+        std::size_t part = object.parts.size();
+        if (copied_[index])
+            for (std::size_t p = 0; p < object.parts.size(); ++p)
+                if (object.parts[p].type == type) {
+                    part = p;
+                    break;
+                }
+        if (part == object.parts.size()) object.parts.push_back({type, true, {}});
+        pending_.push_back({index, part, fields, class_node, current_file_, rebase_});
     }
 
     void configure() {
+        // A part a template copy changes has several entries: a required
+        // field may come from any of them.
+        std::map<std::pair<std::size_t, std::size_t>, const PendingFields*> last_entry;
+        for (const PendingFields& pending : pending_) last_entry[{pending.object, pending.part}] = &pending;
         for (const PendingFields& pending : pending_) {
             Prototype::Object& object = out_.objects_[pending.object];
             Prototype::Part& part = object.parts[pending.part];
             const ClassInfo& type = *part.type;
             current_object_ = object.path;
+            current_file_ = pending.file;
+            rebase_ = pending.rebase;
             const ContentNode* fields =
                 pending.fields != nullptr && pending.fields->is_map() ? pending.fields : nullptr;
             if (fields != nullptr) {
@@ -209,8 +339,9 @@ private:
                     });
                 }
             }
+            if (last_entry[{pending.object, pending.part}] != &pending) continue;
             for (const FieldInfo* field : type.fields()) {
-                if (!field->required || (fields != nullptr && fields->find(field->name) != nullptr)) continue;
+                if (!field->required || given(pending.object, pending.part, field->name)) continue;
                 current_field_ = type.name() + "." + field->name;
                 errors_.attempt([&] { fail(*pending.at, field->type + " (the field is required)"); });
             }
@@ -218,6 +349,16 @@ private:
         pending_.clear();
         current_field_.clear();
         current_object_.clear();
+        current_file_ = out_.file_;
+        rebase_ = {};
+    }
+
+    bool given(std::size_t object, std::size_t part, const std::string& field) const {
+        for (const PendingFields& pending : pending_)
+            if (pending.object == object && pending.part == part && pending.fields != nullptr &&
+                pending.fields->is_map() && pending.fields->find(field) != nullptr)
+                return true;
+        return false;
     }
 
     // "(did you mean speed?)", or the fields there are.
@@ -237,10 +378,15 @@ private:
     const ContentLibrary& content_;
     std::map<std::string, std::size_t, std::less<>> by_path_;
     std::vector<PendingFields> pending_;
+    std::vector<bool> copied_;  // by object: made from a template, so an entry may change it
+    std::vector<std::string> expanding_;  // the templates being copied, outermost first
+    std::deque<ContentNode> trees_;       // the copied templates' files
     ContentErrors errors_;
     // Where `fail` says the error is.
     std::string current_object_;
     std::string current_field_;
+    std::string current_file_;
+    Rebase rebase_;
 };
 
 Prototype Prototype::compile(const ContentNode& node, bool one_object, const std::string& file,

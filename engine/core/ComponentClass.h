@@ -23,6 +23,9 @@ struct Method {
     std::string name;
     ArgKind arg = ArgKind::none;
     std::function<void(Component&, const MethodArg&)> call;
+    // Its text argument is the name of a scene, which the content must list
+    // in its build list.
+    bool names_scene = false;
 };
 
 // What the runtime knows of one component class: its name, the class it

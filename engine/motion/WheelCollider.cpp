@@ -34,6 +34,7 @@ void WheelCollider::bind(Binder<WheelCollider>& b) {
     b.field("center", &WheelCollider::center_);
     b.field("forward_friction", &WheelCollider::forward_friction_);
     b.field("sideways_friction", &WheelCollider::sideways_friction_);
+    b.field("ground", &WheelCollider::ground_);
     b.method("set_motor_torque", &WheelCollider::set_motor_torque);
     b.method("set_brake_torque", &WheelCollider::set_brake_torque);
     b.method("set_steer_angle", &WheelCollider::set_steer_angle);
@@ -95,6 +96,7 @@ WheelSettings WheelCollider::settings(const RigidBody& body) const {
     s.mass = mass_;
     s.forward_friction = forward_friction_;
     s.sideways_friction = sideways_friction_;
+    s.ground_layers = ground_.mask;
     return s;
 }
 

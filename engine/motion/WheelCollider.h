@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/motion/LayerSet.h"
 #include "engine/physics/PhysicsIds.h"
 #include "engine/physics/Pose.h"
 #include "engine/physics/WheelSettings.h"
@@ -89,6 +90,7 @@ private:
     Vec3 center_;
     FrictionCurve forward_friction_ = WheelSettings{}.forward_friction;
     FrictionCurve sideways_friction_ = WheelSettings{}.sideways_friction;
+    LayerSet ground_;
     float motor_torque_ = 0.0f;
     float brake_torque_ = 0.0f;
     float steer_angle_ = 0.0f;

@@ -120,6 +120,7 @@ struct ColliderRecord {
     // Static colliders and triggers are objects of their own; a body's solid
     // colliders are part of its shape.
     std::unique_ptr<btCollisionObject> object;
+    btDbvtNode* ground_leaf = nullptr;  // a static solid one's place in the ground tree
 };
 
 struct WheelRecord {
@@ -205,9 +206,18 @@ struct PhysicsWorld::Impl {
     btTransform shape_world_transform(const ColliderRecord& collider) const;
     void link(std::uint32_t collider);
     void unlink(std::uint32_t collider);
+    // Static solid colliders also sit in a tree of their own, for the rays
+    // that can only meet static ground.
+    void place_on_ground(ColliderRecord& collider);
+    // The layers that something moving (a body, or a trigger riding on one) is on.
+    LayerMask moving_layers();
 
     // Steps.
     void update_wheels(BodyRecord& body);
+    // Nearest hit of a wheel's ray, among the static ground alone when no
+    // layer of its mask has anything moving on it.
+    void wheel_ray_test(const btVector3& from, const btVector3& to, LayerMask mask,
+                        btCollisionWorld::RayResultCallback& ray);
     void place_wheels(const BodyRecord& body);
     void collect_contacts();
 
@@ -231,6 +241,11 @@ struct PhysicsWorld::Impl {
     // Live slots in creation order: what every per-step walk follows.
     std::vector<std::uint32_t> body_order;
     std::uint32_t next_sequence = 1;
+
+    btDbvt ground;
+    btAlignedObjectArray<const btDbvtNode*> ground_stack;
+    LayerMask moving = 0;
+    bool moving_dirty = true;
 
     std::vector<BodyId> moved;
     std::vector<TouchingPair> touching;

@@ -66,9 +66,9 @@ BoxCrossing cross_box(const btCollisionObject& object, const btBoxShape& box, co
 // Nearest solid hit below a wheel, on the layers its body collides with.
 class WheelRay final : public btCollisionWorld::RayResultCallback {
 public:
-    WheelRay(const PhysicsWorld::Impl& world, const btCollisionObject& own_body, int layer, const btVector3& from,
+    WheelRay(const PhysicsWorld::Impl& world, const btCollisionObject& own_body, LayerMask mask, const btVector3& from,
              const btVector3& to)
-        : world_(world), own_body_(own_body), mask_(world.layers.collision_mask(layer)), from_(from), to_(to) {}
+        : world_(world), own_body_(own_body), mask_(mask), from_(from), to_(to) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -121,6 +121,26 @@ private:
     btVector3 to_;
 };
 
+// Hands the static colliders that a ray's bounds reach to a ray callback, as
+// the world's own ray test does for every object.
+class GroundLeaves final : public btDbvt::ICollide {
+public:
+    GroundLeaves(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray)
+        : from_(btQuaternion::getIdentity(), from), to_(btQuaternion::getIdentity(), to), ray_(ray) {}
+
+    void Process(const btDbvtNode* leaf) override {
+        btCollisionObject& object = *static_cast<ColliderRecord*>(leaf->data)->object;
+        if (!ray_.needsCollision(object.getBroadphaseHandle())) return;
+        btCollisionWorld::rayTestSingle(from_, to_, &object, object.getCollisionShape(), object.getWorldTransform(),
+                                        ray_);
+    }
+
+private:
+    btTransform from_;
+    btTransform to_;
+    btCollisionWorld::RayResultCallback& ray_;
+};
+
 // The impulse that would bring the relative velocity along dir to target,
 // for the chassis and (when dynamic) the ground together.
 float denominator(const btRigidBody& chassis, const btRigidBody* ground, const btVector3& point, const btVector3& dir) {
@@ -151,6 +171,22 @@ float accumulate(float& total, float delta, float limit) {
 }
 
 }  // namespace
+
+void PhysicsWorld::Impl::wheel_ray_test(const btVector3& from, const btVector3& to, LayerMask mask,
+                                        btCollisionWorld::RayResultCallback& ray) {
+    if ((mask & moving_layers()) != 0) {
+        world.rayTest(from, to, ray);
+        return;
+    }
+    btVector3 direction = (to - from).normalized();
+    btVector3 inverse;
+    for (int axis = 0; axis < 3; ++axis)
+        inverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
+    unsigned int signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
+    GroundLeaves leaves(from, to, ray);
+    ground.rayTestInternal(ground.m_root, from, to, inverse, signs, direction.dot(to - from), btVector3(0, 0, 0),
+                           btVector3(0, 0, 0), ground_stack, leaves);
+}
 
 float FrictionCurve::grip(float slip) const noexcept {
     const float s = std::abs(slip);
@@ -189,8 +225,9 @@ void PhysicsWorld::Impl::update_wheels(BodyRecord& body) {
         const float reach = s.suspension_distance + s.radius;
         const btVector3 from = to_bt(top);
         const btVector3 to = to_bt(top - up * reach);
-        WheelRay ray(*this, chassis, body.settings.layer, from, to);
-        world.rayTest(from, to, ray);
+        const LayerMask mask = layers.collision_mask(body.settings.layer) & s.ground_layers;
+        WheelRay ray(*this, chassis, mask, from, to);
+        wheel_ray_test(from, to, mask, ray);
         WheelState& state = w.state;
         state.grounded = ray.hasHit();
         if (!state.grounded) {

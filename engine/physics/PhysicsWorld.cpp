@@ -66,6 +66,9 @@ PhysicsWorld::Impl::Impl(PhysicsLayers layers_in, PhysicsSettings settings_in)
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Static objects are updated when they move, not every step.
     world.setForceUpdateAllAabbs(false);
+    // New pairs of a moved object are found once per step, tree against
+    // tree, rather than by a search of both trees at every move.
+    broadphase.m_deferedcollide = true;
     probe.setCollisionShape(&probe_shape);
 }
 
@@ -191,6 +194,7 @@ void PhysicsWorld::Impl::add_to_world(BodyRecord& body) {
     }
     apply_dynamics(body);
     world.addRigidBody(&rigid, static_cast<int>(body.query_layers), -1);
+    moving_dirty = true;
 }
 
 void PhysicsWorld::Impl::rebuild(BodyRecord& body) {
@@ -375,6 +379,8 @@ void PhysicsWorld::Impl::link(std::uint32_t slot) {
     object.setCollisionFlags(flags);
     object.setWorldTransform(shape_world_transform(c));
     world.addCollisionObject(&object, static_cast<int>(LayerMask{1} << c.settings.layer), -1);
+    moving_dirty = true;
+    if (!c.body && !c.settings.is_trigger) place_on_ground(c);
     // A static object is looked at only when something awake comes near; a
     // riding trigger is always awake.
     object.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -384,6 +390,11 @@ void PhysicsWorld::Impl::unlink(std::uint32_t slot) {
     ColliderRecord& c = colliders[slot];
     if (!c.in_world) return;
     c.in_world = false;
+    moving_dirty = true;
+    if (c.ground_leaf) {
+        ground.remove(c.ground_leaf);
+        c.ground_leaf = nullptr;
+    }
     if (c.object) {
         world.removeCollisionObject(c.object.get());
         c.object.reset();
@@ -392,6 +403,30 @@ void PhysicsWorld::Impl::unlink(std::uint32_t slot) {
     BodyRecord& b = body(c.body);
     std::erase(b.shape_children, slot);
     rebuild(b);
+}
+
+void PhysicsWorld::Impl::place_on_ground(ColliderRecord& c) {
+    btVector3 min;
+    btVector3 max;
+    c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), min, max);
+    btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+    if (c.ground_leaf)
+        ground.update(c.ground_leaf, volume);
+    else
+        c.ground_leaf = ground.insert(volume, &c);
+}
+
+LayerMask PhysicsWorld::Impl::moving_layers() {
+    if (!moving_dirty) return moving;
+    moving = 0;
+    for (const auto slot : body_order) {
+        const BodyRecord& body = bodies[slot];
+        moving |= LayerMask{1} << body.settings.layer;
+        for (const auto c : body.colliders)
+            if (colliders[c].object) moving |= LayerMask{1} << colliders[c].settings.layer;
+    }
+    moving_dirty = false;
+    return moving;
 }
 
 // ---------------------------------------------------------------------------
@@ -497,6 +532,7 @@ void PhysicsWorld::remove_body(BodyId id) {
     }
     const auto colliders = std::move(body.colliders);
     std::erase(w.body_order, id.index);
+    w.moving_dirty = true;
     w.bodies.erase(id);
     for (const auto slot : colliders) w.link(slot);
 }
@@ -720,8 +756,16 @@ void PhysicsWorld::set_collider_pose(ColliderId id, const Pose& pose) {
     c.pose = pose;
     if (!c.in_world) return;
     if (c.object) {
+        // A shape turned in place (a spinning pickup's sphere) keeps its box:
+        // the broadphase, which re-files a moved static proxy and allocates
+        // doing so, is only told of a box that changed.
+        const btCollisionShape& shape = *c.object->getCollisionShape();
+        btVector3 old_min, old_max, new_min, new_max;
+        shape.getAabb(c.object->getWorldTransform(), old_min, old_max);
         c.object->setWorldTransform(w.shape_world_transform(c));
-        w.world.updateSingleAabb(c.object.get());
+        shape.getAabb(c.object->getWorldTransform(), new_min, new_max);
+        if (new_min != old_min || new_max != old_max) w.world.updateSingleAabb(c.object.get());
+        if (c.ground_leaf) w.place_on_ground(c);
     } else {
         w.rebuild(w.body(c.body));
     }

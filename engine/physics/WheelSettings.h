@@ -5,6 +5,7 @@
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/PhysicsIds.h"
+#include "engine/physics/PhysicsLayers.h"
 
 namespace engine {
 
@@ -32,6 +33,9 @@ struct WheelSettings {
     float mass = 20.0f;       // the wheel's own, for its spin (a solid disc)
     FrictionCurve forward_friction{};
     FrictionCurve sideways_friction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    // What the wheel may stand on, among the layers its body collides with:
+    // a car on a road sees only the road's layers, not the traffic around it.
+    LayerMask ground_layers = ~LayerMask{0};
 };
 
 struct WheelHit {

@@ -25,7 +25,7 @@ engine::WeaponInventory& inventory(ArmoryRun& game) { return game.component<engi
 
 std::vector<bool> owned(ArmoryRun& game) {
     std::vector<bool> flags;
-    for (const std::string& name : weapons) flags.push_back(game.component<engine::Weapon>("/Player/" + name).owned());
+    for (const std::string& name : weapons) flags.push_back(game.component<engine::Weapon>("/Player/Camera/" + name).owned());
     return flags;
 }
 
@@ -42,27 +42,27 @@ TEST(ArmoryMission, TheChosenWeaponIsInHandAndOnlyFlagsOfOneAreOwned) {
     EXPECT_EQ(inventory(game).starting_weapon(), 4);
     EXPECT_EQ(inventory(game).current(), 4);
     EXPECT_EQ(owned(game), (std::vector<bool>{true, false, true, false, false, true, false, false}));
-    for (const std::string& name : weapons) EXPECT_EQ(game.shown("/Player/" + name), name == "Carbine") << name;
-    EXPECT_EQ(game.text("/Canvas/Ammo"), "30/30");
+    for (const std::string& name : weapons) EXPECT_EQ(game.shown("/Player/Camera/" + name), name == "Carbine") << name;
+    EXPECT_EQ(game.text("/Canvas/GamePlay/Ammo"), "30/30");
 
     for (int shot = 0; shot < 3; ++shot) {
-        game.call("/Player/Carbine#Weapon.fire");
+        game.call("/Player/Camera/Carbine#Weapon.fire");
         game.run(0.5);  // past the weapon's fire rate
     }
-    EXPECT_EQ(game.text("/Canvas/Ammo"), "27/30") << "the display follows the magazine";
+    EXPECT_EQ(game.text("/Canvas/GamePlay/Ammo"), "27/30") << "the display follows the magazine";
 
     game.call("/Player#WeaponInventory.select=6");
     EXPECT_EQ(inventory(game).current(), 4) << "armory weapon 4 is not owned";
     EXPECT_EQ(game.logged("warning").size(), 1u) << game.trace.text();
     game.call("/Player#WeaponInventory.select=7");
     EXPECT_EQ(inventory(game).current(), 7);
-    EXPECT_EQ(game.text("/Canvas/Ammo"), "20/20");
+    EXPECT_EQ(game.text("/Canvas/GamePlay/Ammo"), "20/20");
     EXPECT_TRUE(game.logged("error").empty()) << game.trace.text();
 
     // Unlocks are read every frame.
     prefs.set_int(keys::indexed(keys::currentWeapon, 7), 1);
     game.frames(1);
-    EXPECT_TRUE(game.component<engine::Weapon>("/Player/LightMachineGun").owned());
+    EXPECT_TRUE(game.component<engine::Weapon>("/Player/Camera/LightMachineGun").owned());
 }
 
 TEST(ArmoryMission, AStoredWeaponTheMissionLacksIsAnErrorAndThePlayerKeepsTheDefault) {
@@ -74,8 +74,8 @@ TEST(ArmoryMission, AStoredWeaponTheMissionLacksIsAnErrorAndThePlayerKeepsTheDef
         if (stored) game.runtime.prefs().set_int(keys::currentWeapon, *stored);
         game.open("MiddleEast");
         EXPECT_EQ(inventory(game).current(), 2) << "the framework's first game weapon, armory weapon 0";
-        EXPECT_TRUE(game.shown("/Player/Sidearm"));
-        EXPECT_EQ(game.text("/Canvas/Ammo"), "12/12");
+        EXPECT_TRUE(game.shown("/Player/Camera/Sidearm"));
+        EXPECT_EQ(game.text("/Canvas/GamePlay/Ammo"), "12/12");
         EXPECT_EQ(game.logged("error").size(), stored ? 1u : 0u) << game.trace.text();
     }
 }
@@ -89,7 +89,7 @@ TEST(ArmoryMission, TheLockListsTheFrameworksWeaponsTwoNumbersOn) {
               static_cast<int>(weapons.size()) + engine::WeaponInventory::first_game_weapon);
     for (std::size_t n = 0; n < weapons.size(); ++n) {
         SCOPED_TRACE(weapons[n]);
-        EXPECT_EQ(lock.weaponObje[n].get(), &game.component<engine::Weapon>("/Player/" + weapons[n]));
+        EXPECT_EQ(lock.weaponObje[n].get(), &game.component<engine::Weapon>("/Player/Camera/" + weapons[n]));
         EXPECT_EQ(inventory(game).weapon(static_cast<int>(n) + engine::WeaponInventory::first_game_weapon),
                   lock.weaponObje[n].get());
     }

@@ -189,8 +189,6 @@ TEST(Armory, PlayWithoutAMissionToStartKeepsTheArmoryUsable) {
         int weapon;
     };
     for (const Row& row : {Row{std::nullopt, 0}, Row{"", 0}, Row{"Garage", 0},
-                           // A mission of the game that this build does not carry.
-                           Row{"GreenRuins", 0},
                            // A locked weapon: the play button is hidden, a direct call is refused.
                            Row{"MiddleEast", 1}}) {
         SCOPED_TRACE(row.scene.value_or("(no key)") + ", weapon " + std::to_string(row.weapon));

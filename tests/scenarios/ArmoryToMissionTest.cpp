@@ -71,8 +71,8 @@ TEST(ArmoryToMission, AWeaponBoughtWithVideoCoinsIsTheStartingWeaponOfTheMission
     const auto& player = game.component<engine::WeaponInventory>("/Player");
     EXPECT_EQ(player.starting_weapon(), 4);
     EXPECT_EQ(player.current(), 4);
-    EXPECT_TRUE(game.shown("/Player/Carbine"));
-    EXPECT_EQ(game.text("/Canvas/Ammo"), "30/30");
+    EXPECT_TRUE(game.shown("/Player/Camera/Carbine"));
+    EXPECT_EQ(game.text("/Canvas/GamePlay/Ammo"), "30/30");
     const auto& lock = game.component<GunLockManagemnt>("/GameManager");
     ASSERT_EQ(lock.weaponObje.size(), models.size());
     for (std::size_t n = 0; n < models.size(); ++n) {
@@ -80,7 +80,7 @@ TEST(ArmoryToMission, AWeaponBoughtWithVideoCoinsIsTheStartingWeaponOfTheMission
         EXPECT_EQ(lock.weaponObje[n]->object().name(), models[n]) << "the armory's and the mission's numbers agree";
         EXPECT_EQ(lock.weaponObje[n]->owned(), n == 0 || n == 2 || n == 3);
     }
-    EXPECT_EQ(game.text("/Canvas/Coins"), "500");
+    EXPECT_EQ(game.text("/Canvas/GamePlay/Coins"), "500");
     EXPECT_TRUE(game.logged("error").empty()) << game.trace.text();
     EXPECT_TRUE(game.logged("warning").empty()) << game.trace.text();
 }

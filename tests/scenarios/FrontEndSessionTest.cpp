@@ -54,7 +54,7 @@ TEST(FrontEndSession, FromTheSplashThroughTheArmoryIntoTheMission) {
                                R"("event":"pref","key":"HightScore","value":1000)",
                                R"("event":"pref","key":"currentWeapon","value":1)",
                                R"("event":"scene.loaded","name":"MiddleEast")",
-                               R"("event":"owned","path":"/Player/CompactSMG","value":true)",
+                               R"("event":"owned","path":"/Player/Camera/CompactSMG","value":true)",
                            });
     EXPECT_EQ(trace.find(R"("level":"error")"), std::string::npos) << trace;
 

@@ -6,6 +6,7 @@
 #include "engine/binding/Binder.h"
 #include "engine/core/MissingReference.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/math/MathUtil.h"
 #include "engine/math/Ray.h"
 #include "engine/motion/Physics.h"
@@ -40,6 +41,8 @@ void VehicleAutopilot::awake() {
     controller_ = object().get_component<VehicleController>();
     controller_.set_label("VehicleController beside the autopilot");
 }
+
+void VehicleAutopilot::back_away(float seconds) { reversing_until_ = runtime().time().fixed_time() + seconds; }
 
 void VehicleAutopilot::keep_lane(const engine::Vec3& point, const engine::Vec3& direction) {
     lanePoint_ = point;
@@ -92,5 +95,12 @@ void VehicleAutopilot::fixed_update() {
     // Slowing down near rest must not turn into reversing.
     input.hold = wanted < standstill || (input.throttle < 0.0f && speed < 1.0f);
     if (input.hold) input.throttle = 0.0f;
+
+    held_ = obstacle_ && wanted < standstill && std::abs(speed) < standstill;
+    if (runtime().time().fixed_time() < reversing_until_) {
+        input.throttle = -1.0f;
+        input.steer = -steer;
+        input.hold = false;
+    }
     controller.take_input(input);
 }

@@ -16,7 +16,7 @@ class VehicleController;
 // headless runs: it keeps to a lane (the line it was on, heading the way it
 // faced, when it took over, until keep_lane gives another), holds
 // cruiseSpeed, and brakes for what a ray straight ahead finds, so that it
-// comes to rest safetyGap short of it. It hands its input to the
+// comes to rest safetyGap short of it; asked to, it backs away. It hands its input to the
 // VehicleController each physics step, before the controller acts.
 class VehicleAutopilot : public engine::Component {
     ENGINE_COMPONENT(VehicleAutopilot, engine::Component)
@@ -32,6 +32,11 @@ public:
     void keep_lane(const engine::Vec3& point, const engine::Vec3& direction);
     // How far ahead the last ray found something in the way, if it did.
     std::optional<float> obstacle_distance() const noexcept { return obstacle_; }
+    // Whether the last step found it at rest, held there by something ahead.
+    bool held_by_obstacle() const noexcept { return held_; }
+    // Full reverse for `seconds`, the wheels turning the nose the other way
+    // from the lane, so that whatever chooses its lane can turn it away.
+    void back_away(float seconds);
 
     void awake() override;
     void fixed_update() override;
@@ -46,4 +51,6 @@ private:
     engine::Vec3 lanePoint_;
     engine::Vec3 laneDirection_ = engine::Vec3::forward();
     std::optional<float> obstacle_;
+    bool held_ = false;
+    double reversing_until_ = -1.0;  // fixed time
 };

@@ -131,6 +131,10 @@ DriveInput VehicleController::stick() const {
 
 void VehicleController::fixed_update() {
     if (disabled_) return;
+    // A vehicle in the player's hands stays awake, as it may be driven off in
+    // any step; a parked one falling asleep would also have the physics
+    // world re-file it, allocating, in the middle of play.
+    body().wake_up();
     input_ = has_taken_ ? taken_ : stick();
     has_taken_ = false;
     propel(input_, static_cast<float>(runtime().time().fixed_delta_time));

@@ -34,12 +34,18 @@ TEST(RunSummary, AddsUpTheScenesTheCoinsEarnedAndSpentAndTheDistanceThePlayersCa
     EXPECT_NEAR(metres, 4.9, 0.3) << "half of g in the first second: " << summary;
 }
 
-TEST(RunSummary, OfTheDemoTourCountsTheDailyRewardTheVideoAndThePurchase) {
+TEST(RunSummary, OfTheDemoTourCountsRewardsPurchaseKillsWavesAndTheDrive) {
     const std::string summary = summary_of(std::string(OUTRIDER_TEST_DATA_DIR) + "/../scenarios/tour.yaml");
-    EXPECT_NE(summary.find("  scenes visited:   Splash → MainMenu → Inventory → MiddleEast\n"), std::string::npos)
+    EXPECT_NE(summary.find("  scenes visited:   Splash → MainMenu → Inventory → MiddleEast → MainMenu → "
+                           "VehicleMainMenu → Town_Highway\n"),
+              std::string::npos)
         << summary;
-    // 2000 of the first day's reward and 2000 of the video; the carbine costs 1500.
-    EXPECT_NE(summary.find("  commando coins:   earned 4000, spent 1500\n"), std::string::npos) << summary;
+    // 2000 of the first day's reward, 2000 of the video, 100 for each of the
+    // four soldiers and 140 of the creatures the autopilot shoots in the
+    // mission; the carbine costs 1500.
+    EXPECT_NE(summary.find("  commando coins:   earned 4540, spent 1500\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  waves cleared:    2\n  kills:            4\n"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("  distance driven:  0.0 m"), std::string::npos) << summary;
 }
 
 }  // namespace

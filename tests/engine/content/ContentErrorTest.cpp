@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownObjectKey",
                   "- name: Root\n"
                   "  colour: red\n",
-                  "2:3", "/Root: expected one of name, tag, layer, active, transform, components, children"},
+                  "2:3", "/Root: expected one of name, template, tag, layer, active, transform, components, children"},
         ErrorCase{"ObjectKeyOfWrongType",
                   "- name: Root\n"
                   "  active: sometimes\n",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/binding/Binder.h"
@@ -111,6 +112,16 @@ TEST(Raycast, AMovedStaticColliderIsHitWhereItNowIs) {
     const auto hit = Physics::raycast(scene.runtime, lane(3));
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 6.0f, 1e-4f);
+}
+
+TEST(Raycast, AStaticColliderTurnedIsHitWhereItNowReaches) {
+    MotionScene scene = rays();
+    ASSERT_FALSE(Physics::raycast(scene.runtime, lane(3.6f), 20.0f)) << "the unit box ends at x 3.5";
+    scene.object("/Near").transform().set_euler_angles({0, 45, 0});
+    scene.frames(2);
+    const auto hit = Physics::raycast(scene.runtime, lane(3.6f), 20.0f);
+    ASSERT_TRUE(hit) << "its corner now reaches x 3.71";
+    EXPECT_NEAR(hit->distance, 10.4f - (std::sqrt(0.5f) - 0.6f), 1e-3f);
 }
 
 TEST(Physics, ASceneWithoutBodiesOrAgentsMakesNoWorld) {

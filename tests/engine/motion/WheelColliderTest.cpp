@@ -69,6 +69,24 @@ TEST(WheelCollider, ACarAcceleratesUnderMotorTorqueAndStopsUnderBrakeTorque) {
     EXPECT_NEAR(car.wheels[2]->rpm(), 0.0f, 0.5f);
 }
 
+TEST(WheelCollider, WheelsStandOnlyOnTheirGroundLayers) {
+    MotionScene scene("GroundLayers");
+    scene.run(2.0);
+    struct Case {
+        const char* car;
+        const char* ground;
+        float wheel_y;  // the ground's top plus the radius
+    };
+    for (const Case c : {Case{"/Anywhere", "/Plank", 0.55f}, Case{"/RoadOnly", "/Road", 0.35f}}) {
+        for (const char* wheel : {"/FrontLeft", "/RearRight"}) {
+            auto& w = scene.component<WheelCollider>(std::string(c.car) + wheel);
+            ASSERT_TRUE(w.is_grounded()) << c.car;
+            EXPECT_EQ(&w.ground_hit()->collider->object(), &scene.object(c.ground)) << c.car;
+            EXPECT_NEAR(w.world_pose().position.y, c.wheel_y, 2e-3f) << c.car;
+        }
+    }
+}
+
 TEST(WheelCollider, WheelsHangOnTheBodyAgainWhenItComesBack) {
     CarScene car;
     car.scene.run(1.0);

@@ -50,6 +50,56 @@ TEST(Wheel, ACarSettlesAtTheSameHeightOnALongRoadBlock) {
     }
 }
 
+// Wheels whose ground layers hold nothing moving look only among the static
+// colliders; those must be seen wherever they are moved, and moving things
+// on a ground layer must be stood on as well.
+TEST(Wheel, WheelsOnGroundLayersStandOnStaticGroundWhereverItIsAndOnBodiesOfThoseLayers) {
+    PhysicsLayers layers;
+    const int road = layers.add("Road");
+    PhysicsWorld world(layers);
+    const ColliderId block = world.add_collider(box({10, 1, 10}, road), at({0, -0.5f, 0}));
+    Car car(world, {0, 1.0f, 0});
+    for (const WheelId wheel : car.wheels) {
+        WheelSettings settings = world.wheel_settings(wheel);
+        settings.ground_layers = LayerMask{1} << road;
+        world.set_wheel_settings(wheel, settings);
+    }
+    auto grounded_on = [&](ColliderId expected) {
+        for (const WheelId wheel : car.wheels) {
+            const WheelState& state = world.wheel_state(wheel);
+            if (!state.grounded || state.hit.collider != expected) return false;
+        }
+        return true;
+    };
+    for (int step = 0; step < 50; ++step) world.step();
+    EXPECT_TRUE(grounded_on(block));
+    const Pose settled = world.body_pose(car.body);
+
+    world.set_collider_pose(block, at({0, -0.5f, 100}));
+    world.step();
+    EXPECT_FALSE(world.wheel_state(car.wheels[0]).grounded) << "the block has gone from under it";
+    world.set_body_pose(car.body, at(settled.position + Vec3{0, 0, 100}, settled.rotation), Velocity::clear);
+    world.step();
+    EXPECT_TRUE(grounded_on(block)) << "and stands where it went";
+    world.set_collider_pose(block, at({0, -0.5f, 0}));
+    world.set_body_pose(car.body, settled, Velocity::clear);
+    world.step();
+
+    BodySettings deck_settings;
+    deck_settings.is_kinematic = true;
+    deck_settings.layer = road;
+    const BodyId deck = world.add_body(deck_settings, at({0, 0.2f, 0}));
+    const ColliderId deck_top = world.add_collider(box({10, 0.2f, 10}, road), {}, deck);
+    world.step();
+    EXPECT_TRUE(grounded_on(deck_top)) << "a body on a ground layer is ground too";
+
+    world.remove_body(deck);
+    world.remove_collider(deck_top);
+    world.remove_collider(block);
+    world.step();
+    EXPECT_FALSE(world.wheel_state(car.wheels[0]).grounded);
+}
+
 TEST_F(CarOnFloor, AcceleratesUnderMotorTorqueAndStopsUnderBrakeTorque) {
     scene.run(1.0f);
     car.drive(600.0f, 0.0f);

@@ -1,0 +1,218 @@
+#include "commando/missions/GameMaster.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "ads/GoogleAdMobController.h"
+#include "commando/frontend/SceneNames.h"
+#include "commando/missions/WaveSpawner.h"
+#include "core/PrefKeys.h"
+#include "core/RewardedVideo.h"
+#include "core/ScoreManager.h"
+#include "engine/animation/Animation.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/SceneManager.h"
+
+namespace {
+
+constexpr std::string_view GamePlay = "GamePlayPanel";
+constexpr std::string_view Pause = "PausePanel";
+constexpr std::string_view GameOver = "GameOverPanel";
+constexpr std::string_view LevelComplete = "LevelCompletPanel";
+
+}  // namespace
+
+void GameMaster::bind(engine::Binder<GameMaster>& b) {
+    b.field("GamePlayPanel", &GameMaster::GamePlayPanel).required();
+    b.field("PausePanel", &GameMaster::PausePanel).required();
+    b.field("GameOverPanel", &GameMaster::GameOverPanel).required();
+    b.field("LevelCompletPanel", &GameMaster::LevelCompletPanel).required();
+    b.field("LoadingSplash", &GameMaster::LoadingSplash).required();
+    b.field("waveM", &GameMaster::waveM).required();
+    b.field("killedText", &GameMaster::killedText).required();
+    b.field("highScore", &GameMaster::highScore).required();
+    b.field("dancingText", &GameMaster::dancingText).required();
+    b.field("HealthText", &GameMaster::HealthText).required();
+    b.field("healthimage", &GameMaster::healthimage).required();
+    b.field("PlayerHealth", &GameMaster::PlayerHealth).required();
+    b.field("rateLink", &GameMaster::rateLink).required();
+    b.method("PausedHere", &GameMaster::PausedHere);
+    b.method("Resume", &GameMaster::Resume);
+    b.method("SettingClicked", &GameMaster::SettingClicked);
+    b.method("SettingBackClicked", &GameMaster::SettingBackClicked);
+    b.method("Restart", &GameMaster::Restart);
+    b.method("MenuBack", &GameMaster::MenuBack);
+    b.method("Next", &GameMaster::Next);
+    b.method("OnGun", &GameMaster::OnGun);
+    b.method("RateUS", &GameMaster::RateUS);
+    b.method("Continue", &GameMaster::Continue);
+    b.method("Dancing", &GameMaster::Dancing);
+    b.method("ShowRewardedAd", &GameMaster::ShowRewardedAd);
+}
+
+void GameMaster::awake() {
+    if (!PlayerHealth) log().error("Assign fps player script to game manager");
+    if (auto* music = object().get_component<engine::AudioSource>()) {
+        if (runtime().prefs().get_string(keys::MusicOn) == keys::True)
+            music->play();
+        else
+            music->stop();
+    }
+    runtime().time().set_time_scale(1.0f);
+}
+
+void GameMaster::start() {
+    PanelName = GamePlay;
+    LoadingSplash->set_active(false);
+    togle = true;
+}
+
+void GameMaster::update() {
+    health = PlayerHealth->hit_points();
+    healthimage->set_fill_amount(health / engine::FpsPlayer::full_health);
+    // Whole hit points, rounded down; a value no number can show reads 0.
+    const double whole = std::isfinite(health) ? std::floor(health) : 0.0;
+    HealthText->set_text(std::to_string(static_cast<long long>(whole)));
+    if (health < game_over_below) PanelName = GameOver;
+
+    if (PanelName == GamePlay) {
+        ShowScreen(true, false, false, false);
+        waveM->object().set_active(true);
+        Killed = runtime().prefs().get_int(keys::EnemyKilled, 0);
+        killedText->set_text(std::to_string(Killed));
+    } else if (PanelName == Pause) {
+        ShowScreen(false, true, false, false);
+    } else if (PanelName == GameOver) {
+        ShowScreen(false, false, true, false);
+        const ScoreManager* wallet = ScoreManager::Instance(runtime());
+        highScore->set_text(std::to_string(wallet != nullptr ? wallet->highScore : 0));
+        runtime().time().set_time_scale(0.0f);
+        SetMusicVolumeToZero();
+        togle = false;
+    } else if (PanelName == LevelComplete) {
+        ShowScreen(false, false, false, true);
+        SetMusicVolumeToZero();
+        if (togle) {
+            if (runtime().prefs().get_int(keys::AdsRemoved, 0) == 0) {
+                if (auto facade = GoogleAdMobController::Instance(runtime()))
+                    facade->ShowVideoAdAndAdmob();
+                else
+                    log().warning(describe() + ": no ad facade for the level-complete ad");
+            }
+            togle = false;
+        }
+    }
+}
+
+void GameMaster::ShowScreen(bool play, bool pause, bool gameOver, bool levelComplete) {
+    GamePlayPanel->set_active(play);
+    PausePanel->set_active(pause);
+    GameOverPanel->set_active(gameOver);
+    LevelCompletPanel->set_active(levelComplete);
+}
+
+void GameMaster::SetMusicVolumeToZero() {
+    if (auto* music = object().get_component<engine::AudioSource>()) music->set_volume(0.0f);
+}
+
+void GameMaster::MuteAll(bool mute) {
+    runtime().world().for_each_object_of_type<engine::AudioSource>(
+        [mute](engine::AudioSource& source) { source.set_mute(mute); });
+}
+
+void GameMaster::EnableListeners() {
+    runtime().world().for_each_object_of_type<engine::AudioListener>(
+        [](engine::AudioListener& listener) { listener.set_enabled(true); });
+}
+
+void GameMaster::ShowLoadingSplashAndLoad(std::string_view scene) {
+    LoadingSplash->set_active(true);
+    runtime().scenes().load_async(scene);
+}
+
+void GameMaster::PausedHere() {
+    MuteAll(true);
+    PanelName = Pause;
+    if (runtime().prefs().get_int(keys::AdsRemoved, 0) != 0) return;
+    if (auto facade = GoogleAdMobController::Instance(runtime()))
+        facade->ShowVideoAd();
+    else
+        log().warning(describe() + ": no ad facade for the pause ad");
+}
+
+void GameMaster::Resume() {
+    MuteAll(false);
+    if (PausePanel->active_self()) PanelName = GamePlay;
+    runtime().time().set_time_scale(1.0f);
+    togle = true;
+}
+
+void GameMaster::SettingClicked() {
+    runtime().time().set_time_scale(0.0f);
+    MuteAll(true);
+}
+
+void GameMaster::SettingBackClicked() {
+    runtime().time().set_time_scale(1.0f);
+    MuteAll(false);
+}
+
+void GameMaster::Restart() {
+    EnableListeners();
+    runtime().time().set_time_scale(1.0f);
+    ShowLoadingSplashAndLoad(runtime().scenes().current_name());
+}
+
+void GameMaster::MenuBack() {
+    EnableListeners();
+    ShowLoadingSplashAndLoad(scenes::MainMenu);
+}
+
+void GameMaster::Next() {
+    PanelName = GamePlay;
+    runtime().time().set_time_scale(1.0f);
+    togle = true;
+}
+
+void GameMaster::OnGun() {
+    runtime().time().set_time_scale(1.0f);
+    ShowLoadingSplashAndLoad(scenes::Inventory);
+}
+
+void GameMaster::RateUS() { runtime().app().open_url(rateLink); }
+
+void GameMaster::Continue() { runtime().time().set_time_scale(1.0f); }
+
+void GameMaster::Dancing() {
+    auto* animation = dancingText->object().get_component<engine::Animation>();
+    if (animation == nullptr || animation->default_clip().empty()) {
+        log().warning(describe() + ": dancingText has no animation with a default clip to play");
+        return;
+    }
+    animation->play(animation->default_clip());
+}
+
+void GameMaster::ShowRewardedAd() {
+    const bool ready = RewardedVideoReady(runtime());
+    log().info(ready ? "True" : "False");
+    // The continue belongs to this mission: a video that finishes after the
+    // player has left it restores nothing.
+    ShowRewardedVideo(runtime(), [self = engine::Ref<GameMaster>(this)](engine::Runtime&) {
+        if (GameMaster* master = self.get()) master->GameOverResume();
+    });
+}
+
+void GameMaster::GameOverResume() {
+    PlayerHealth->set_hit_points(engine::FpsPlayer::full_health);
+    MuteAll(true);
+    runtime().time().set_time_scale(1.0f);
+    if (GameOverPanel->active_self()) PanelName = GamePlay;
+}

@@ -1,0 +1,126 @@
+#include "commando/missions/WaveSpawner.h"
+
+#include "commando/missions/GameMaster.h"
+#include "core/Balance.h"
+#include "core/PrefKeys.h"
+#include "engine/binding/Binder.h"
+#include "engine/binding/FieldCodec.h"
+#include "engine/content/Prototype.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+
+template <>
+struct FieldCodec<Wave> {
+    static constexpr const char* type = "a wave { name, enemy: template path, count: from 0, rate: above 0 }";
+    static Wave read(const ContentNode& node, FieldContext& context) {
+        if (!node.is_map()) context.fail(node, type);
+        Wave wave;
+        for (std::size_t i = 0; i < node.keys.size(); ++i) {
+            const std::string& key = node.keys[i].text;
+            const ContentNode& value = node.items[i];
+            if (key == "name") {
+                wave.name = FieldCodec<std::string>::read(value, context);
+            } else if (key == "enemy") {
+                wave.enemy = FieldCodec<const Template*>::read(value, context);
+            } else if (key == "count") {
+                wave.count = FieldCodec<std::int32_t>::read(value, context);
+                if (wave.count < 0) context.fail(value, "a count from 0");
+            } else if (key == "rate") {
+                wave.rate = FieldCodec<float>::read(value, context);
+                if (!(wave.rate > 0.0f)) context.fail(value, "a rate above 0 (enemies per second)");
+            } else {
+                context.fail(node.keys[i], "one of name, enemy, count, rate");
+            }
+        }
+        if (wave.enemy == nullptr) context.fail(node, "an enemy: the path of a template under templates/");
+        return wave;
+    }
+    static std::string show(const Wave& wave) {
+        return "{name: " + show_text(wave.name) + ", enemy: " + FieldCodec<const Template*>::show(wave.enemy) +
+               ", count: " + std::to_string(wave.count) + ", rate: " + show_number(wave.rate) + "}";
+    }
+};
+
+}  // namespace engine
+
+void WaveSpawner::bind(engine::Binder<WaveSpawner>& b) {
+    b.field("waves", &WaveSpawner::waves).required();
+    b.field("waveNo", &WaveSpawner::waveNo).required();
+    b.field("spawnPoints", &WaveSpawner::spawnPoints).required();
+    b.field("timeBetweenWaves", &WaveSpawner::timeBetweenWaves);
+}
+
+void WaveSpawner::start() {
+    if (spawnPoints.empty()) log().error("No spawn points referenced.");
+    if (waves.empty()) log().error(describe() + ": no waves to send");
+    engine::Prefs& prefs = runtime().prefs();
+    if (!prefs.has_key(keys::CURRENTWAVE)) prefs.set_int(keys::CURRENTWAVE, 1);
+    waveCountdown = timeBetweenWaves;
+}
+
+void WaveSpawner::update() {
+    if (waves.empty()) return;
+    if (state == SpawnState::WAITING) {
+        if (EnemyIsAlive()) return;
+        WaveCompleted();
+    }
+    waveNo->set_text(std::to_string(runtime().prefs().get_int(keys::CURRENTWAVE, 0)));
+    if (waveCountdown > 0.0f) {
+        waveCountdown -= static_cast<float>(runtime().time().delta_time());
+        return;
+    }
+    if (state != SpawnState::SPAWNING) start_routine(SpawnWave(static_cast<std::size_t>(nextWave)));
+}
+
+bool WaveSpawner::EnemyIsAlive() {
+    searchCountdown -= static_cast<float>(runtime().time().delta_time());
+    if (searchCountdown > 0.0f) return true;
+    searchCountdown = 1.0f;
+    return runtime().find_with_tag("Enemy") != nullptr;
+}
+
+void WaveSpawner::WaveCompleted() {
+    log().info("Wave Completed!");
+    if (GameMaster* master = runtime().find_object_of_type<GameMaster>())
+        master->PanelName = "LevelCompletPanel";
+    else
+        log().warning(describe() + ": no GameMaster in the scene to show the cleared wave");
+    state = SpawnState::COUNTING;
+    waveCountdown = timeBetweenWaves;
+    if (static_cast<std::size_t>(nextWave) + 1 >= waves.size()) {
+        nextWave = 0;
+        log().info("ALL WAVES COMPLETE! Looping...");
+    } else {
+        ++nextWave;
+    }
+    engine::Prefs& prefs = runtime().prefs();
+    prefs.set_int(keys::CURRENTWAVE, add_saturating(prefs.get_int(keys::CURRENTWAVE, 1), 1));
+}
+
+engine::Routine WaveSpawner::SpawnWave(std::size_t index) {
+    const Wave& wave = waves.at(index);
+    log().info("Spawning Wave: " + wave.name);
+    state = SpawnState::SPAWNING;
+    for (std::int32_t i = 0; i < wave.count; ++i) {
+        SpawnEnemy(*wave.enemy);
+        co_await engine::wait_seconds(1.0f / wave.rate);
+    }
+    state = SpawnState::WAITING;
+}
+
+void WaveSpawner::SpawnEnemy(const engine::Template& enemy) {
+    const std::string& name = enemy.prototype->objects().front().name;
+    log().info("Spawning Enemy: " + name);
+    if (spawnPoints.empty()) {
+        log().error(describe() + ": no spawn point to place " + name + " at");
+        return;
+    }
+    const auto point = runtime().random().range(0, static_cast<std::int32_t>(spawnPoints.size()));
+    const engine::Transform& at = spawnPoints.at(static_cast<std::size_t>(point))->transform();
+    runtime().instantiate(enemy, at.position(), at.rotation());
+}

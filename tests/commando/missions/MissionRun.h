@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "commando/missions/GameMaster.h"
+#include "commando/missions/WaveSpawner.h"
+#include "engine/platform/AdNetworks.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/ScriptedInput.h"
+#include "engine/shooter/FpsPlayer.h"
+#include "engine/ui/Text.h"
+#include "tests/TestRuntime.h"
+#include "tests/TraceBodies.h"
+
+namespace mission_test {
+
+// What a run starts with: --ads settings and stored values.
+struct Setup {
+    std::vector<std::string> ads = {};
+    std::vector<std::pair<std::string, std::int32_t>> prefs = {};
+    std::vector<std::pair<std::string, std::string>> texts = {};
+};
+
+// A runtime over the missions' test content (or the game's), with the
+// given --ads settings, booted into `scene` and past its first frame.
+struct MissionRun : testing_support::TestRuntime {
+    MissionRun(const std::string& scene, const Setup& setup = {},
+               const std::filesystem::path& content_dir = testing_support::test_data("missions"))
+        : TestRuntime(content_dir) {
+        for (const std::string& setting : setup.ads)
+            if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);
+        for (const auto& [key, value] : setup.prefs) runtime.prefs().set_int(key, value);
+        for (const auto& [key, value] : setup.texts) runtime.prefs().set_string(key, value);
+        boot(scene);
+        frames(1);
+    }
+
+    // Game times of the log lines that say `message` exactly.
+    std::vector<double> times_logged(std::string_view message) const {
+        std::vector<double> times;
+        const std::string quoted = "\"message\":\"" + std::string(message) + "\"";
+        for (const std::string& line : trace.matching({R"("event":"log")", quoted})) times.push_back(time_of(line));
+        return times;
+    }
+    static double time_of(const std::string& line) {
+        const std::string key = R"("time":)";
+        return std::stod(line.substr(line.find(key) + key.size()));
+    }
+    // Runs until `done` holds, for at most `seconds` of unscaled time.
+    template <class Done>
+    bool run_until(Done done, double seconds) {
+        const double end = runtime.time().unscaled_time() + seconds;
+        while (!done()) {
+            if (runtime.time().unscaled_time() >= end) return false;
+            frames(1);
+        }
+        return true;
+    }
+
+    // Calls "[/Path#]Class.Method[=ARG]" in the next frame, and runs that frame.
+    void call(const std::string& call) {
+        // Half a frame ahead: the time survives the six decimals of the text.
+        const double due = runtime.time().unscaled_time() + runtime.time().frame_length() / 2;
+        if (const auto problem = runtime.input().add_call(std::to_string(due) + ":" + call))
+            throw std::invalid_argument(*problem);
+        frames(1);
+    }
+    void press(const std::string& path) {
+        runtime.input().press_at(runtime.time().unscaled_time() + runtime.time().frame_length(), path);
+        frames(1);
+    }
+
+    GameMaster& master() { return component<GameMaster>("/GameManager"); }
+    engine::FpsPlayer& player() { return component<engine::FpsPlayer>("/Player"); }
+    bool shown(const std::string& path) { return object(path).active_in_hierarchy(); }
+    std::string text(const std::string& path) { return component<engine::Text>(path).text(); }
+    std::size_t count(std::initializer_list<std::string_view> parts) const { return trace.matching(parts).size(); }
+    std::size_t logged(std::string_view message) const {
+        const std::string quoted = "\"message\":\"" + std::string(message) + "\"";
+        return trace.matching({R"("event":"log")", quoted}).size();
+    }
+};
+
+}  // namespace mission_test

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/vehicle/gameplay/HighwayScene.h"
+#include "vehicle/gameplay/TrafficCarController.h"
+
+namespace highway_test {
+namespace {
+
+using engine::Constraints;
+
+constexpr Constraints in_lane = Constraints::freeze_position_x | Constraints::freeze_position_y |
+                                Constraints::freeze_rotation_x | Constraints::freeze_rotation_y |
+                                Constraints::freeze_rotation_z;
+
+Constraints constraints_of(engine::SceneObject& car) { return car.get_component<engine::RigidBody>()->constraints(); }
+
+TEST(TrafficPooling, InitializingPlacesOneCarPerTemplateOnALane75To349AheadHeldInIt) {
+    HighwayScene scene;
+    EXPECT_EQ(TrafficPooling::poolableCount(scene.run.runtime), 5) << "the class-wide count before any pool";
+    scene.move_player_z(40.0f);
+    TrafficPooling& pool = scene.start_traffic();
+    EXPECT_EQ(TrafficPooling::poolableCount(scene.run.runtime), 12);
+    EXPECT_EQ(TrafficPooling::poss(scene.run.runtime), (std::vector<float>{-4.0f, 0.0f, 4.0f}));
+    EXPECT_EQ(&TrafficPooling::poss(scene.run.runtime), pool.pos.get()) << "the class shares the pool's own lanes";
+    ASSERT_EQ(pool.pooledObjects.size(), 12u);
+    for (std::size_t i = 0; i < 12; ++i) {
+        engine::SceneObject& car = scene.car(i);
+        const engine::Vec3 at = car.transform().position();
+        EXPECT_EQ(car.parent(), &pool.object());
+        EXPECT_TRUE(is_lane(at.x)) << at.x;
+        EXPECT_FLOAT_EQ(at.y, 0.9f) << "the template's height";
+        EXPECT_TRUE(whole_ahead(at.z, 40.0f, 75, 350));
+        EXPECT_EQ(constraints_of(car), in_lane);
+        EXPECT_TRUE(car.get_component<TrafficCarController>()->nightMode) << "the pool's own day type";
+    }
+}
+
+TEST(TrafficPooling, ACarIsDueMoreThan20BehindOrFartherThanTheDistance) {
+    struct Case {
+        engine::Vec3 car;
+        float distance;
+        bool moved;
+    };
+    // The vehicle stands at (0, 0.9, 100).
+    const Case cases[] = {
+        {{0.0f, 0.9f, 80.0f}, 100000.0f, false},   // exactly 20 behind
+        {{0.0f, 0.9f, 79.999f}, 100000.0f, true},  // 20.001 behind
+        {{0.0f, 0.9f, 130.0f}, 30.0f, false},      // exactly at the distance
+        {{0.0f, 0.9f, 130.01f}, 30.0f, true},      // just past it
+        {{4.0f, 0.9f, 100.0f}, 3.999f, true},      // beside the vehicle, past a short distance
+    };
+    for (const Case& c : cases) {
+        HighwayScene scene;
+        TrafficPooling& pool = scene.start_traffic();
+        scene.player().transform().set_position({0.0f, 0.9f, 100.0f});
+        pool.distance = c.distance;
+        for (std::size_t i = 0; i < 12; ++i) scene.car(i).transform().set_position({-4.0f, 0.9f, 300.0f});
+        engine::SceneObject& car = scene.car(3);
+        car.transform().set_position(c.car);
+        car.transform().set_euler_angles({0.0f, 30.0f, 10.0f});
+        car.get_component<engine::RigidBody>()->set_constraints(Constraints::none);
+        pool.AnimateObjects();
+        const engine::Vec3 at = car.transform().position();
+        if (!c.moved) {
+            EXPECT_EQ(at, c.car);
+            EXPECT_EQ(constraints_of(car), Constraints::none);
+            continue;
+        }
+        EXPECT_TRUE(is_lane(at.x)) << at.x;
+        EXPECT_FLOAT_EQ(at.y, 0.9f);
+        EXPECT_TRUE(whole_ahead(at.z, 100.0f, 75, 500));
+        EXPECT_EQ(car.transform().rotation(), engine::Quat::identity());
+        EXPECT_EQ(constraints_of(car), in_lane) << "the crash's freeing is undone";
+    }
+}
+
+TEST(TrafficPooling, ADistanceBelowTheNearestPlacementReplacesEveryCarEveryFrame) {
+    HighwayScene scene;
+    TrafficPooling& pool = scene.start_traffic();
+    pool.distance = 10.0f;
+    std::vector<float> before;
+    for (std::size_t i = 0; i < 12; ++i) before.push_back(scene.car(i).transform().position().z);
+    for (int frame = 0; frame < 3; ++frame) {
+        pool.AnimateObjects();
+        for (std::size_t i = 0; i < 12; ++i) {
+            const float z = scene.car(i).transform().position().z;
+            EXPECT_TRUE(whole_ahead(z, 0.0f, 75, 500));
+            EXPECT_NE(z, before[i]) << "car " << i << " in round " << frame;
+            before[i] = z;
+        }
+    }
+}
+
+TEST(TrafficPooling, RePositionObjectsJumps50To499BeyondTheCarItselfLeavingItsConstraints) {
+    HighwayScene scene;
+    scene.start_traffic();
+    engine::SceneObject& car = scene.car(0);
+    for (int jump = 0; jump < 20; ++jump) {
+        car.transform().set_position({4.0f, 0.9f, 300.0f});
+        car.transform().set_euler_angles({0.0f, 90.0f, 0.0f});
+        car.get_component<engine::RigidBody>()->set_constraints(Constraints::none);
+        TrafficPooling::RePositionObjects(scene.run.runtime, car);
+        const engine::Vec3 at = car.transform().position();
+        EXPECT_TRUE(is_lane(at.x)) << at.x;
+        EXPECT_FLOAT_EQ(at.y, 0.9f);
+        EXPECT_TRUE(whole_ahead(at.z, 300.0f, 50, 500));
+        EXPECT_EQ(car.transform().rotation(), engine::Quat::identity());
+        EXPECT_EQ(constraints_of(car), Constraints::none);
+    }
+}
+
+TEST(TrafficPooling, TheOtherCarsAndCoinsGoOnWhenOneIsDestroyedByAnythingElse) {
+    HighwayScene scene;
+    TrafficPooling& traffic = scene.start_traffic();
+    CoinsPooling& coins = scene.start_coins();
+    scene.run.runtime.destroy(scene.car(0));
+    scene.run.runtime.destroy(*coins.pooledObjects[0]);
+    scene.frames(1);
+    scene.move_player_z(6000.0f);
+    scene.frames(1);
+    for (std::size_t i = 1; i < 12; ++i) {
+        EXPECT_TRUE(whole_ahead(traffic.pooledObjects[i]->transform().position().z, 6000.0f, 75, 500));
+        EXPECT_TRUE(whole_ahead(coins.pooledObjects[i]->transform().position().z, 6000.0f, 100, 5000));
+    }
+}
+
+TEST(TrafficPooling, ASeedReproducesThePlacements) {
+    auto placements = [](std::uint32_t seed) {
+        HighwayScene scene(seed);
+        scene.start_traffic();
+        scene.frames(50);
+        std::vector<float> xz;
+        for (std::size_t i = 0; i < 12; ++i) {
+            xz.push_back(scene.car(i).transform().position().x);
+            xz.push_back(scene.car(i).transform().position().z);
+        }
+        return xz;
+    };
+    EXPECT_EQ(placements(7), placements(7));
+    EXPECT_NE(placements(7), placements(8));
+}
+
+}  // namespace
+}  // namespace highway_test

@@ -1,0 +1,98 @@
+#include "vehicle/gameplay/AutopilotLaneChanger.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/binding/Binder.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
+#include "vehicle/gameplay/CoinsPooling.h"
+#include "vehicle/gameplay/SceneVehicleSpawner.h"
+#include "vehicle/gameplay/TrafficPooling.h"
+#include "vehicle/gameplay/VehicleAutopilot.h"
+
+namespace {
+
+constexpr float freeLane = std::numeric_limits<float>::max();
+
+}  // namespace
+
+void AutopilotLaneChanger::bind(engine::Binder<AutopilotLaneChanger>& b) {
+    b.field("changeDistance", &AutopilotLaneChanger::changeDistance);
+    b.field("coinDistance", &AutopilotLaneChanger::coinDistance);
+    b.field("laneHalfWidth", &AutopilotLaneChanger::laneHalfWidth);
+    b.field("clearBehind", &AutopilotLaneChanger::clearBehind);
+    b.field("holdSeconds", &AutopilotLaneChanger::holdSeconds);
+    // The lane is chosen before the autopilot steers for it in the same step.
+    b.execution_order(-20);
+}
+
+void AutopilotLaneChanger::awake() { autopilot_ = object().get_component<VehicleAutopilot>(); }
+
+float AutopilotLaneChanger::RoomOnLane(float x, float z) const {
+    float room = freeLane;
+    for (const auto& car : TrafficPooling::Instance(runtime())->pooledObjects) {
+        const engine::Vec3 at = car->transform().position();
+        const float ahead = at.z - z;
+        if (std::abs(at.x - x) <= laneHalfWidth && ahead > -clearBehind) room = std::min(room, ahead);
+    }
+    return room;
+}
+
+float AutopilotLaneChanger::CoinOnLane(float x, float z) const {
+    float nearest = freeLane;
+    const CoinsPooling* coins = CoinsPooling::Instance(runtime());
+    if (coins == nullptr) return nearest;
+    for (const auto& coin : coins->pooledObjects) {
+        if (!coin->active_self()) continue;
+        const engine::Vec3 at = coin->transform().position();
+        const float ahead = at.z - z;
+        if (std::abs(at.x - x) <= laneHalfWidth && ahead > 0.0f && ahead < coinDistance)
+            nearest = std::min(nearest, ahead);
+    }
+    return nearest;
+}
+
+void AutopilotLaneChanger::fixed_update() {
+    const SceneVehicleSpawner* spawner = SceneVehicleSpawner::Instance(runtime());
+    const TrafficPooling* traffic = TrafficPooling::Instance(runtime());
+    if (!runtime().autopilot() || spawner == nullptr ||
+        spawner->_gameType != SceneVehicleSpawner::GameType::highwayMode || traffic == nullptr || !traffic->pos ||
+        traffic->pos->empty() || !autopilot_) {
+        has_lane_ = false;
+        return;
+    }
+    const std::vector<float>& lanes = *traffic->pos;
+    const engine::Vec3 at = transform().position();
+    if (!has_lane_) {
+        for (std::size_t i = 0; i < lanes.size(); ++i)
+            if (std::abs(lanes[i] - at.x) < std::abs(lanes[lane_] - at.x)) lane_ = i;
+        has_lane_ = true;
+        autopilot_->keep_lane({lanes[lane_], at.y, at.z}, engine::Vec3::forward());
+    }
+    const double now = runtime().time().fixed_time();
+    if (now < held_until_) return;
+
+    const float room = RoomOnLane(lanes[lane_], at.z);
+    const float coin = CoinOnLane(lanes[lane_], at.z);
+    std::size_t best = lane_;
+    float bestRoom = room;
+    for (const std::size_t next : {lane_ - 1, lane_ + 1}) {
+        if (next >= lanes.size()) continue;  // wraps below zero too
+        const float nextRoom = RoomOnLane(lanes[next], at.z);
+        if (nextRoom < clearBehind) continue;  // a car beside or just ahead
+        const bool blocked = room < changeDistance && nextRoom > bestRoom;
+        const float nextCoin = CoinOnLane(lanes[next], at.z);
+        const bool reward = room >= changeDistance && nextCoin < coin && nextRoom > nextCoin + changeDistance;
+        if (blocked || (reward && best == lane_)) {
+            best = next;
+            bestRoom = nextRoom;
+        }
+    }
+    if (best == lane_) return;
+    lane_ = best;
+    held_until_ = now + holdSeconds;
+    autopilot_->keep_lane({lanes[lane_], at.y, at.z}, engine::Vec3::forward());
+}

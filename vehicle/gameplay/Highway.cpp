@@ -1,0 +1,24 @@
+#include "vehicle/gameplay/Highway.h"
+
+#include <stdexcept>
+
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+
+namespace highway {
+
+float random_lane(engine::Random& random, const std::vector<engine::Ref<engine::SceneObject>>& markers) {
+    const auto lane = random.range(0, static_cast<std::int32_t>(markers.size()));
+    return markers.at(static_cast<std::size_t>(lane))->transform().position().x;
+}
+
+float random_lane(engine::Random& random, std::span<const float> lanes) {
+    if (lanes.empty()) throw std::out_of_range("no lane positions to place on");
+    return lanes[static_cast<std::size_t>(random.range(0, static_cast<std::int32_t>(lanes.size())))];
+}
+
+float random_ahead(engine::Random& random, float ahead, std::int32_t min, std::int32_t max) {
+    return ahead + static_cast<float>(random.range(min, max));
+}
+
+}  // namespace highway

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Runtime;
+class SceneObject;
+struct Template;
+template <class T>
+class Binder;
+}  // namespace engine
+
+// The highway's traffic: one car per template, created when the vehicle is
+// spawned, scattered over the lanes ahead of it and brought ahead again
+// whenever it falls behind or strays too far. Cars are moved, never created
+// or destroyed after Initializing.
+class TrafficPooling : public engine::Component {
+    ENGINE_COMPONENT(TrafficPooling, engine::Component)
+public:
+    enum class DayType : std::int32_t { day, night };
+
+    static void bind(engine::Binder<TrafficPooling>& b);
+
+    static TrafficPooling* Instance(engine::Runtime& runtime);
+    // Moves a traffic car further ahead, on a random lane of the pool
+    // initialised last; no pool instance is needed.
+    static void RePositionObjects(engine::Runtime& runtime, engine::SceneObject& go);
+    // Class-wide: the number of pooled cars the per-frame step walks, and the
+    // lane positions of the pool initialised last.
+    static std::int32_t poolableCount(engine::Runtime& runtime);
+    static const std::vector<float>& poss(engine::Runtime& runtime);
+
+    DayType _dayType = DayType::day;
+    engine::Ref<engine::SceneObject> player;
+    std::vector<const engine::Template*> trafficCars;
+    std::vector<engine::Ref<engine::SceneObject>> trafficCarsSpawnLines;
+    std::shared_ptr<std::vector<float>> pos;
+    float distance = 10.0f;
+    std::vector<engine::Ref<engine::SceneObject>> pooledObjects;
+
+    void Initializing();
+    void AnimateObjects();
+
+    void update() override;
+};
+
+constexpr std::array<std::string_view, 2> enum_names(TrafficPooling::DayType) { return {"day", "night"}; }

@@ -1,0 +1,65 @@
+#include "vehicle/gameplay/VehicleBattery.h"
+
+#include <cmath>
+
+#include "engine/binding/Binder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/math/MathUtil.h"
+#include "engine/runtime/Runtime.h"
+#include "vehicle/gameplay/MenuHandlerGameplay.h"
+
+namespace {
+
+// The bar moves in hundredths: a finer drain would be a new value every frame.
+constexpr float barSteps = 100.0f;
+
+}  // namespace
+
+void VehicleBattery::bind(engine::Binder<VehicleBattery>& b) {
+    b.field("maxEnergy", &VehicleBattery::maxEnergy);
+    b.field("energy", &VehicleBattery::energy);
+    b.field("drainPerSecond", &VehicleBattery::drainPerSecond);
+    b.field("movingSpeed", &VehicleBattery::movingSpeed);
+    b.field("lowEnergy", &VehicleBattery::lowEnergy);
+    b.field("batteryEnergy", &VehicleBattery::batteryEnergy);
+    b.field("audioSource", &VehicleBattery::audioSource);
+    b.method("Recharge", &VehicleBattery::Recharge);
+}
+
+void VehicleBattery::awake() {
+    if (!audioSource) audioSource = object().get_component<engine::AudioSource>();
+    body_ = object().get_component<engine::RigidBody>();
+}
+
+void VehicleBattery::Recharge() {
+    if (empty_) return;
+    energy = std::min(maxEnergy, energy + batteryEnergy);
+    if (energy >= lowEnergy) warned_ = false;
+    ShowEnergy();
+}
+
+void VehicleBattery::update() {
+    MenuHandlerGameplay* hud = MenuHandlerGameplay::Instance(runtime());
+    if (hud == nullptr || empty_ || !body_) return;
+    if (body_->velocity().length() > movingSpeed)
+        energy = std::max(0.0f, energy - drainPerSecond * static_cast<float>(runtime().time().delta_time()));
+    ShowEnergy();
+    if (energy < lowEnergy && !warned_) {
+        warned_ = true;
+        if (audioSource) audioSource->play_one_shot(hud->lowBatterySFX);
+    }
+    if (energy > 0.0f) return;
+    empty_ = true;
+    log().info(describe() + ": out of energy, game over");
+    hud->gameoverCanvas->set_active(true);
+    object().send_message("DisableController");
+}
+
+void VehicleBattery::ShowEnergy() {
+    MenuHandlerGameplay* hud = MenuHandlerGameplay::Instance(runtime());
+    if (hud == nullptr) return;
+    const float share = maxEnergy > 0.0f ? engine::clamp01(energy / maxEnergy) : 0.0f;
+    engine::Slider& bar = *hud->totalEnergyBar;
+    bar.set_value(bar.min_value() + std::ceil(share * barSteps) / barSteps * (bar.max_value() - bar.min_value()));
+}

@@ -1,0 +1,24 @@
+#include "vehicle/gameplay/VehicleHud.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "core/PrefKeys.h"
+#include "engine/binding/Binder.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/Runtime.h"
+#include "vehicle/gameplay/MenuHandlerGameplay.h"
+
+void VehicleHud::bind(engine::Binder<VehicleHud>& b) { b.field("overSpeed", &VehicleHud::overSpeed); }
+
+void VehicleHud::awake() { body_ = object().get_component<engine::RigidBody>(); }
+
+void VehicleHud::update() {
+    MenuHandlerGameplay* hud = MenuHandlerGameplay::Instance(runtime());
+    if (hud == nullptr) return;
+    // to_chars into a fixed buffer: the label is set every frame and must not allocate.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, runtime().prefs().get_int(keys::PlayerCoins)).ptr;
+    hud->totalPointsLabel->set_text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    if (body_) hud->overSpeedBar->set_bool("OverSpeed", body_->velocity().length() > overSpeed);
+}
