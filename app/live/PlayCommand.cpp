@@ -206,6 +206,7 @@ private:
             for (const TextView& text : panel.texts)
                 put(row++, 2, "\"" + text.text + "\"  " + text.path, prefs_column - 3);
             for (const std::string& image : panel.images) put(row++, 2, "image " + image, prefs_column - 3);
+            for (const TextView& gauge : panel.gauges) put(row++, 2, gauge.path + ": " + gauge.text, prefs_column - 3);
             for (const ButtonView& button : panel.buttons)
                 put(row++, 2,
                     "[" + std::to_string(++number) + "] " + button.label + (button.interactable ? "" : " (disabled)"),

@@ -1,11 +1,13 @@
 #include "app/live/SceneSnapshot.h"
 
+#include <charconv>
 #include <type_traits>
 #include <variant>
 
 #include "core/PrefKeys.h"
 #include "core/ScoreManager.h"
 #include "engine/assets/Assets.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -16,6 +18,7 @@
 #include "engine/motion/RigidBody.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationWorld.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
@@ -111,16 +114,24 @@ void add_shapes(const engine::Collider& collider, std::vector<ShapeView>& shapes
         collider.world_shape());
 }
 
-// Worth a place on the map: it has a shape, moves by itself, looks, or is
-// one of the tagged actors; logic holders at the origin are left off.
-bool on_map(const SceneObject& object, const ObjectView& view) {
-    if (!view.shapes.empty() || view.camera || view.destination || object.tag() != "Untagged") return true;
+// Whoever acts in the world: a body, an agent, a tagged object. Its parts
+// (wheels, lights, marker points) are drawn as it.
+bool is_actor(const SceneObject& object) {
+    if (object.tag() != "Untagged") return true;
     for (const engine::Component* component : object.components())
         if (dynamic_cast<const engine::RigidBody*>(component) != nullptr ||
             dynamic_cast<const engine::NavMeshAgent*>(component) != nullptr)
             return true;
+    return false;
+}
+
+// Worth a place on the map: it has a shape, acts or looks, or it is a bare
+// marker point of the level (a waypoint, a spawn point, a lane); logic
+// holders at the origin and the parts of actors are left off.
+bool on_map(const SceneObject& object, const ObjectView& view, bool inside_actor) {
+    if (!view.shapes.empty() || view.camera || view.destination || is_actor(object)) return true;
     const Vec3 p = view.position;
-    return p.x != 0.0f || p.y != 0.0f || p.z != 0.0f;
+    return !inside_actor && object.components().empty() && (p.x != 0.0f || p.y != 0.0f || p.z != 0.0f);
 }
 
 // A root that only groups UI (a canvas) and everything under a UI element
@@ -136,12 +147,18 @@ std::vector<Vec3> route(const engine::NavMesh* mesh, const Vec3& from, const Vec
     return corners;
 }
 
-void add_object(const SceneObject& object, const engine::Camera* main_camera, const engine::NavMesh* mesh,
-                SceneSnapshot& snapshot) {
+struct MapContext {
+    const engine::Camera* main_camera = nullptr;
+    const engine::NavMesh* mesh = nullptr;
+    const engine::PhysicsLayers& layers;
+};
+
+void add_object(const SceneObject& object, const MapContext& context, bool inside_actor, SceneSnapshot& snapshot) {
     if (!object.active_self() || has_ui(object)) return;
     ObjectView view;
     view.path = object.path();
     view.tag = object.tag();
+    if (object.layer() < context.layers.count()) view.layer = context.layers.name(object.layer());
     view.position = object.transform().position();
     view.forward = object.transform().forward();
     for (const engine::Component* component : object.components()) {
@@ -150,12 +167,13 @@ void add_object(const SceneObject& object, const engine::Camera* main_camera, co
         if (const auto* collider = dynamic_cast<const engine::Collider*>(component)) add_shapes(*collider, view.shapes);
         if (const auto* agent = dynamic_cast<const engine::NavMeshAgent*>(component); agent && agent->has_path()) {
             view.destination = agent->destination();
-            view.route = route(mesh, view.position, *view.destination);
+            view.route = route(context.mesh, view.position, *view.destination);
         }
-        if (component == main_camera) view.camera = true;
+        if (component == context.main_camera) view.camera = true;
     }
-    if (on_map(object, view)) snapshot.objects.push_back(std::move(view));
-    for (const SceneObject* child : object.children()) add_object(*child, main_camera, mesh, snapshot);
+    if (on_map(object, view, inside_actor)) snapshot.objects.push_back(std::move(view));
+    for (const SceneObject* child : object.children())
+        add_object(*child, context, inside_actor || is_actor(object), snapshot);
 }
 
 const engine::NavMesh* navigation_mesh(engine::Runtime& runtime) {
@@ -164,11 +182,16 @@ const engine::NavMesh* navigation_mesh(engine::Runtime& runtime) {
 }
 
 void add_objects(engine::Runtime& runtime, SceneSnapshot& snapshot) {
-    const engine::Camera* main_camera = engine::Camera::main(runtime);
-    const engine::NavMesh* mesh = navigation_mesh(runtime);
+    const MapContext context{engine::Camera::main(runtime), navigation_mesh(runtime), runtime.content().layers()};
     for (const SceneObject* root : runtime.world().roots())
-        if (!is_canvas(*root)) add_object(*root, main_camera, mesh, snapshot);
-    if (mesh != nullptr) snapshot.navigation_outline = mesh->outline();
+        if (!is_canvas(*root)) add_object(*root, context, false, snapshot);
+    if (context.mesh != nullptr) snapshot.navigation_outline = context.mesh->outline();
+}
+
+// "0.95": the shortest text that reads back as the float.
+std::string number(float value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 void add_elements(const SceneObject& object, PanelView& panel) {
@@ -181,6 +204,11 @@ void add_elements(const SceneObject& object, PanelView& panel) {
             if (image->sprite() != nullptr) panel.images.push_back(object.path() + ": " + image->sprite()->name);
         } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(component)) {
             if (raw->texture() != nullptr) panel.images.push_back(object.path() + ": " + raw->texture()->name);
+        } else if (const auto* slider = dynamic_cast<const engine::Slider*>(component)) {
+            panel.gauges.push_back({object.path(), number(slider->value()) + " of " + number(slider->min_value()) +
+                                                       " to " + number(slider->max_value())});
+        } else if (const auto* dropdown = dynamic_cast<const engine::Dropdown*>(component)) {
+            panel.gauges.push_back({object.path(), "choice " + std::to_string(dropdown->value())});
         } else if (const auto* button = dynamic_cast<const engine::Button*>(component)) {
             const auto* label = object.get_component_in_children<engine::Text>();
             panel.buttons.push_back({object.path(), label != nullptr && visible(*label) ? label->text() : object.name(),

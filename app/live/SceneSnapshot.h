@@ -26,6 +26,7 @@ struct ShapeView {
 struct ObjectView {
     std::string path;
     std::string tag;
+    std::string layer;
     engine::Vec3 position;
     engine::Vec3 forward;
     std::vector<std::string> components;  // class names, in the object's order
@@ -51,6 +52,7 @@ struct PanelView {
     std::string path;
     std::vector<TextView> texts;
     std::vector<std::string> images;  // "path: sprite"
+    std::vector<TextView> gauges;     // sliders and dropdowns: "0.95 of 0 to 1", "choice 2"
     std::vector<ButtonView> buttons;
 };
 

@@ -24,6 +24,7 @@ json object_json(const ObjectView& object) {
     }
     json made{{"path", object.path},
               {"tag", object.tag},
+              {"layer", object.layer},
               {"position", point(object.position)},
               {"forward", point(object.forward)},
               {"components", object.components},
@@ -44,8 +45,13 @@ json panel_json(const PanelView& panel) {
     json buttons = json::array();
     for (const ButtonView& button : panel.buttons)
         buttons.push_back({{"path", button.path}, {"label", button.label}, {"interactable", button.interactable}});
-    return {
-        {"path", panel.path}, {"texts", std::move(texts)}, {"images", panel.images}, {"buttons", std::move(buttons)}};
+    json gauges = json::array();
+    for (const TextView& gauge : panel.gauges) gauges.push_back({{"path", gauge.path}, {"value", gauge.text}});
+    return {{"path", panel.path},
+            {"texts", std::move(texts)},
+            {"images", panel.images},
+            {"gauges", std::move(gauges)},
+            {"buttons", std::move(buttons)}};
 }
 
 }  // namespace

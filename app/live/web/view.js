@@ -54,6 +54,7 @@ const tagColours = {
 
 function colourOf(object) {
   if (tagColours[object.tag]) return tagColours[object.tag];
+  if (tagColours[object.layer]) return tagColours[object.layer];
   if (/coin|collect/i.test(object.path)) return "#ffd23c";
   if (/waypoint|spawn/i.test(object.path)) return "#c080ff";
   return "#9aa4ae";
@@ -177,7 +178,7 @@ function grid() {
 function showHover(object) {
   if (!object || dragging) { hover.hidden = true; return; }
   const p = object.position.map((v) => v.toFixed(2)).join(", ");
-  let text = `${object.path}\ntag ${object.tag}\nat ${p}\n${object.components.join(", ")}`;
+  let text = `${object.path}\ntag ${object.tag} · layer ${object.layer}\nat ${p}\n${object.components.join(", ")}`;
   if (object.destination) text += `\ngoing to ${object.destination.map((v) => v.toFixed(1)).join(", ")}`;
   hover.textContent = text;
   hover.style.left = `${pointer[0] + 14}px`;
@@ -214,7 +215,8 @@ canvas.addEventListener("mouseleave", () => { pointer = null; draw(); });
 let shownPanels = new Map();  // path -> { shape, box }
 
 function panelShape(panel) {
-  return JSON.stringify([panel.texts.map((t) => t.path), panel.images, panel.buttons.map((b) => b.path)]);
+  return JSON.stringify([panel.texts.map((t) => t.path), panel.images, panel.gauges.map((g) => g.path),
+    panel.buttons.map((b) => b.path)]);
 }
 
 function buildPanel(panel) {
@@ -226,6 +228,11 @@ function buildPanel(panel) {
     box.append(line);
   }
   for (const image of panel.images) box.append(element("div", "image", `image ${image}`));
+  for (const gauge of panel.gauges) {
+    const line = element("div", "gauge");
+    line.title = gauge.path;
+    box.append(line);
+  }
   for (const button of panel.buttons) {
     const press = element("button", "ui-button");
     press.type = "button";
@@ -240,6 +247,10 @@ function buildPanel(panel) {
 function fillPanel(box, panel) {
   box.querySelectorAll(".text").forEach((line, i) => {
     if (line.textContent !== panel.texts[i].text) line.textContent = panel.texts[i].text;
+  });
+  box.querySelectorAll(".gauge").forEach((line, i) => {
+    const text = `${panel.gauges[i].path.split("/").pop()}: ${panel.gauges[i].value}`;
+    if (line.textContent !== text) line.textContent = text;
   });
   box.querySelectorAll(".ui-button").forEach((press, i) => {
     if (press.textContent !== panel.buttons[i].label) press.textContent = panel.buttons[i].label;
@@ -283,7 +294,7 @@ function showPlayer() {
 function showHeader() {
   document.getElementById("scene").textContent = state.scene || "(loading)";
   document.getElementById("clock").textContent = `frame ${state.frame} · ${state.time.toFixed(2)} s · ` +
-    `time scale ${state.time_scale}`;
+    `time scale ${+state.time_scale.toFixed(3)}`;
   document.getElementById("status").textContent = [state.over ? "the game has ended" : state.paused ? "paused" : "",
     state.recording ? `recording into ${state.recording}` : ""].filter(Boolean).join(" · ");
   document.getElementById("record").textContent = state.recording ? "Stop recording" : "Record";

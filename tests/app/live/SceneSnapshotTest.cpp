@@ -98,6 +98,9 @@ TEST_F(SceneSnapshotTest, PanelsAreTheVisibleScreensWithTheirTextsPicturesAndBut
     EXPECT_EQ(hud.texts[0].path, "/Canvas/Hud/Coins");
     EXPECT_EQ(hud.texts[0].text, "250");
     EXPECT_EQ(hud.images, (std::vector<std::string>{"/Canvas/Hud/Health: HealthBar"}));
+    ASSERT_EQ(hud.gauges.size(), 1u);
+    EXPECT_EQ(hud.gauges[0].path, "/Canvas/Hud/Energy");
+    EXPECT_EQ(hud.gauges[0].text, "0.75 of 0 to 1");
     EXPECT_EQ(snapshot.panels[2].path, "/Canvas/Pause");
     const auto buttons = snapshot.buttons();
     ASSERT_EQ(buttons.size(), 2u);
