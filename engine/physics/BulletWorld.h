@@ -106,6 +106,7 @@ struct BodyRecord {
     LayerMask query_layers = 0;                 // the layers of its shape children
     btVector3 velocity_before_step{0, 0, 0};
     bool kinematic_moved = false;
+    bool wheels_placed = true;  // its wheels' poses follow its own; worked out when asked for
 };
 
 struct ColliderRecord {
@@ -218,7 +219,7 @@ struct PhysicsWorld::Impl {
     // layer of its mask has anything moving on it.
     void wheel_ray_test(const btVector3& from, const btVector3& to, LayerMask mask,
                         btCollisionWorld::RayResultCallback& ray);
-    void place_wheels(const BodyRecord& body);
+    void place_wheels(BodyRecord& body);
     void collect_contacts();
 
     PhysicsLayers layers;

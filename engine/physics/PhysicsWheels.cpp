@@ -309,7 +309,8 @@ void PhysicsWorld::Impl::update_wheels(BodyRecord& body) {
     }
 }
 
-void PhysicsWorld::Impl::place_wheels(const BodyRecord& body) {
+void PhysicsWorld::Impl::place_wheels(BodyRecord& body) {
+    body.wheels_placed = true;
     const Pose pose = body_pose(body);
     for (const auto slot : body.wheels) {
         WheelRecord& w = wheels[slot];
@@ -377,6 +378,12 @@ void PhysicsWorld::set_brake_torque(WheelId id, float torque) {
 
 void PhysicsWorld::set_steer_angle(WheelId id, float degrees) { impl_->wheels.at(id).steer_angle = degrees; }
 
-const WheelState& PhysicsWorld::wheel_state(WheelId id) const { return impl_->wheels.at(id).state; }
+const WheelState& PhysicsWorld::wheel_state(WheelId id) const {
+    Impl& w = *impl_;
+    const WheelRecord& wheel = w.wheels.at(id);
+    // Most steps nobody looks at a wheel's pose: it is placed when asked for.
+    if (BodyRecord* body = w.bodies.find(wheel.body); body != nullptr && !body->wheels_placed) w.place_wheels(*body);
+    return wheel.state;
+}
 
 }  // namespace engine

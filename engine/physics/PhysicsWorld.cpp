@@ -482,7 +482,7 @@ void PhysicsWorld::step() {
         if (!moved) continue;
         w.moved.push_back(w.bodies.id(slot));
         w.follow(body);
-        if (!body.wheels.empty()) w.place_wheels(body);
+        body.wheels_placed = body.wheels.empty();
     }
     w.collect_contacts();
 }
@@ -574,7 +574,7 @@ void PhysicsWorld::set_body_pose(BodyId id, const Pose& pose, Velocity velocity)
     w.world.updateSingleAabb(&rigid);
     rigid.activate(true);
     w.follow(body);
-    if (!body.wheels.empty()) w.place_wheels(body);
+    body.wheels_placed = body.wheels.empty();
 }
 
 void PhysicsWorld::move_kinematic(BodyId id, const Pose& pose) {
