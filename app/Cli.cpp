@@ -8,6 +8,8 @@
 #include "app/ContentCommands.h"
 #include "app/DescribeCommand.h"
 #include "app/RunCommand.h"
+#include "app/live/PlayCommand.h"
+#include "app/live/ViewCommand.h"
 #include "app/scenario/Replay.h"
 #include "app/scenario/ScenarioCommand.h"
 #include "app/scenario/TestCommand.h"
@@ -49,7 +51,7 @@ struct RunTexts {
 };
 
 // Turns the raw option values into RunOptions; a message for the first bad one.
-std::optional<std::string> finish_run_options(RunOptions& options, const RunTexts& texts) {
+std::optional<std::string> finish_run_options(RunOptions& options, const RunTexts& texts, bool headless) {
     if (texts.seconds) {
         const auto seconds = parse_number<double>(*texts.seconds);
         if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > max_seconds)
@@ -62,7 +64,7 @@ std::optional<std::string> finish_run_options(RunOptions& options, const RunText
             return "--frames expects a whole number of frames from 0 to 1000000000000, got '" + *texts.frames + "'";
         options.frames = *frames;
     }
-    if (!options.seconds && !options.frames) options.seconds = RunOptions::default_seconds;
+    if (headless && !options.seconds && !options.frames) options.seconds = RunOptions::default_seconds;
     if (texts.poses) {
         const auto rate = parse_number<double>(*texts.poses);
         if (!rate || !std::isfinite(*rate) || *rate <= 0 || *rate > max_pose_rate)
@@ -105,6 +107,29 @@ std::optional<std::string> finish_run_options(RunOptions& options, const RunText
     return std::nullopt;
 }
 
+// The options that set up a game, shared by run, play and view.
+void add_run_options(CLI::App& command, RunOptions& run, RunTexts& texts, std::string& content_dir) {
+    command.add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    command.add_option("--prefs", texts.prefs, "Preferences file (default: $XDG_DATA_HOME/outrider/prefs.yaml)");
+    command.add_option("--scene", run.scene, "Start in this scene instead of build index 0");
+    command.add_option("--fps", run.fps, "Target frame rate (default 60)")->check(CLI::Range(1, 1000));
+    command.add_option("--seed", run.seed, "Seed of the random numbers, 0 to 4294967295");
+    command.add_option("--clock", texts.clock, "Device clock at start, YYYY-MM-DDTHH:MM:SS local time");
+    command.add_option("--set-int", texts.set_ints, "Write an int preference before the first frame (KEY=VALUE)");
+    command.add_option("--set-string", texts.set_strings, "Write a string preference before the first frame");
+    command.add_option("--press", run.presses, "Press a button at unscaled time T (T:/Path/To/Button)");
+    command.add_option("--call", run.calls, "Call a bound method at time T (T:[/Path#]Component.Method[=ARG])");
+    command.add_option("--axis", run.axes,
+                       "Hold a touch axis from unscaled time T (T:NAME=VALUE[@SECONDS]), e.g. 2:Mouse X=0.5@1");
+    command.add_option("--screen", texts.screen, "Screen size the cameras project onto (default 1920x1080)");
+    command.add_option("--ads", run.ads, "Set up the simulated ad networks, e.g. video.rewardedVideo=finished");
+    command.add_option("--poses", texts.poses, "Trace the pose of every object that moved, at most HZ times a second");
+    command.add_flag("--strict", run.strict,
+                     "Every warning and ignored input is an error: the run stops and exits with 1");
+    command.add_flag("--autopilot", run.autopilot, "The player's character or vehicle plays itself (fights, drives)");
+    command.add_option("--record", run.record, "Record the run into FILE, for `outrider replay FILE`");
+}
+
 int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App cli{"Outrider: the game logic, headless, with its trace", "outrider"};
     cli.require_subcommand(1);
@@ -115,35 +140,25 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     RunTexts texts;
     std::string format = "text";
     CLI::App* run_command = cli.add_subcommand("run", "Run the game from the first scene and print the trace");
-    run_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
-    run_command->add_option("--prefs", texts.prefs, "Preferences file (default: $XDG_DATA_HOME/outrider/prefs.yaml)");
-    run_command->add_option("--scene", run.scene, "Start in this scene instead of build index 0");
+    add_run_options(*run_command, run, texts, content_dir);
     run_command->add_option("--seconds", texts.seconds, "Stop after this much unscaled time, 0 to 1e9 (default 10)");
     run_command->add_option("--frames", texts.frames, "Stop after this many frames, 0 to 1e12");
-    run_command->add_option("--fps", run.fps, "Target frame rate (default 60)")->check(CLI::Range(1, 1000));
-    run_command->add_option("--seed", run.seed, "Seed of the random numbers, 0 to 4294967295");
-    run_command->add_option("--clock", texts.clock, "Device clock at start, YYYY-MM-DDTHH:MM:SS local time");
-    run_command->add_option("--set-int", texts.set_ints, "Write an int preference before the first frame (KEY=VALUE)");
-    run_command->add_option("--set-string", texts.set_strings, "Write a string preference before the first frame");
-    run_command->add_option("--press", run.presses, "Press a button at unscaled time T (T:/Path/To/Button)");
-    run_command->add_option("--call", run.calls, "Call a bound method at time T (T:[/Path#]Component.Method[=ARG])");
-    run_command->add_option("--axis", run.axes,
-                            "Hold a touch axis from unscaled time T (T:NAME=VALUE[@SECONDS]), e.g. 2:Mouse X=0.5@1");
-    run_command->add_option("--screen", texts.screen, "Screen size the cameras project onto (default 1920x1080)");
-    run_command->add_option("--ads", run.ads, "Set up the simulated ad networks, e.g. video.rewardedVideo=finished");
-    run_command->add_option("--poses", texts.poses,
-                            "Trace the pose of every object that moved, at most HZ times a second");
     run_command->add_option("--format", format, "Trace format")->check(CLI::IsMember({"text", "jsonl"}));
-    run_command->add_flag("--strict", run.strict,
-                          "Every warning and ignored input is an error: the run stops and exits with 1");
-    run_command->add_flag("--autopilot", run.autopilot,
-                          "The player's character or vehicle plays itself (fights, drives)");
-    run_command->add_option("--record", run.record, "Record the run into FILE, for `outrider replay FILE`");
     std::optional<std::string> scenario_file;
     bool summary = false;
     run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)")
         ->check(CLI::ExistingFile);
     run_command->add_flag("--summary", summary, "After the trace, what the run amounted to (scenes, coins, kills…)");
+
+    CLI::App* play_command =
+        cli.add_subcommand("play", "Play the game in real time in the terminal (keys are listed on screen)");
+    add_run_options(*play_command, run, texts, content_dir);
+
+    int port = 0;
+    CLI::App* view_command =
+        cli.add_subcommand("view", "Run the game in real time and watch and drive it from a browser page on 127.0.0.1");
+    add_run_options(*view_command, run, texts, content_dir);
+    view_command->add_option("--port", port, "Port to serve on (default: any free one)")->check(CLI::Range(0, 65535));
 
     CLI::App* check_command = cli.add_subcommand("check", "Validate all content");
     check_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
@@ -232,7 +247,11 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     if (summary) return bad_arguments(err, "run", "--summary goes with --scenario");
     run.content = content_dir;
     run.jsonl = format == "jsonl";
-    if (auto problem = finish_run_options(run, texts)) return bad_arguments(err, "run", *problem);
+    const std::string command = play_command->parsed() ? "play" : view_command->parsed() ? "view" : "run";
+    // A person ends a live game; only a headless run stops by itself.
+    if (auto problem = finish_run_options(run, texts, command == "run")) return bad_arguments(err, command, *problem);
+    if (play_command->parsed()) return play_in_terminal(run, err);
+    if (view_command->parsed()) return serve_view(run, port, out, err);
     return run_game(run, out, err);
 }
 

@@ -7,6 +7,7 @@
 #include "app/Cli.h"
 #include "app/GameClasses.h"
 #include "app/scenario/Recorder.h"
+#include "app/scenario/Recording.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
@@ -27,17 +28,9 @@ int play(engine::Runtime& runtime, const RunOptions& options, std::ostream& err)
     std::vector<std::string> problems;
     try {
         runtime.boot(options.scene);
-        for (const auto& [key, value] : options.set_ints) runtime.prefs().set_int(key, value);
-        for (const auto& [key, value] : options.set_strings) runtime.prefs().set_string(key, value);
+        write_preferences(runtime, options);
         Recorder* recorder = nullptr;
-        if (options.record) {
-            RecordingSetup setup;
-            setup.content = options.content;
-            setup.scene = options.scene;
-            setup.seed = options.seed;
-            setup.ads = options.ads;
-            recorder = &Recorder::start(runtime, *options.record, std::move(setup));
-        }
+        if (options.record) recorder = &Recorder::start(runtime, *options.record, recording_setup(options));
         end = runtime.run(options.seconds, options.frames);
         if (recorder != nullptr) recorder->finish(engine::to_string(end));
         runtime.input().warn_unperformed();
@@ -56,6 +49,45 @@ int play(engine::Runtime& runtime, const RunOptions& options, std::ostream& err)
 }
 
 }  // namespace
+
+engine::RuntimeOptions runtime_options(const RunOptions& options) {
+    engine::RuntimeOptions made;
+    made.prefs_file = options.prefs;
+    made.seed = options.seed;
+    made.clock_start = options.clock;
+    made.target_frame_rate = options.fps;
+    made.strict = options.strict;
+    made.screen = options.screen;
+    made.autopilot = options.autopilot;
+    return made;
+}
+
+std::optional<std::string> configure_run(engine::Runtime& runtime, const RunOptions& options) {
+    if (options.poses) engine::PoseSampler::start(runtime, *options.poses);
+    for (const std::string& setting : options.ads)
+        if (auto problem = runtime.ads().configure(setting)) return "--ads " + *problem;
+    for (const std::string& press : options.presses)
+        if (auto problem = runtime.input().add_press(press)) return "--press " + *problem;
+    for (const std::string& call : options.calls)
+        if (auto problem = runtime.input().add_call(call)) return "--call " + *problem;
+    for (const std::string& axis : options.axes)
+        if (auto problem = runtime.input().add_axis(axis)) return "--axis " + *problem;
+    return std::nullopt;
+}
+
+RecordingSetup recording_setup(const RunOptions& options) {
+    RecordingSetup setup;
+    setup.content = options.content;
+    setup.scene = options.scene;
+    setup.seed = options.seed;
+    setup.ads = options.ads;
+    return setup;
+}
+
+void write_preferences(engine::Runtime& runtime, const RunOptions& options) {
+    for (const auto& [key, value] : options.set_ints) runtime.prefs().set_int(key, value);
+    for (const auto& [key, value] : options.set_strings) runtime.prefs().set_string(key, value);
+}
 
 std::optional<std::filesystem::path> default_prefs_file() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
@@ -83,25 +115,8 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
             return bad_arguments(err, "run", "--scene " + *options.scene + " is not in the build list");
     }
 
-    engine::RuntimeOptions runtime_options;
-    runtime_options.prefs_file = options.prefs;
-    runtime_options.seed = options.seed;
-    runtime_options.clock_start = options.clock;
-    runtime_options.target_frame_rate = options.fps;
-    runtime_options.strict = options.strict;
-    runtime_options.screen = options.screen;
-    runtime_options.autopilot = options.autopilot;
-    engine::Runtime runtime(*content, runtime_options);
-    if (options.poses) engine::PoseSampler::start(runtime, *options.poses);
-
-    for (const std::string& setting : options.ads)
-        if (auto problem = runtime.ads().configure(setting)) return bad_arguments(err, "run", "--ads " + *problem);
-    for (const std::string& press : options.presses)
-        if (auto problem = runtime.input().add_press(press)) return bad_arguments(err, "run", "--press " + *problem);
-    for (const std::string& call : options.calls)
-        if (auto problem = runtime.input().add_call(call)) return bad_arguments(err, "run", "--call " + *problem);
-    for (const std::string& axis : options.axes)
-        if (auto problem = runtime.input().add_axis(axis)) return bad_arguments(err, "run", "--axis " + *problem);
+    engine::Runtime runtime(*content, runtime_options(options));
+    if (auto problem = configure_run(runtime, options)) return bad_arguments(err, "run", *problem);
 
     engine::JsonlTraceWriter jsonl(out);
     engine::TextTraceWriter text(out);

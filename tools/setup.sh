@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make libyaml-cpp-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libbullet-dev librecast-dev pkg-config nlohmann-json3-dev)
+          libbullet-dev librecast-dev pkg-config nlohmann-json3-dev libncurses-dev libcpp-httplib-dev tmux)
 # Only for the fuzzing run of CI: clang and its libFuzzer runtime.
 fuzz_packages=(clang libclang-rt-dev)
 
@@ -25,6 +25,26 @@ install_missing() {
     echo "Installing ${missing[*]}" >&2
     DEBIAN_FRONTEND=noninteractive apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# install_optional PACKAGE:COMMAND...: what only some tests need (the live
+# view's browser test skips without a browser and node). A command already
+# there counts, whichever package brought it (node and npm often come from
+# elsewhere); a failed install is said, never fatal.
+install_optional() {
+    local missing=()
+    for entry in "$@"; do
+        command -v "${entry#*:}" >/dev/null || missing+=("${entry%%:*}")
+    done
+    ((${#missing[@]} == 0)) && return 0
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "Optional, for the browser test: sudo apt-get install -y ${missing[*]}" >&2
+        return 0
+    fi
+    echo "Installing ${missing[*]}" >&2
+    { DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null; } ||
+        echo "Could not install ${missing[*]}: the tests that need them are skipped" >&2
 }
 
 # configure_and_build PRESET [TARGET...]

@@ -1,5 +1,6 @@
 #include "engine/navigation/NavMesh.h"
 
+#include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
@@ -64,6 +65,28 @@ NavMesh::~NavMesh() = default;
 const NavMeshSettings& NavMesh::settings() const noexcept { return data_->settings; }
 
 int NavMesh::polygon_count() const noexcept { return data_->polygons; }
+
+std::vector<std::pair<Vec3, Vec3>> NavMesh::outline() const {
+    std::vector<std::pair<Vec3, Vec3>> edges;
+    const dtNavMesh& mesh = *data_->mesh;
+    const auto corner = [](const dtMeshTile& tile, unsigned short index) {
+        const float* v = &tile.verts[index * 3];
+        return Vec3{v[0], v[1], v[2]};
+    };
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (tile == nullptr || tile->header == nullptr) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            for (int v = 0; v < poly.vertCount; ++v)
+                if (poly.neis[v] == 0)
+                    edges.emplace_back(corner(*tile, poly.verts[v]),
+                                       corner(*tile, poly.verts[(v + 1) % poly.vertCount]));
+        }
+    }
+    return edges;
+}
 
 std::shared_ptr<const NavMesh> NavMesh::build(const NavMeshGeometry& geometry, const NavMeshSettings& settings) {
     validate(geometry, settings);

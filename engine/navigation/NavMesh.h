@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "engine/math/Vec3.h"
 #include "engine/navigation/NavMeshGeometry.h"
@@ -34,6 +36,9 @@ public:
 
     const NavMeshSettings& settings() const noexcept;
     int polygon_count() const noexcept;
+    // The edges that bound the walkable ground (no polygon on their other
+    // side), each from one corner to the next: what a map draws of the mesh.
+    std::vector<std::pair<Vec3, Vec3>> outline() const;
     // The nearest point on the mesh within `reach` of point along each axis.
     std::optional<Vec3> nearest_point(const Vec3& point, const Vec3& reach = {2, 4, 2}) const;
     // The corners of the shortest walk from the mesh point nearest `from`

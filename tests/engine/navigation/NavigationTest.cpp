@@ -222,4 +222,25 @@ TEST(Navigation, TwoIdenticalRunsGiveBitIdenticalPositions) {
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
 }
 
+TEST(Navigation, TheOutlineIsTheBorderOfTheWalkableGroundOnly) {
+    // A floor 6 wide round a pillar 1 wide, over several polygons. Recast
+    // keeps agents 0.6 off obstacles (their half width in whole cells) and
+    // 0.8 off the floor's edge (a cell more): an outer square 4.4 wide and a
+    // ring about 2.2 wide round the pillar, its corners cut.
+    NavMeshGeometry floor;
+    floor.add_box({0, -0.5f, 0}, {6, 1, 6}, Quat::identity(), NavArea::walkable);
+    floor.add_box({0, 1, 0}, {1, 2, 1}, Quat::identity(), NavArea::obstacle);
+    const auto mesh = NavMesh::build(floor);
+    ASSERT_GT(mesh->polygon_count(), 1);
+    float length = 0.0f;
+    for (const auto& [from, to] : mesh->outline()) {
+        for (const Vec3& corner : {from, to}) {
+            const float out = std::max(std::abs(corner.x), std::abs(corner.z));
+            EXPECT_TRUE(std::abs(out - 2.2f) < 0.05f || std::abs(out - 1.1f) < 0.15f) << corner;
+        }
+        length += (to - from).length();
+    }
+    EXPECT_NEAR(length, 4 * 4.4f + 8.7f, 0.5f);
+}
+
 }  // namespace

@@ -1,0 +1,341 @@
+#include "app/live/ViewServer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "app/live/LiveSession.h"
+#include "app/live/SnapshotJson.h"
+#include "app/live/ViewAccess.h"
+#include "app/live/WebAssets.h"
+#include "engine/core/EnumNames.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+constexpr auto publish_every = std::chrono::milliseconds(100);
+constexpr auto tick = std::chrono::milliseconds(5);
+// What a page that connects sees of the trace before it.
+constexpr std::size_t trace_backlog = 500;
+// Updates kept for pages that fall behind; one further back starts afresh.
+constexpr std::size_t kept_updates = 50;
+
+// The updates the game loop publishes, for every open event stream: each one
+// holds the scene as it is and the trace events since the one before.
+class Updates {
+public:
+    void publish(std::string state, std::string trace) {
+        {
+            std::lock_guard lock(mutex_);
+            messages_.push_back(
+                {++latest_, "event: update\ndata: {\"state\":" + state + ",\"trace\":" + trace + "}\n\n"});
+            if (messages_.size() > kept_updates) messages_.pop_front();
+        }
+        changed_.notify_all();
+    }
+
+    void close() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    std::uint64_t latest() const {
+        std::lock_guard lock(mutex_);
+        return latest_;
+    }
+
+    // The messages after `seen`, waiting a while for one; empty once closed.
+    std::string after(std::uint64_t& seen, bool& closed) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(1), [&] { return closed_ || latest_ > seen; });
+        closed = closed_;
+        std::string out;
+        for (const auto& [number, text] : messages_)
+            if (number > seen) out += text;
+        seen = latest_;
+        return out;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<std::uint64_t, std::string>> messages_;
+    std::uint64_t latest_ = 0;
+    bool closed_ = false;
+};
+
+class Server {
+public:
+    Server(const RunOptions& options, std::unique_ptr<LiveSession> session, int port)
+        : options_(options), session_(std::move(session)), port_(port) {}
+
+    LiveSession& session() { return *session_; }
+
+    // Binds, or says why it cannot.
+    std::optional<std::string> bind() {
+        routes();
+        int bound = -1;
+        if (port_ == 0)
+            bound = server_.bind_to_any_port("127.0.0.1");
+        else if (server_.bind_to_port("127.0.0.1", port_))
+            bound = port_;
+        if (bound <= 0) return "cannot listen on 127.0.0.1:" + std::to_string(port_);
+        port_ = bound;
+        access_.emplace(port_);
+        return std::nullopt;
+    }
+
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + access_->token(); }
+
+    void quit() { quit_ = true; }
+
+    void run(const std::function<bool()>& interrupted) {
+        std::thread listener([this] { server_.listen_after_bind(); });
+        Clock::time_point last = Clock::now();
+        Clock::time_point published{};
+        while (!quit_ && !interrupted()) {
+            std::this_thread::sleep_for(tick);
+            const Clock::time_point now = Clock::now();
+            {
+                std::lock_guard lock(session_mutex_);
+                session_->advance(std::chrono::duration<double>(now - last).count());
+            }
+            last = now;
+            if (now - published >= publish_every) {
+                publish();
+                published = now;
+            }
+        }
+        publish();
+        updates_.close();
+        server_.stop();
+        listener.join();
+    }
+
+private:
+    void publish() {
+        std::lock_guard lock(session_mutex_);
+        const auto lines = session_->trace().since(published_line_);
+        published_line_ = session_->trace().last();
+        updates_.publish(state_json(), trace_json(lines));
+    }
+
+    std::string state_json() const {
+        const auto recording = session_->recording();
+        return snapshot_json(session_->snapshot(), {session_->paused(), session_->speed(), session_->over(),
+                                                    recording ? recording->string() : std::string()});
+    }
+
+    // Stops the recording, or starts the game over with a recording into a
+    // new file of the working folder: a recording holds a run from its start.
+    std::optional<std::string> record() {
+        if (session_->recording()) {
+            session_->stop_recording();
+            return std::nullopt;
+        }
+        std::filesystem::path file;
+        for (int number = 1; file.empty() || std::filesystem::exists(file); ++number)
+            file = std::filesystem::current_path() / ("outrider-view-" + std::to_string(number) + ".rec");
+        if (auto problem = session_->quit()) return problem;
+        RunOptions recorded = options_;
+        recorded.record = file;
+        try {
+            session_ = std::make_unique<LiveSession>(recorded);
+        } catch (const std::exception& error) {
+            return std::string("cannot start recording: ") + error.what();
+        }
+        published_line_ = 0;
+        return std::nullopt;
+    }
+
+    void routes() {
+        // Commands are a few words of JSON.
+        server_.set_payload_max_length(64 * 1024);
+        server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+            const std::string origin = request.get_header_value("Origin");
+            std::string token = request.get_header_value("X-Outrider-Token");
+            if (token.empty()) token = request.get_param_value("token");
+            const auto refusal = access_->refusal(
+                request.get_header_value("Host"),
+                request.has_header("Origin") ? std::optional<std::string_view>(origin) : std::nullopt, token);
+            response.set_header("Cache-Control", "no-store");
+            response.set_header("X-Content-Type-Options", "nosniff");
+            response.set_header("Referrer-Policy", "no-referrer");
+            if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
+            response.status = 403;
+            response.set_content("refused: " + *refusal + "\n", "text/plain; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        });
+        // Only these fixed names are served; nothing in a request becomes a path.
+        for (const char* name : {"index.html", "view.css", "view.js"})
+            server_.Get(std::string("/") + (std::string(name) == "index.html" ? "" : name),
+                        [this, name](const httplib::Request&, httplib::Response& response) { asset(name, response); });
+        server_.Get("/state", [this](const httplib::Request&, httplib::Response& response) {
+            std::lock_guard lock(session_mutex_);
+            response.set_content(state_json(), "application/json");
+        });
+        server_.Get("/events", [this](const httplib::Request&, httplib::Response& response) { stream(response); });
+        server_.Post("/command", [this](const httplib::Request& request, httplib::Response& response) {
+            command(request.body, response);
+        });
+    }
+
+    void asset(std::string_view name, httplib::Response& response) const {
+        const WebAsset* found = find_web_asset(name);
+        std::string body(found->body);
+        // The page's own requests carry the token it was opened with.
+        if (name == "index.html")
+            for (auto at = body.find("%TOKEN%"); at != std::string::npos; at = body.find("%TOKEN%", at))
+                body.replace(at, 7, access_->token());
+        response.set_header("Content-Security-Policy", "default-src 'self'; img-src 'self' data:");
+        response.set_content(body, std::string(found->type).c_str());
+    }
+
+    void stream(httplib::Response& response) {
+        std::string first;
+        std::uint64_t seen = updates_.latest();
+        {
+            std::lock_guard lock(session_mutex_);
+            first = "event: update\ndata: {\"state\":" + state_json() +
+                    ",\"trace\":" + trace_json(session_->trace().tail(trace_backlog)) + "}\n\n";
+        }
+        response.set_chunked_content_provider(
+            "text/event-stream", [this, first = std::move(first), seen](std::size_t, httplib::DataSink& sink) mutable {
+                if (!first.empty()) {
+                    const bool written = sink.write(first.data(), first.size());
+                    first.clear();
+                    return written;
+                }
+                bool closed = false;
+                const std::string more = updates_.after(seen, closed);
+                if (closed) {
+                    sink.done();
+                    return true;
+                }
+                return more.empty() ? sink.is_writable() : sink.write(more.data(), more.size());
+            });
+    }
+
+    void command(const std::string& body, httplib::Response& response) {
+        const json request = json::parse(body, nullptr, false);
+        if (!request.is_object() || !request.contains("do") || !request["do"].is_string()) {
+            reply(response, 400, "expected a JSON object with \"do\"");
+            return;
+        }
+        const std::string what = request["do"];
+        std::optional<std::string> problem;
+        {
+            std::lock_guard lock(session_mutex_);
+            problem = perform(what, request);
+        }
+        if (problem)
+            reply(response, 400, *problem);
+        else
+            reply(response, 200, "");
+    }
+
+    // One command of the page; why it cannot be done, if it cannot.
+    std::optional<std::string> perform(const std::string& what, const json& request) {
+        const auto text = [&](const char* key) -> std::optional<std::string> {
+            if (!request.contains(key) || !request[key].is_string()) return std::nullopt;
+            return request[key].get<std::string>();
+        };
+        const auto number = [&](const char* key) -> std::optional<double> {
+            if (!request.contains(key) || !request[key].is_number()) return std::nullopt;
+            return request[key].get<double>();
+        };
+        const auto flag = [&](const char* key) -> std::optional<bool> {
+            if (!request.contains(key) || !request[key].is_boolean()) return std::nullopt;
+            return request[key].get<bool>();
+        };
+        if (what == "pause") {
+            const auto on = flag("value");
+            if (!on) return "pause takes a boolean \"value\"";
+            session_->set_paused(*on);
+        } else if (what == "step") {
+            session_->step();
+        } else if (what == "speed") {
+            const auto speed = number("value");
+            if (!speed) return "speed takes a number \"value\" from 0.25 to 8";
+            session_->set_speed(*speed);
+        } else if (what == "autopilot") {
+            const auto on = flag("value");
+            if (!on) return "autopilot takes a boolean \"value\"";
+            session_->set_autopilot(*on);
+        } else if (what == "restart") {
+            return session_->restart();
+        } else if (what == "record") {
+            return record();
+        } else if (what == "press") {
+            const auto path = text("path");
+            if (!path || path->empty() || path->front() != '/') return "press takes a \"path\" such as /Canvas/Play";
+            session_->press(*path);
+        } else if (what == "call") {
+            const auto target = text("target");
+            if (!target) return "call takes a \"target\" such as Component.Method=ARG";
+            return session_->call(*target);
+        } else if (what == "axis") {
+            const auto name = text("name");
+            const auto value = number("value");
+            const auto axis = name ? engine::enum_from_name<engine::InputAxis>(*name) : std::nullopt;
+            if (!axis || !value)
+                return "axis takes a \"name\" (" + engine::TouchInput::axis_names() + ") and a \"value\"";
+            session_->set_axis(*axis, static_cast<float>(*value));
+        } else if (what == "quit") {
+            quit_ = true;
+        } else {
+            return "unknown command '" + what + "'";
+        }
+        return std::nullopt;
+    }
+
+    static void reply(httplib::Response& response, int status, const std::string& problem) {
+        response.status = status;
+        response.set_content(
+            json{{"ok", status == 200}, {"error", problem}}.dump(-1, ' ', false, json::error_handler_t::replace),
+            "application/json");
+    }
+
+    RunOptions options_;
+    std::unique_ptr<LiveSession> session_;
+    int port_;
+    std::optional<ViewAccess> access_;
+    httplib::Server server_;
+    std::mutex session_mutex_;
+    Updates updates_;
+    std::uint64_t published_line_ = 0;
+    std::atomic<bool> quit_ = false;
+};
+
+}  // namespace
+
+struct ViewServer::Parts {
+    Parts(const RunOptions& options, std::unique_ptr<LiveSession> session, int port)
+        : server(options, std::move(session), port) {}
+    Server server;
+};
+
+ViewServer::ViewServer(const RunOptions& options, std::unique_ptr<LiveSession> session, int port)
+    : parts_(std::make_unique<Parts>(options, std::move(session), port)) {}
+
+ViewServer::~ViewServer() = default;
+
+std::optional<std::string> ViewServer::bind() { return parts_->server.bind(); }
+std::string ViewServer::address() const { return parts_->server.address(); }
+void ViewServer::run(const std::function<bool()>& interrupted) { parts_->server.run(interrupted); }
+void ViewServer::quit() { parts_->server.quit(); }
+LiveSession& ViewServer::session() { return parts_->server.session(); }

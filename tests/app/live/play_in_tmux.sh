@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Plays `outrider play` in a terminal of tmux's own: reads the screen, sends
+# keys, and checks that the menu's buttons press by number, that pause, step,
+# speed and the autopilot answer, that a mission's weapon fires and reloads,
+# that quitting (q or Ctrl-C) saves and leaves a recording that replays
+# identically.
+# Usage: play_in_tmux.sh OUTRIDER   (exit 77: skipped, without tmux)
+set -euo pipefail
+outrider=$(realpath "$1")
+if ! command -v tmux >/dev/null; then
+    echo "play in tmux: skipped, tmux is not installed (tools/setup.sh installs it)"
+    exit 77
+fi
+dir=$(mktemp -d)
+# A tmux server of our own for each game, so that none waits on another's end.
+socket=""
+games=0
+trap 'echo "play in tmux: failed at line $LINENO" >&2' ERR
+trap '[[ -z "$socket" ]] || tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
+
+screen() { tmux -L "$socket" capture-pane -p -t play; }
+fail() {
+    echo "play in tmux: $1; the screen was:" >&2
+    screen >&2 || true
+    exit 1
+}
+# Waits up to 20 s for the screen to show the extended regular expression $1.
+wait_for() {
+    for _ in $(seq 200); do
+        screen | grep -Eq -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "never showed /$1/"
+}
+keys() { tmux -L "$socket" send-keys -t play "$@"; }
+# Sends the key $2 every half second until the screen shows $1: a weapon
+# takes a while between shots.
+keys_until() {
+    for _ in $(seq 40); do
+        keys "$2"
+        for _ in 1 2 3 4 5; do
+            screen | grep -Eq -- "$1" && return 0
+            sleep 0.1
+        done
+    done
+    fail "never showed /$1/"
+}
+start() {
+    [[ -z "$socket" ]] || tmux -L "$socket" kill-server 2>/dev/null || true
+    games=$((games + 1))
+    socket="outrider-play-$$-$games"
+    rm -f "$dir/exit"
+    tmux -L "$socket" new-session -d -s play -x 180 -y 60 \
+        "'$outrider' play --prefs '$dir/prefs.yaml' --clock 2026-01-01T12:00:00 $*; echo \$? > '$dir/exit'; sleep 30"
+}
+wait_exit() {
+    for _ in $(seq 200); do
+        [[ -s "$dir/exit" ]] && return 0
+        sleep 0.1
+    done
+    fail "did not quit"
+}
+
+start --record "$dir/menu.rec"
+wait_for "scene MainMenu"
+armory=$(screen | grep -Eo -m1 '\[[0-9]+\] Armory' | grep -Eo '[0-9]+')
+[[ -n "$armory" ]] || fail "no numbered Armory button"
+keys "$armory" Enter
+wait_for "scene Inventory"
+wait_for "\[[0-9]+\] Play"
+
+keys p
+wait_for "PAUSED"
+frame=$(screen | grep -Eo -m1 'frame [0-9]+' | grep -Eo '[0-9]+')
+keys o n
+wait_for "frame $((frame + 1)) .*autopilot on"
+keys + +
+wait_for "speed 4x"
+keys - - - - -
+wait_for "speed 0.25x"
+keys R
+wait_for "a restart cannot be recorded"
+keys q
+wait_exit
+[[ $(cat "$dir/exit") == 0 ]] || fail "quit with exit code $(cat "$dir/exit")"
+grep -q "AdsRemoved" "$dir/prefs.yaml" || fail "quitting saved no preferences"
+replayed=$("$outrider" replay "$dir/menu.rec") || fail "the recording does not replay: $replayed"
+[[ "$replayed" == identical* ]] || fail "the recording does not replay identically: $replayed"
+start --scene MiddleEast
+wait_for "weapon Sidearm 12/12"
+keys Space
+wait_for "weapon Sidearm 11/12"
+keys_until "weapon Sidearm 10/12" Space
+keys r
+wait_for "weapon Sidearm 12/12"
+keys w
+wait_for "axis name=Vertical value=1"
+wait_for "axis name=Vertical value=0"
+keys 9 9 Enter
+wait_for "no button \[99\] on the screen"
+keys C-c
+wait_exit
+[[ $(cat "$dir/exit") == 0 ]] || fail "Ctrl-C quit with exit code $(cat "$dir/exit")"
+# The game's own exit dialog ends the program too.
+start
+wait_for "scene MainMenu"
+press() {
+    local number
+    number=$(screen | grep -Eo -m1 "\[[0-9]+\] $1" | grep -Eo '[0-9]+')
+    [[ -n "$number" ]] || fail "no numbered $1 button"
+    keys "$number" Enter
+}
+press Exit
+wait_for "Do you really want to quit"
+press Yes
+wait_exit
+[[ $(cat "$dir/exit") == 0 ]] || fail "the game's quit ended with exit code $(cat "$dir/exit")"
+echo "play in tmux: passed"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Opens `outrider view` in headless chromium driven by puppeteer-core (from
+# the npm registry, installed into NODE_DIR on first use): the main menu's
+# buttons are listed, clicking one changes the scene, requests without the
+# token are refused, and a screenshot is saved as SCREENSHOT.
+# Usage: view_in_browser.sh OUTRIDER NODE_DIR SCREENSHOT   (exit 77: skipped)
+set -euo pipefail
+outrider=$(realpath "$1")
+node_dir=$(realpath -m "$2")
+screenshot=$3
+here=$(dirname "$(realpath "$0")")
+# A release that still runs on the node of Debian 12 (18); the newest need 22.
+puppeteer_version=23.11.1
+
+skip() {
+    echo "view in browser: skipped, $1"
+    exit 77
+}
+browser=$(command -v chromium || command -v chromium-browser || true)
+[[ -n "$browser" ]] || skip "no chromium (tools/setup.sh installs it as root)"
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    skip "no node and npm (tools/setup.sh installs them as root)"
+fi
+installed=$(node -p "require('$node_dir/node_modules/puppeteer-core/package.json').version" 2>/dev/null || true)
+if [[ "$installed" != "$puppeteer_version" ]]; then
+    mkdir -p "$node_dir"
+    npm install --prefix "$node_dir" --no-audit --no-fund --loglevel=error "puppeteer-core@$puppeteer_version" \
+        >"$node_dir/install.log" 2>&1 || skip "puppeteer-core could not be installed from npm (see $node_dir/install.log)"
+fi
+
+dir=$(mktemp -d)
+"$outrider" view --prefs "$dir/prefs.yaml" --clock 2026-01-01T12:00:00 >"$dir/out" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; rm -rf "$dir"' EXIT
+address=""
+for _ in $(seq 100); do
+    address=$(grep -Eo 'http://127\.0\.0\.1:[0-9]+/\?token=[0-9a-f]+' "$dir/out" || true)
+    [[ -n "$address" ]] && break
+    sleep 0.1
+done
+[[ -n "$address" ]] || { cat "$dir/out" >&2; echo "view in browser: no address printed" >&2; exit 1; }
+
+NODE_PATH="$node_dir/node_modules" node "$here/view_in_browser.mjs" "$browser" "$address" "$screenshot"
+for _ in $(seq 100); do
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+done
+wait "$server" || { cat "$dir/out" >&2; echo "view in browser: the game did not end well" >&2; exit 1; }
+grep -q "AdsRemoved" "$dir/prefs.yaml" || { echo "view in browser: quitting saved no preferences" >&2; exit 1; }
+echo "view in browser: passed, screenshot in $screenshot"
