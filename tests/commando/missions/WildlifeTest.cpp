@@ -65,6 +65,50 @@ TEST(Wildlife, EachFrameChoosesFromTheDistanceAndTheHitState) {
     }
 }
 
+// The player stays 100 m off, so the deer strolls throughout.
+TEST(Wildlife, AStrollHoldsEachWaypointForACountOfFramesAndIdlesOnArrival) {
+    // Frames from the first draw to the next, for the same seed at two frame rates.
+    std::vector<int> held;
+    for (const int fps : {60, 30}) {
+        SCOPED_TRACE(fps);
+        MissionRun run("Wildlife");
+        run.runtime.time().set_target_frame_rate(fps);
+        WildlifeAi& deer = creature(run, "/Deer");
+        ASSERT_GE(deer.timethink, 200) << "the first frame draws";
+        ASSERT_LE(deer.timethink, 399);
+        int frames = 0;
+        for (int left = deer.timethink + 1; deer.timethink < left; ++frames) {
+            ASSERT_LE(frames, 400);
+            left = deer.timethink;
+            run.frames(1);
+        }
+        EXPECT_GE(frames, 201);
+        held.push_back(frames);
+    }
+    EXPECT_EQ(held[0], held[1]) << "counted in frames, so it lasts twice as long at 30 frames a second";
+
+    MissionRun run("Wildlife");
+    run.runtime.time().set_target_frame_rate(30);
+    WildlifeAi& deer = creature(run, "/Deer");
+    deer.timethink = 100000;  // keeps the waypoint it drew until it gets there
+    run.frames(1);
+    ASSERT_GT(deer.distance, 2.0f);
+    ASSERT_TRUE(run.run_until([&] { return deer.distance < 2.0f; }, 20.0));
+    run.frames(1);
+    EXPECT_TRUE(run.component<engine::Animation>("/Deer/Model").is_playing("idle"));
+    EXPECT_EQ(run.component<engine::NavMeshAgent>("/Deer").speed(), 0.0f);
+
+    // A waypoint the scene lacks keeps the creature on its course while its count runs down.
+    deer.targetPosition = nullptr;
+    const int left = deer.timethink;
+    run.trace.clear();
+    run.frames(3);
+    EXPECT_EQ(deer.timethink, left - 3);
+    EXPECT_TRUE(run.component<engine::Animation>("/Deer/Model").is_playing("idle"));
+    EXPECT_TRUE(run.trace.matching({R"("event":"anim")", R"("path":"/Deer/Model")"}).empty());
+    EXPECT_TRUE(run.trace.matching({R"("level":"error")"}).empty()) << run.trace.text();
+}
+
 TEST(Wildlife, ADinosaurInReachBitesWhenItsCounterPassesTheDelayAndSoundsOnlyWithSoundOn) {
     for (const char* sound : {"True", "", "true"}) {
         SCOPED_TRACE(std::string("SoundOn=") + sound);
