@@ -337,24 +337,31 @@ TEST(VehicleMenu, AStageButtonChoosesTheStageAndTheSelectControlTheVehicle) {
     EXPECT_EQ(run.runtime.prefs().get_int(keys::CarIndex, -1), 10);
 }
 
-TEST(VehicleMenu, StartSceneLoadsNothingUntilAStageOfTheBuildIsChosen) {
+TEST(VehicleMenu, StartSceneLoadsNothingUntilAStageOfTheBuildIsChosenThatAllowsTheSelectedVehicle) {
     struct Case {
         std::optional<std::string> stage;
+        int car;              // selected and owned
         const char* warning;  // nullptr: the stage loads
     };
-    for (const Case& c : {Case{std::nullopt, "No stage chosen yet"}, Case{"", "No stage chosen yet"},
-                          Case{"Desert", R"(stage \"Desert\" is not in this build)"}, Case{"MainMenu", nullptr}}) {
+    // The monster truck, selected for another stage, is kept off the
+    // highway however the player comes to press "Drive".
+    for (const Case& c : {Case{std::nullopt, 0, "No stage chosen yet"}, Case{"", 0, "No stage chosen yet"},
+                          Case{"Desert", 0, R"(stage \"Desert\" is not in this build)"},
+                          Case{"Town_Highway", 6, R"(vehicle 6 (Monster) cannot be driven on \"Town_Highway\")"},
+                          Case{"MainMenu", 6, nullptr}}) {
         const std::string label = c.stage.value_or("missing");
         VehicleMenuRun run;
         run.open([&](engine::Prefs& prefs) {
             if (c.stage) prefs.set_string(keys::SceneIndex, *c.stage);
+            prefs.set_int(keys::indexed(keys::OwnedCarIndex, c.car), 1);
+            prefs.set_int(keys::CarIndex, c.car);
         });
         run.press("/Canvas/Entrance/Garage");
         run.press("/Canvas/SelectVehicle/Drive");
         run.frames(1);
         if (c.warning == nullptr) {
             EXPECT_EQ(run.trace.matching({R"("event":"active","path":"/Canvas/Loading","value":true)"}).size(), 1u);
-            EXPECT_EQ(run.runtime.scenes().current_name(), "MainMenu") << label;
+            EXPECT_EQ(run.runtime.scenes().current_name(), *c.stage) << label;
             continue;
         }
         EXPECT_EQ(run.trace.matching({R"("level":"warning")", c.warning}).size(), 1u) << label << run.trace.text();

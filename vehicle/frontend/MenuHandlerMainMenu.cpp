@@ -14,6 +14,8 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneManager.h"
 #include "vehicle/frontend/Showroom.h"
+#include "vehicle/frontend/ShowroomHandler.h"
+#include "vehicle/frontend/VehicleList.h"
 
 namespace {
 
@@ -178,6 +180,12 @@ void MenuHandlerMainMenu::StartScene() {
     }
     if (!runtime().scenes().index_of(stage)) {
         log().warning("The stage \"" + stage + "\" is not in this build; choose another in the stage list");
+        return;
+    }
+    const std::int32_t vehicle = runtime().prefs().get_int(keys::CarIndex);
+    if (const ShowroomHandler* handler = ShowroomHandler::Instance(runtime()); handler && handler->Forbids(vehicle)) {
+        log().warning("The " + VehicleList::describe_kind(vehicle) + " cannot be driven on \"" + stage +
+                      "\"; select another in the showroom");
         return;
     }
     EnableMenu(loadingMenu.get());

@@ -68,7 +68,8 @@ public:
     void SelectScene(const std::string& selectedLevelIndex);
     // Loads the stage stored under "SceneIndex" behind the loading panel. A
     // stage that is not in the build (none chosen yet, or a scene this build
-    // does not have) loads nothing: the menu stays as it is and says why.
+    // does not have), or one that keeps the selected vehicle off (selected
+    // for another stage), loads nothing: the menu stays as it is and says why.
     void StartScene();
     void LowGraphics();
     void MedGraphics();

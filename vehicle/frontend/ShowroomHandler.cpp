@@ -1,5 +1,6 @@
 #include "vehicle/frontend/ShowroomHandler.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Balance.h"
@@ -95,6 +96,16 @@ void ShowroomHandler::ScanForbidden(const std::vector<std::int32_t>& forbiddenId
         forbidden = false;
         ShowNotice(false);
     }
+}
+
+bool ShowroomHandler::Forbids(int index) const {
+    const Showroom* showroom = Showroom::Instance(runtime());
+    if (showroom == nullptr) return false;
+    const auto listed = [index](const std::vector<std::int32_t>& ids) {
+        return std::ranges::find(ids, index) != ids.end();
+    };
+    return (showroom->arenaMode && listed(arenaForbiddenCarIDs)) ||
+           (showroom->highwayMode && listed(highwayForbiddenCarIDs));
 }
 
 void ShowroomHandler::ShowNotice(bool shown) { cantSelectThisVehicle->set_active(shown); }

@@ -45,6 +45,9 @@ public:
     // A shortfall shows the notice with the coins still missing and stores
     // nothing. The purchase is saved at once: coins paid must not be lost.
     void BuyVehicle();
+    // Whether the scene chosen keeps vehicle `index` off, as the notice on
+    // the stand tells the player.
+    bool Forbids(int index) const;
 
     void awake() override;
     void on_enable() override;

@@ -6,17 +6,11 @@
 #include "engine/motion/Physics.h"
 #include "engine/motion/WheelCollider.h"
 #include "engine/runtime/Runtime.h"
+#include "vehicle/gameplay/ObjectTree.h"
 
 namespace {
 
 constexpr float parking_brake = 100.0f;
-
-void collect_wheels(const engine::SceneObject& at, std::vector<engine::Ref<engine::WheelCollider>>& out) {
-    for (engine::Component* component : at.components())
-        if (auto* wheel = dynamic_cast<engine::WheelCollider*>(component)) out.emplace_back(wheel);
-    for (const engine::SceneObject* child : at.children())
-        if (child->active_self()) collect_wheels(*child, out);
-}
 
 }  // namespace
 
@@ -29,7 +23,8 @@ void ChopperSledge::bind(engine::Binder<ChopperSledge>& b) {
 
 void ChopperSledge::start() {
     allColliders.clear();
-    collect_wheels(object(), allColliders);
+    for_each_in_tree<engine::WheelCollider>(object(),
+                                            [this](engine::WheelCollider& wheel) { allColliders.emplace_back(wheel); });
 }
 
 void ChopperSledge::update() {
