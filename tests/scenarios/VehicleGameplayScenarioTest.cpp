@@ -193,7 +193,12 @@ TEST(GameplayScenes, AResetWhilePausedPutsTheVehicleOnItsSpawnPoseAndTheRestartC
     press(game, "/Options/Reset");
     EXPECT_EQ(vehicle.transform().position(), spawn);
     EXPECT_EQ(vehicle.get_component<engine::RigidBody>()->velocity(), velocity) << "the velocity is kept";
+    press(game, "/Options/Resume");
+    game.run(2.0);
+    EXPECT_NEAR(vehicle.transform().position().y, spawn.y, 0.5f) << "on the road, which came back with it";
+    EXPECT_GT(vehicle.transform().position().z, spawn.z + 20.0f) << "driving on";
 
+    press(game, "/UI/Pause");
     press(game, "/Options/Restart");
     game.frames(2);
     EXPECT_EQ(game.runtime.scenes().current_name(), "Town_Highway");
