@@ -110,8 +110,9 @@ TEST(GameplayScenes, EveryVehicleTakesThePickupsItPassesOver) {
         std::int32_t paid;
     };
     for (int carIndex = 0; carIndex < static_cast<int>(VehicleList::count); ++carIndex) {
-        for (const Pickup p : {Pickup{"Town_Highway", "", 10}, Pickup{"Town_Highway", "/CollectableObjets/500 Coins", 500},
-                               Pickup{"FreeRoam", "/CollectableObjets/100 Coins", 100}}) {
+        for (const Pickup p :
+             {Pickup{"Town_Highway", "", 10}, Pickup{"Town_Highway", "/CollectableObjets/500 Coins", 500},
+              Pickup{"FreeRoam", "/CollectableObjets/100 Coins", 100}}) {
             SCOPED_TRACE(std::string(p.scene) + " " + (*p.path ? p.path : "pooled coin") + " with vehicle " +
                          std::string(VehicleList::names[static_cast<std::size_t>(carIndex)]));
             TestRuntime game;
