@@ -102,24 +102,32 @@ TEST(GameplayScenes, WithoutTheLensFlareSwitchEveryFlareAndFlareLayerIsOff) {
 }
 
 // Whatever rides high (the monster truck) or hovers (the helicopter) takes
-// the pickups it passes over as the cars do: a coin of the coin pool and a
-// collectable (the scenes' collectables are copies of the same templates).
+// the pickups it passes over as the cars do: a collectable in free roam,
+// where every vehicle may drive, and a coin of the highway's pool, which the
+// vehicle menu keeps those two off but a run started in the scene is not.
 TEST(GameplayScenes, EveryVehicleTakesThePickupsItPassesOver) {
+    struct Pickup {
+        const char* scene;
+        const char* path;  // empty: a coin of the coin pool
+        std::int32_t paid;
+    };
     for (int carIndex = 0; carIndex < static_cast<int>(VehicleList::count); ++carIndex) {
-        SCOPED_TRACE(VehicleList::names[static_cast<std::size_t>(carIndex)]);
-        TestRuntime game;
-        game.runtime.prefs().set_int(keys::CarIndex, carIndex);
-        game.boot("Town_Highway");
-        game.run(1.0);  // settled on its wheels, or hovering
-        const engine::Vec3 under = vehicle_of(game).transform().position();
-        engine::SceneObject& coin = *CoinsPooling::Instance(game.runtime)->pooledObjects.at(0);
-        engine::SceneObject& collectable = game.object("/CollectableObjets/500 Coins");
-        for (engine::SceneObject* pickup : {&coin, &collectable})
-            pickup->transform().set_position({under.x, pickup->transform().position().y, under.z});
-        game.frames(2);
-        EXPECT_FALSE(coin.active_self());
-        EXPECT_FALSE(collectable.active_self());
-        EXPECT_EQ(game.runtime.prefs().get_int(keys::PlayerCoins), 10 + 500);
+        for (const Pickup p :
+             {Pickup{"FreeRoam", "/CollectableObjets/500 Coins", 500}, Pickup{"Town_Highway", "", 10}}) {
+            SCOPED_TRACE(std::string(p.scene) + " with " +
+                         std::string(VehicleList::names[static_cast<std::size_t>(carIndex)]));
+            TestRuntime game;
+            game.runtime.prefs().set_int(keys::CarIndex, carIndex);
+            game.boot(p.scene);
+            game.run(1.0);  // settled on its wheels, or hovering
+            engine::SceneObject& pickup =
+                *p.path ? game.object(p.path) : *CoinsPooling::Instance(game.runtime)->pooledObjects.at(0);
+            const engine::Vec3 under = vehicle_of(game).transform().position();
+            pickup.transform().set_position({under.x, pickup.transform().position().y, under.z});
+            game.frames(2);
+            EXPECT_FALSE(pickup.active_self());
+            EXPECT_EQ(game.runtime.prefs().get_int(keys::PlayerCoins), p.paid);
+        }
     }
 }
 
