@@ -70,6 +70,16 @@ TEST(AutopilotSense, ItMovesOverForACoinOnAFreeLane) {
     EXPECT_EQ(road.game.runtime.prefs().get_int(keys::PlayerCoins), 10);
 }
 
+TEST(AutopilotSense, ACarOrCoinDestroyedByAnythingElseLeavesTheOthersToLookAt) {
+    Highway road;
+    road.game.runtime.destroy(*TrafficPooling::Instance(road.game.runtime)->pooledObjects.at(0));
+    road.game.runtime.destroy(*CoinsPooling::Instance(road.game.runtime)->pooledObjects.at(0));
+    road.game.run(1.0);
+    EXPECT_TRUE(road.game.trace.matching({R"("level":"error")"}).empty())
+        << road.game.trace.matching({R"("level":"error")"}).front();
+    EXPECT_GT(road.vehicle->transform().position().z, 10.0f) << "still driving";
+}
+
 TEST(AutopilotSense, OnOpenGroundItBacksAwayFromAWallItFaces) {
     TestRuntime game;
     game.runtime.set_autopilot(true);

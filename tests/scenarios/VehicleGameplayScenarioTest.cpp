@@ -20,6 +20,8 @@
 #include "tests/TestRuntime.h"
 #include "tests/vehicle/frontend/VehicleMenuRun.h"
 #include "vehicle/frontend/Showroom.h"
+#include "vehicle/frontend/VehicleList.h"
+#include "vehicle/gameplay/CoinsPooling.h"
 #include "vehicle/gameplay/TrafficCarController.h"
 #include "vehicle/gameplay/VehicleCamera.h"
 
@@ -99,6 +101,36 @@ TEST(GameplayScenes, WithoutTheLensFlareSwitchEveryFlareAndFlareLayerIsOff) {
     }
 }
 
+// Whatever rides high (the monster truck) or hovers (the helicopter) takes
+// the pickups it passes over as the cars do: a collectable in free roam,
+// where every vehicle may drive, and a coin of the highway's pool, which the
+// vehicle menu keeps those two off but a run started in the scene is not.
+TEST(GameplayScenes, EveryVehicleTakesThePickupsItPassesOver) {
+    struct Pickup {
+        const char* scene;
+        const char* path;  // empty: a coin of the coin pool
+        std::int32_t paid;
+    };
+    for (int carIndex = 0; carIndex < static_cast<int>(VehicleList::count); ++carIndex) {
+        for (const Pickup p :
+             {Pickup{"FreeRoam", "/CollectableObjets/500 Coins", 500}, Pickup{"Town_Highway", "", 10}}) {
+            SCOPED_TRACE(std::string(p.scene) + " with " +
+                         std::string(VehicleList::names[static_cast<std::size_t>(carIndex)]));
+            TestRuntime game;
+            game.runtime.prefs().set_int(keys::CarIndex, carIndex);
+            game.boot(p.scene);
+            game.run(1.0);  // settled on its wheels, or hovering
+            engine::SceneObject& pickup =
+                *p.path ? game.object(p.path) : *CoinsPooling::Instance(game.runtime)->pooledObjects.at(0);
+            const engine::Vec3 under = vehicle_of(game).transform().position();
+            pickup.transform().set_position({under.x, pickup.transform().position().y, under.z});
+            game.frames(2);
+            EXPECT_FALSE(pickup.active_self());
+            EXPECT_EQ(game.runtime.prefs().get_int(keys::PlayerCoins), p.paid);
+        }
+    }
+}
+
 TEST(GameplayScenes, TheNightHighwayLightsThePlayerAndTheTraffic) {
     for (const bool night : {true, false}) {
         TestRuntime game;
@@ -163,7 +195,12 @@ TEST(GameplayScenes, AResetWhilePausedPutsTheVehicleOnItsSpawnPoseAndTheRestartC
     press(game, "/Options/Reset");
     EXPECT_EQ(vehicle.transform().position(), spawn);
     EXPECT_EQ(vehicle.get_component<engine::RigidBody>()->velocity(), velocity) << "the velocity is kept";
+    press(game, "/Options/Resume");
+    game.run(2.0);
+    EXPECT_NEAR(vehicle.transform().position().y, spawn.y, 0.5f) << "on the road, which came back with it";
+    EXPECT_GT(vehicle.transform().position().z, spawn.z + 20.0f) << "driving on";
 
+    press(game, "/UI/Pause");
     press(game, "/Options/Restart");
     game.frames(2);
     EXPECT_EQ(game.runtime.scenes().current_name(), "Town_Highway");

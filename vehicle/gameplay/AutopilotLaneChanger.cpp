@@ -34,6 +34,8 @@ void AutopilotLaneChanger::awake() { autopilot_ = object().get_component<Vehicle
 float AutopilotLaneChanger::RoomOnLane(float x, float z) const {
     float room = freeLane;
     for (const auto& car : TrafficPooling::Instance(runtime())->pooledObjects) {
+        // A car destroyed by something else has left the road.
+        if (!car) continue;
         const engine::Vec3 at = car->transform().position();
         const float ahead = at.z - z;
         if (std::abs(at.x - x) <= laneHalfWidth && ahead > -clearBehind) room = std::min(room, ahead);
@@ -46,7 +48,7 @@ float AutopilotLaneChanger::CoinOnLane(float x, float z) const {
     const CoinsPooling* coins = CoinsPooling::Instance(runtime());
     if (coins == nullptr) return nearest;
     for (const auto& coin : coins->pooledObjects) {
-        if (!coin->active_self()) continue;
+        if (!coin || !coin->active_self()) continue;
         const engine::Vec3 at = coin->transform().position();
         const float ahead = at.z - z;
         if (std::abs(at.x - x) <= laneHalfWidth && ahead > 0.0f && ahead < coinDistance)

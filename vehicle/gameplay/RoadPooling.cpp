@@ -1,5 +1,7 @@
 #include "vehicle/gameplay/RoadPooling.h"
 
+#include <cmath>
+
 #include "engine/binding/Binder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Remembered.h"
@@ -20,7 +22,18 @@ void RoadPooling::AnimateObjects() {
         if (!segment) continue;
         engine::Transform& at = segment->transform();
         const engine::Vec3 now = at.position();
-        if (vehicle - now.z > distance) at.set_position({now.x, now.y, now.z + ring_length});
+        const float behind = vehicle - now.z;
+        if (behind > distance) {
+            at.set_position({now.x, now.y, now.z + ring_length});
+        } else if (behind < -ring_length) {
+            // More than the whole ring ahead, where driving on never leaves a
+            // segment: the vehicle was put back (the gameplay menu's reset),
+            // and the road it left would be nowhere under it. The segment
+            // comes back by whole laps, at once, to where driving would hold
+            // it: no more than `distance` behind, within the ring ahead.
+            const float laps = std::ceil((distance - ring_length - behind) / ring_length);
+            if (laps > 0.0f) at.set_position({now.x, now.y, now.z - laps * ring_length});
+        }
     }
 }
 

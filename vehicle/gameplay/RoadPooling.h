@@ -13,7 +13,9 @@ class Binder;
 }  // namespace engine
 
 // A ring of road segments laid end to end along +z under the vehicle: a
-// segment the vehicle has left behind leaps ahead by the ring's length.
+// segment the vehicle has left behind leaps ahead by the ring's length, and
+// one more than the ring's length ahead (the vehicle was put back at its
+// spawn pose) comes back by whole lengths.
 class RoadPooling : public engine::Component {
     ENGINE_COMPONENT(RoadPooling, engine::Component)
 public:

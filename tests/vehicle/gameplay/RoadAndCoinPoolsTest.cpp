@@ -40,6 +40,35 @@ TEST(RoadPooling, ASegmentMovesAtMostOncePerFrame) {
     EXPECT_EQ(scene.run.object("/Ring/S2").transform().position().x, 0.0f);
 }
 
+// After the vehicle is put back (the gameplay menu's reset) the road it
+// left is far ahead: the ring comes back under it in one frame. Driving on
+// never leaves a segment more than the ring's length ahead.
+TEST(RoadPooling, ASegmentMoreThanTheRingAheadComesBackByWholeLapsAtOnce) {
+    struct Case {
+        float player_z;
+        float s2_z;  // S2 starts at z = 241.4
+    };
+    const Case cases[] = {
+        {0.0f, 241.4f},                   // exactly the ring ahead
+        {-0.01f, 0.0f},                   // a little more: one lap back
+        {-1000.0f, 241.4f - 5 * 241.4f},  // five laps back, in one frame
+    };
+    for (const Case& c : cases) {
+        HighwayScene scene;
+        auto& ring = scene.run.component<RoadPooling>("/Ring");
+        ring.player = scene.player();
+        scene.move_player_z(c.player_z);
+        scene.frames(1);
+        EXPECT_NEAR(scene.run.object("/Ring/S2").transform().position().z, c.s2_z, 1e-3f) << c.player_z;
+        if (c.player_z > -1000.0f) continue;
+        for (const char* segment : {"/Ring/S0", "/Ring/S1", "/Ring/S2"}) {
+            const float behind = -1000.0f - scene.run.object(segment).transform().position().z;
+            EXPECT_LE(behind, 1.0f) << segment << ": no more than the distance behind";
+            EXPECT_GE(behind, 1.0f - 241.4f - 1e-3f) << segment << ": within the ring ahead";
+        }
+    }
+}
+
 TEST(CoinsPooling, CoinsArePlaced100To4999AheadAndRecycledPast20Behind) {
     HighwayScene scene;
     scene.move_player_z(10.0f);
