@@ -8,6 +8,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/runtime/Runtime.h"
 #include "vehicle/gameplay/MenuHandlerGameplay.h"
+#include "vehicle/gameplay/VehicleController.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ void VehicleBattery::update() {
     empty_ = true;
     log().info(describe() + ": out of energy, game over");
     hud->gameoverCanvas->set_active(true);
-    object().send_message("DisableController");
+    // The engine dies but the vehicle rolls on, brakes and steers: holding it
+    // still where it is (the showroom's "DisableController") would stop it
+    // dead at speed, in mid-air, in the way of the traffic.
+    if (auto* driver = object().get_component<VehicleController>()) driver->set_engine_running(false);
 }
 
 void VehicleBattery::ShowEnergy() {

@@ -14,8 +14,8 @@ class Binder;
 // moves, a battery pickup gives back `batteryEnergy`, the gameplay menu's
 // energy bar shows what is left, the low-battery sound plays once each time
 // the energy falls below `lowEnergy`, and at none the game-over screen shows
-// and the vehicle stops taking input ("DisableController"). Outside a
-// gameplay scene (the showroom) it stays full.
+// and the vehicle's engine stops. Outside a gameplay scene (the showroom) it
+// stays full.
 class VehicleBattery : public engine::Component {
     ENGINE_COMPONENT(VehicleBattery, engine::Component)
 public:

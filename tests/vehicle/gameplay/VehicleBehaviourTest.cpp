@@ -13,6 +13,7 @@
 #include "tests/vehicle/gameplay/GameplayHarness.h"
 #include "vehicle/gameplay/CoinsPooling.h"
 #include "vehicle/gameplay/VehicleBattery.h"
+#include "vehicle/gameplay/VehicleController.h"
 
 namespace {
 
@@ -93,9 +94,14 @@ TEST_F(Highway, TheBatteryDrainsOnlyWhileMovingWarnsOnceAndEndsTheGameWhenEmpty)
     EXPECT_TRUE(battery().empty());
     EXPECT_TRUE(game.object("/GameOver").active_self());
     EXPECT_EQ(bar.value(), 0.0f);
-    EXPECT_EQ(game.vehicle().get_component<gameplay_test::MessageProbe>()->disables, 1);
+    // The engine is off, but the vehicle is not held where it ran dry: it
+    // rolls on.
+    EXPECT_FALSE(game.vehicle().get_component<VehicleController>()->engine_running());
+    EXPECT_FALSE(body().is_kinematic());
+    const float z = game.vehicle().transform().position().z;
     game.run(0.5);
-    EXPECT_EQ(game.vehicle().get_component<gameplay_test::MessageProbe>()->disables, 1);
+    EXPECT_GT(game.vehicle().transform().position().z, z);
+    EXPECT_EQ(game.vehicle().get_component<gameplay_test::MessageProbe>()->disables, 0);
 }
 
 TEST_F(Highway, TheOverSpeedIndicatorShowsAboveItsSpeed) {
