@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/motion/RigidBody.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/shooter/NpcDamage.h"
 
 void WildlifeAi::bind(engine::Binder<WildlifeAi>& b) {
     b.field("Attacksound", &WildlifeAi::Attacksound);
@@ -38,6 +39,8 @@ void WildlifeAi::start() {
                       " in the scene; while one of them is drawn the creature keeps its course");
     agent = object().get_component<engine::NavMeshAgent>();
     agent.set_label("agent");
+    if (const auto* damage = object().get_component<engine::NpcDamage>(); damage != nullptr && damage->dies_at_zero())
+        log().warning(describe() + ": its NpcDamage has dies_at_zero on, so the hits after its bar runs empty are lost");
 }
 
 void WildlifeAi::update() {
@@ -101,6 +104,9 @@ void WildlifeAi::Dead(std::int32_t coins) {
     if (!removal_asked_) {
         removal_asked_ = true;
         runtime().destroy(object(), 4.4f);
+        // Its hit points may have run out hits ago; only now is it no
+        // target for the weapons and the autopilot.
+        if (auto* damage = object().get_component<engine::NpcDamage>()) damage->finish();
     }
     if (auto* body = object().get_component<engine::RigidBody>()) body->set_is_kinematic(true);
     if (togle) {

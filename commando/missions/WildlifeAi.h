@@ -22,7 +22,9 @@ class Binder;
 // decides its near behaviour from the player's distance and its hit state
 // (`BulletHit`: 1 unhurt, one more per hit up to the kind's dead state).
 // It pays its coins to the wallet on "GameManager" once, in its first dead
-// frame, and its object goes 4.4 s later.
+// frame, and its object goes 4.4 s later. Its hit state, not its health
+// bar, says when it is dead: its NpcDamage (with dies_at_zero off) is
+// finished in that first dead frame.
 class WildlifeAi : public engine::Component {
     ENGINE_COMPONENT(WildlifeAi, engine::Component)
 public:

@@ -12,10 +12,14 @@ class Binder;
 // enemy), with what the scene wants done about it:
 //     - NpcDamage:
 //         hit_points: 60
+//         dies_at_zero: false
 //         on_damaged: [ { target: /Dino, call: DinoAi.ApplyDamage } ]
 //         on_died: [ ... ]
-// Every hit runs on_damaged once; the hit that brings the hit points to 0
-// runs on_died once, and later hits change nothing. Changes are traced as
+// Every hit runs on_damaged once while the owner lives, also once the hit
+// points are down to 0 (they never go below). With dies_at_zero (the
+// default) the hit that brings them to 0 is the death; without it the owner
+// decides when it is dead and says so with finish(). Death runs on_died once,
+// and later hits change nothing. Changes of the hit points are traced as
 // {"event":"health","path":…,"value":…}.
 class NpcDamage : public Component {
     ENGINE_COMPONENT(NpcDamage, Component)
@@ -23,11 +27,18 @@ public:
     static void bind(Binder<NpcDamage>& b);
 
     float hit_points() const noexcept { return hit_points_; }
-    bool dead() const noexcept { return hit_points_ <= 0.0f; }
+    bool dies_at_zero() const noexcept { return dies_at_zero_; }
+    // What the weapons and the autopilot go by: a dead target takes no hits
+    // and is no target.
+    bool dead() const noexcept { return dead_; }
     void take_damage(float amount);
+    // The owner's death; once only, later calls change nothing.
+    void finish();
 
 private:
     float hit_points_ = 100.0f;
+    bool dies_at_zero_ = true;
+    bool dead_ = false;
     EventList on_damaged_;
     EventList on_died_;
 };

@@ -99,19 +99,28 @@ TEST(MissionScenario, AFinishedVideoOnTheGameOverScreenContinuesTheMission) {
     EXPECT_EQ(run.runtime.time().time_scale(), 1.0f);
 }
 
-TEST(MissionScenario, RoundsKillTheCreaturesWhichPayOnce) {
+// A dinosaur dies on its third hit and a deer on its second, however much
+// the rounds take off: one that empties the bar leaves it alive at 0 hit
+// points, still a target, until its remaining hits land.
+TEST(MissionScenario, EachRoundIsOneHitAndTheCreaturesPayOnceWhenTheyDie) {
     struct Case {
         const char* creature;
-        std::vector<float> rounds;
+        std::vector<float> rounds;  // the last one kills
         std::int32_t coins;
     };
-    for (const Case& c : {Case{"/Raptor1", {25, 25, 25}, 20}, Case{"/Raptor2", {70, 70}, 20},
-                          Case{"/Deer1", {25, 25}, 50}, Case{"/Deer2", {200}, 50}}) {
+    for (const Case& c : {Case{"/Raptor1", {25, 25, 25}, 20}, Case{"/Raptor2", {200, 1, 1}, 20},
+                          Case{"/Deer1", {25, 25}, 50}, Case{"/Deer2", {200, 1}, 50}}) {
         SCOPED_TRACE(c.creature);
         MissionRun run = mission("GreenRuins");
-        for (const float round : c.rounds) {
-            run.component<engine::NpcDamage>(c.creature).take_damage(round);
+        const engine::NpcDamage& damage = run.component<engine::NpcDamage>(c.creature);
+        for (std::size_t hit = 1; hit <= c.rounds.size(); ++hit) {
+            run.component<engine::NpcDamage>(c.creature).take_damage(c.rounds[hit - 1]);
             run.frames(1);
+            EXPECT_EQ(run.logged("Got hit"), hit);
+            EXPECT_EQ(damage.dead(), hit == c.rounds.size()) << "hit " << hit << " at " << damage.hit_points();
+            if (hit < c.rounds.size()) {
+                EXPECT_EQ(coins(run), 0) << "hit " << hit;
+            }
         }
         run.run(3.0);
         EXPECT_EQ(coins(run), c.coins);

@@ -65,6 +65,27 @@ TEST(PlayerAutopilot, ARunReplaysEventForEvent) {
     }
 }
 
+// A target at 0 hit points that lives on is shot at until it is finished.
+TEST(PlayerAutopilot, KeepsFiringAtATargetAt0HitPointsUntilItIsDead) {
+    ShooterArena arena;
+    arena.object("/Beast").set_active(true);
+    NpcDamage& beast = arena.component<NpcDamage>("/Beast");
+    beast.take_damage(50.0f);
+    FpsPlayer& player = arena.place_player();
+    arena.frames(1);
+    player.set_autopilot(true);
+    const std::string at_beast = R"("hit":"/Beast")";
+    arena.seconds(2.0);
+    EXPECT_GE(arena.trace.matching({R"("event":"shot")", at_beast}).size(), 3u) << arena.trace.text();
+    const std::int32_t coins = arena.coins();
+
+    beast.finish();
+    arena.trace.clear();
+    arena.seconds(2.0);
+    EXPECT_TRUE(arena.trace.matching({R"("event":"shot")", at_beast}).empty()) << arena.trace.text();
+    EXPECT_EQ(arena.coins(), coins + 100);
+}
+
 // Listens, so that every report of a shot or a hit is made, and keeps nothing.
 struct EventCount final : TraceWriter {
     void write(const TraceEvent&) override { ++events; }
