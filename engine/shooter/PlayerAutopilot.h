@@ -11,8 +11,8 @@ class FpsPlayer;
 class SceneObject;
 
 // Plays the player in headless runs. Each frame it picks the nearest living
-// target (an active object tagged "Enemy" or "Flesh" whose NpcDamage has hit
-// points left) that the camera sees; turns to it at the player's autopilot
+// target (an active object tagged "Enemy" or "Flesh" whose NpcDamage is not
+// dead, even at 0 hit points) that the camera sees; turns to it at the player's autopilot
 // turn speed; fires while the centre ray is on it; reloads an empty magazine
 // (or any magazine not full while nothing is in sight); and walks towards it
 // over the navigation mesh while it is farther than the engage distance.
