@@ -104,8 +104,9 @@ void WildlifeAi::Dead(std::int32_t coins) {
     if (!removal_asked_) {
         removal_asked_ = true;
         runtime().destroy(object(), 4.4f);
-        // Its hit points may have run out hits ago; only now is it no
-        // target for the weapons and the autopilot.
+        // Its hit points may have run out hits ago, or some may be left:
+        // the hit state decides, and from now on it is no target for the
+        // weapons and the autopilot.
         if (auto* damage = object().get_component<engine::NpcDamage>()) damage->finish();
     }
     if (auto* body = object().get_component<engine::RigidBody>()) body->set_is_kinematic(true);

@@ -167,6 +167,7 @@ TEST(Wildlife, ACreatureAloneStrollsAndStillPaysItsCoins) {
     EXPECT_EQ(run.trace.matching({R"("level":"error")", R"(no object tagged \"Player\")"}).size(), 1u)
         << run.trace.text();
     EXPECT_EQ(run.trace.matching({R"("level":"warning")", "no Waypoint1, Waypoint2, Waypoint3"}).size(), 1u);
+    EXPECT_EQ(run.trace.matching({R"("level":"warning")", "its NpcDamage has dies_at_zero on"}).size(), 1u);
     run.run(1.0);
     for (int hit = 0; hit < 3; ++hit) run.call("/Dino#DinoAi.ApplyDamage");
     run.frames(1);
