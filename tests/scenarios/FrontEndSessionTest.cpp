@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include "tests/CliRun.h"
+#include "tests/ExpectInOrder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::expect_in_order;
 
 std::string session(const fs::path& prefs, const std::string& thread) {
     const testing_support::CliResult run = testing_support::run_outrider({
@@ -23,16 +25,6 @@ std::string session(const fs::path& prefs, const std::string& thread) {
         "--press", "3.5:/Canvas/Buy", "--press", "4:/Canvas/Play"});
     EXPECT_EQ(run.code, 0) << run.err;
     return run.out;
-}
-
-// The position of each needle in `trace`, which must appear in this order.
-void expect_in_order(const std::string& trace, const std::vector<std::string>& needles) {
-    std::size_t at = 0;
-    for (const std::string& needle : needles) {
-        const std::size_t found = trace.find(needle, at);
-        ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << needle << "\n" << trace;
-        at = found + needle.size();
-    }
 }
 
 TEST(FrontEndSession, FromTheSplashThroughTheArmoryIntoTheMission) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/CliRun.h"
+#include "tests/ExpectInOrder.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/runtime/SceneManager.h"
 #include "tests/TestRuntime.h"
@@ -18,16 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The position of each needle in `trace`, which must appear in this order.
-void expect_in_order(const std::string& trace, const std::vector<std::string>& needles) {
-    std::size_t at = 0;
-    for (const std::string& needle : needles) {
-        const std::size_t found = trace.find(needle, at);
-        ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << needle << "\n" << trace;
-        at = found + needle.size();
-    }
-}
+using testing_support::expect_in_order;
 
 TEST(VehicleMenuSession, FromTheCommandoMenuThroughTheShowroomOntoAStage) {
     const fs::path dir = fs::temp_directory_path() / ("outrider-vmenu-session-" + std::to_string(::getpid()));
