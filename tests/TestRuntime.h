@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include "engine/trace/TraceWriters.h"
 #include "engine/ui/Text.h"
 #include "tests/SceneLookup.h"
+#include "tests/TraceBodies.h"
 
 namespace testing_support {
 
@@ -41,8 +43,9 @@ inline const engine::ClassRegistry& game_classes() {
 // Preferences live in memory unless a file is given.
 struct TestRuntime {
     explicit TestRuntime(const std::filesystem::path& content_dir = game_content(),
-                         engine::RuntimeOptions options = default_options())
-        : content(content_dir, game_classes()), runtime(content, std::move(options)) {
+                         engine::RuntimeOptions options = default_options(),
+                         const engine::ClassRegistry& classes = game_classes())
+        : content(content_dir, classes), runtime(content, std::move(options)) {
         runtime.trace().add_writer(trace);
     }
 
@@ -62,6 +65,11 @@ struct TestRuntime {
 
     void boot(const std::optional<std::string>& scene = std::nullopt) { runtime.boot(scene); }
     void run(double seconds) { runtime.run(runtime.time().unscaled_time() + seconds); }
+    // Boots `scene` and runs its first frame.
+    void open(const std::string& scene) {
+        runtime.boot(scene);
+        frames(1);
+    }
     void frames(std::int64_t count) { runtime.run(std::nullopt, count); }
     // Presses the button at `path` in the next frame, and runs that frame.
     void press(const std::string& path) {
@@ -83,6 +91,10 @@ struct TestRuntime {
     }
     bool shown(const std::string& path) { return object(path).active_in_hierarchy(); }
     std::string text(const std::string& path) { return component<engine::Text>(path).text(); }
+    // Event lines from "event" on, without frame and time.
+    std::vector<std::string> bodies(std::initializer_list<std::string_view> parts) const {
+        return testing_support::bodies(trace.matching(parts));
+    }
     std::vector<std::string> logged(std::string_view level) const {
         return trace.matching({R"("event":"log")", "\"level\":\"" + std::string(level) + "\""});
     }

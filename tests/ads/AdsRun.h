@@ -39,7 +39,7 @@ struct AdsRun : testing_support::TestRuntime {
         frames(1);
     }
     // The SDK calls recorded since the last clear, without stamps.
-    std::vector<std::string> ad_calls() const { return bodies(trace.events("ad")); }
+    std::vector<std::string> ad_calls() const { return testing_support::bodies(trace.events("ad")); }
     std::vector<std::string> log_messages() const {
         std::vector<std::string> messages;
         for (const std::string& line : trace.events("log")) {

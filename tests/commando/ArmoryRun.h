@@ -30,11 +30,6 @@ namespace armory_test {
 struct ArmoryRun : testing_support::TestRuntime {
     explicit ArmoryRun(std::initializer_list<std::string_view> ad_settings = {}) { configure_ads(ad_settings); }
 
-    // Boots `scene` and runs its first frame.
-    void open(const std::string& scene) {
-        runtime.boot(scene);
-        frames(1);
-    }
     // Opens the armory with `coins` in the store and `mission` remembered
     // as the main menu does.
     void open_armory(std::int32_t coins, const std::optional<std::string>& mission) {
