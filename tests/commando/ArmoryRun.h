@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,12 +14,8 @@
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Time.h"
-#include "engine/platform/AdNetworks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/ScriptedInput.h"
-#include "engine/trace/TraceWriters.h"
-#include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
 
 namespace armory_test {

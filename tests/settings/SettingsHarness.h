@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,15 +8,10 @@
 #include "engine/binding/ClassRegistry.h"
 #include "engine/classes/BuiltinClasses.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/RuntimeOptions.h"
-#include "engine/runtime/ScriptedInput.h"
-#include "engine/trace/TraceWriters.h"
 #include "settings/SettingsClasses.h"
-#include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
-#include "tests/TraceBodies.h"
 
 namespace settings_test {
 

@@ -5,7 +5,6 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +13,8 @@
 
 #include "core/PrefKeys.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/platform/AdNetworks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/ScriptedInput.h"
-#include "engine/trace/TraceWriters.h"
-#include "engine/ui/Text.h"
-#include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
 #include "vehicle/frontend/MenuHandlerMainMenu.h"
 #include "vehicle/frontend/Showroom.h"

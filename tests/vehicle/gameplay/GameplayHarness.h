@@ -10,11 +10,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/ScriptedInput.h"
-#include "engine/trace/TraceWriters.h"
-#include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
-#include "tests/TraceBodies.h"
 
 namespace gameplay_test {
 
