@@ -1,22 +1,17 @@
 #include "app/RunCommand.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
 #include "app/Cli.h"
 #include "app/GameClasses.h"
-#include "app/scenario/Recorder.h"
+#include "app/RunSteps.h"
 #include "app/scenario/Recording.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/motion/PoseSampler.h"
-#include "engine/platform/AdNetworks.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/RuntimeOptions.h"
-#include "engine/runtime/ScriptedInput.h"
 #include "engine/trace/TraceWriters.h"
 
 namespace {
@@ -29,15 +24,10 @@ int play(engine::Runtime& runtime, const RunOptions& options, std::ostream& err)
     try {
         runtime.boot(options.scene);
         write_preferences(runtime, options);
-        Recorder* recorder = nullptr;
-        if (options.record) recorder = &Recorder::start(runtime, *options.record, recording_setup(options));
-        end = runtime.run(options.seconds, options.frames);
-        if (recorder != nullptr) recorder->finish(engine::to_string(end));
-        runtime.input().warn_unperformed();
+        Recorder* recorder = start_recorder(runtime, options.record, recording_setup(options));
+        end = run_to_end(runtime, recorder, options.seconds, options.frames);
         if (const auto failure = runtime.failure()) problems.push_back(*failure);
-        if (!runtime.prefs().save() && !runtime.prefs().save_error().empty())
-            problems.push_back("cannot save the preferences '" + runtime.prefs().file().string() +
-                               "': " + runtime.prefs().save_error());
+        if (auto problem = save_preferences(runtime)) problems.push_back(*problem);
     } catch (const std::exception& error) {
         problems.emplace_back(error.what());
         end = engine::RunEnd::error;
@@ -49,45 +39,6 @@ int play(engine::Runtime& runtime, const RunOptions& options, std::ostream& err)
 }
 
 }  // namespace
-
-engine::RuntimeOptions runtime_options(const RunOptions& options) {
-    engine::RuntimeOptions made;
-    made.prefs_file = options.prefs;
-    made.seed = options.seed;
-    made.clock_start = options.clock;
-    made.target_frame_rate = options.fps;
-    made.strict = options.strict;
-    made.screen = options.screen;
-    made.autopilot = options.autopilot;
-    return made;
-}
-
-std::optional<std::string> configure_run(engine::Runtime& runtime, const RunOptions& options) {
-    if (options.poses) engine::PoseSampler::start(runtime, *options.poses);
-    for (const std::string& setting : options.ads)
-        if (auto problem = runtime.ads().configure(setting)) return "--ads " + *problem;
-    for (const std::string& press : options.presses)
-        if (auto problem = runtime.input().add_press(press)) return "--press " + *problem;
-    for (const std::string& call : options.calls)
-        if (auto problem = runtime.input().add_call(call)) return "--call " + *problem;
-    for (const std::string& axis : options.axes)
-        if (auto problem = runtime.input().add_axis(axis)) return "--axis " + *problem;
-    return std::nullopt;
-}
-
-RecordingSetup recording_setup(const RunOptions& options) {
-    RecordingSetup setup;
-    setup.content = options.content;
-    setup.scene = options.scene;
-    setup.seed = options.seed;
-    setup.ads = options.ads;
-    return setup;
-}
-
-void write_preferences(engine::Runtime& runtime, const RunOptions& options) {
-    for (const auto& [key, value] : options.set_ints) runtime.prefs().set_int(key, value);
-    for (const auto& [key, value] : options.set_strings) runtime.prefs().set_string(key, value);
-}
 
 std::optional<std::filesystem::path> default_prefs_file() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
@@ -109,11 +60,8 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
         err << error.what() << '\n';
         return exit_failure;
     }
-    if (options.scene) {
-        const auto& list = content->build_list();
-        if (std::find(list.begin(), list.end(), *options.scene) == list.end())
-            return bad_arguments(err, "run", "--scene " + *options.scene + " is not in the build list");
-    }
+    if (options.scene && !in_build_list(*content, *options.scene))
+        return bad_arguments(err, "run", "--scene " + *options.scene + " is not in the build list");
 
     engine::Runtime runtime(*content, runtime_options(options));
     if (auto problem = configure_run(runtime, options)) return bad_arguments(err, "run", *problem);

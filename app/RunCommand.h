@@ -10,12 +10,6 @@
 
 #include "engine/platform/Screen.h"
 
-namespace engine {
-class Runtime;
-struct RuntimeOptions;
-}  // namespace engine
-struct RecordingSetup;
-
 struct RunOptions {
     static constexpr double default_seconds = 10.0;
 
@@ -50,16 +44,6 @@ struct RunOptions {
 // fails, and under strict rules on any error or warning; each reason is also
 // a line on `err`.
 int run_game(const RunOptions& options, std::ostream& out, std::ostream& err);
-
-// What the runtime is made with for these options.
-engine::RuntimeOptions runtime_options(const RunOptions& options);
-// Hands the ad settings and the scripted input of `options` to `runtime`;
-// the first one that is malformed, as "--press …: why".
-std::optional<std::string> configure_run(engine::Runtime& runtime, const RunOptions& options);
-// What a recording of a run with these options keeps beside what the runtime tells.
-RecordingSetup recording_setup(const RunOptions& options);
-// Writes the preferences of --set-int and --set-string, once booted.
-void write_preferences(engine::Runtime& runtime, const RunOptions& options);
 
 // The default store: $XDG_DATA_HOME/outrider/prefs.yaml, or
 // ~/.local/share/outrider/prefs.yaml; nothing when neither is known.

@@ -1,20 +1,27 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GameClasses.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AdNetworks.h"
 #include "engine/platform/DeviceClock.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/RuntimeOptions.h"
+#include "engine/runtime/ScriptedInput.h"
 #include "engine/trace/TraceWriters.h"
+#include "engine/ui/Text.h"
 #include "tests/SceneLookup.h"
+#include "tests/TraceBodies.h"
 
 namespace testing_support {
 
@@ -36,24 +43,60 @@ inline const engine::ClassRegistry& game_classes() {
 // Preferences live in memory unless a file is given.
 struct TestRuntime {
     explicit TestRuntime(const std::filesystem::path& content_dir = game_content(),
-                         engine::RuntimeOptions options = default_options())
-        : content(content_dir, game_classes()), runtime(content, std::move(options)) {
+                         engine::RuntimeOptions options = default_options(),
+                         const engine::ClassRegistry& classes = game_classes())
+        : content(content_dir, classes), runtime(content, std::move(options)) {
         runtime.trace().add_writer(trace);
     }
 
-    static engine::RuntimeOptions default_options() {
+    static engine::RuntimeOptions default_options() { return default_options({}); }
+    static engine::RuntimeOptions default_options(const std::filesystem::path& prefs_file) {
         engine::RuntimeOptions options;
+        options.prefs_file = prefs_file;
         options.clock_start = engine::DeviceClock::ticks_of(2026, 1, 1, 12, 0, 0);
         return options;
     }
 
+    // Settings of the simulated ad networks; a malformed one is the test's own fault.
+    void configure_ads(const std::vector<std::string_view>& settings) {
+        for (const std::string_view setting : settings)
+            if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);
+    }
+
     void boot(const std::optional<std::string>& scene = std::nullopt) { runtime.boot(scene); }
     void run(double seconds) { runtime.run(runtime.time().unscaled_time() + seconds); }
+    // Boots `scene` and runs its first frame.
+    void open(const std::string& scene) {
+        runtime.boot(scene);
+        frames(1);
+    }
     void frames(std::int64_t count) { runtime.run(std::nullopt, count); }
+    // Presses the button at `path` in the next frame, and runs that frame.
+    void press(const std::string& path) {
+        runtime.input().press_at(runtime.time().next_unscaled_time(), path);
+        frames(1);
+    }
+    // Calls "[/Path#]Class.Method[=ARG]" in the next frame, and runs that frame.
+    void call(const std::string& call) {
+        // Half a frame ahead: the time survives the six decimals of the text.
+        const double due = runtime.time().unscaled_time() + runtime.time().frame_length() / 2;
+        if (const auto problem = runtime.input().add_call(std::to_string(due) + ":" + call))
+            throw std::invalid_argument(*problem);
+        frames(1);
+    }
     engine::SceneObject& object(const std::string& path) { return testing_support::object_at(runtime, path); }
     template <class T>
     T& component(const std::string& path) {
         return testing_support::component_at<T>(runtime, path);
+    }
+    bool shown(const std::string& path) { return object(path).active_in_hierarchy(); }
+    std::string text(const std::string& path) { return component<engine::Text>(path).text(); }
+    // Event lines from "event" on, without frame and time.
+    std::vector<std::string> bodies(std::initializer_list<std::string_view> parts) const {
+        return testing_support::bodies(trace.matching(parts));
+    }
+    std::vector<std::string> logged(std::string_view level) const {
+        return trace.matching({R"("event":"log")", "\"level\":\"" + std::string(level) + "\""});
     }
 
     engine::ContentLibrary content;

@@ -7,6 +7,7 @@
 
 #include "app/Cli.h"
 #include "app/GameClasses.h"
+#include "app/RunSteps.h"
 #include "app/scenario/Recorder.h"
 #include "app/scenario/Recording.h"
 #include "engine/binding/ClassRegistry.h"
@@ -14,7 +15,6 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/SceneManager.h"
@@ -32,20 +32,15 @@ constexpr double frame_tolerance = 1e-9;
 LiveSession::LiveSession(const RunOptions& options) : classes_(std::make_unique<engine::ClassRegistry>()) {
     register_game_classes(*classes_);
     content_ = std::make_unique<engine::ContentLibrary>(options.content, *classes_);
-    if (options.scene) {
-        const auto& list = content_->build_list();
-        if (std::find(list.begin(), list.end(), *options.scene) == list.end())
-            throw std::invalid_argument("--scene " + *options.scene + " is not in the build list");
-    }
+    if (options.scene && !in_build_list(*content_, *options.scene))
+        throw std::invalid_argument("--scene " + *options.scene + " is not in the build list");
     runtime_ = std::make_unique<engine::Runtime>(*content_, runtime_options(options));
     if (auto problem = configure_run(*runtime_, options)) throw std::invalid_argument(*problem);
     runtime_->trace().add_writer(trace_);
     runtime_->boot(options.scene);
     write_preferences(*runtime_, options);
-    if (options.record) {
-        recorder_ = &Recorder::start(*runtime_, *options.record, recording_setup(options));
-        record_file_ = *options.record;
-    }
+    recorder_ = start_recorder(*runtime_, options.record, recording_setup(options));
+    if (options.record) record_file_ = *options.record;
 }
 
 LiveSession::~LiveSession() = default;
@@ -125,9 +120,7 @@ std::optional<std::string> LiveSession::quit() {
     closed_ = over_ = true;
     stop_recording();
     std::optional<std::string> problem = failure();
-    engine::Prefs& prefs = runtime_->prefs();
-    if (!prefs.save() && !prefs.save_error().empty() && !problem)
-        problem = "cannot save the preferences '" + prefs.file().string() + "': " + prefs.save_error();
+    if (auto not_saved = save_preferences(*runtime_); !problem) problem = not_saved;
     runtime_->trace().emit("end", {{"reason", failure() ? "error" : "quit"}, {"exit", std::int64_t{problem ? 1 : 0}}});
     return problem;
 }

@@ -4,13 +4,13 @@
 
 #include "app/Cli.h"
 #include "app/GameClasses.h"
+#include "app/RunSteps.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Time.h"
 #include "engine/platform/AdNetworks.h"
 #include "engine/platform/Application.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/runtime/FrameStepper.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/RuntimeOptions.h"
@@ -97,12 +97,7 @@ ReplayReport replay(const Recording& recording, const engine::ContentLibrary& co
             return report;
         }
     runtime.boot(setup.scene);
-    for (const auto& [key, value] : setup.prefs) {
-        if (const auto* number = std::get_if<std::int32_t>(&value))
-            runtime.prefs().set_int(key, *number);
-        else
-            runtime.prefs().set_string(key, std::get<std::string>(value));
-    }
+    write_preferences(runtime, setup.prefs);
     std::unique_ptr<Checker>& checker = runtime.class_state<CheckerSlot>().checker;
     checker = std::make_unique<Checker>(runtime, recording, report);
     runtime.add_stepper(*checker);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/RunSteps.h"
 #include "app/scenario/NumberText.h"
 #include "app/scenario/Recorder.h"
 #include "engine/binding/ContentError.h"
@@ -239,12 +240,9 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         outcome.error = error.what();
         return outcome;
     }
-    if (scenario.scene) {
-        const auto& list = content->build_list();
-        if (std::find(list.begin(), list.end(), *scenario.scene) == list.end()) {
-            outcome.error = scenario.file.string() + ": scene '" + *scenario.scene + "' is not in the build list";
-            return outcome;
-        }
+    if (scenario.scene && !in_build_list(*content, *scenario.scene)) {
+        outcome.error = scenario.file.string() + ": scene '" + *scenario.scene + "' is not in the build list";
+        return outcome;
     }
     engine::RuntimeOptions runtime_options;
     runtime_options.seed = options.seed.value_or(scenario.seed);
@@ -285,27 +283,17 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     double ended_at = 0.0;
     try {
         runtime.boot(scenario.scene);
-        for (const auto& [key, value] : scenario.prefs) {
-            if (const auto* number = std::get_if<std::int32_t>(&value))
-                runtime.prefs().set_int(key, *number);
-            else
-                runtime.prefs().set_string(key, std::get<std::string>(value));
-        }
-        Recorder* recorder = nullptr;
-        if (options.record) {
-            RecordingSetup setup;
-            setup.content = scenario.content;
-            setup.scene = scenario.scene;
-            setup.seed = runtime_options.seed;
-            setup.ads = scenario.ads;
-            recorder = &Recorder::start(runtime, *options.record, std::move(setup));
-        }
+        write_preferences(runtime, scenario.prefs);
+        RecordingSetup setup;
+        setup.content = scenario.content;
+        setup.scene = scenario.scene;
+        setup.seed = runtime_options.seed;
+        setup.ads = scenario.ads;
+        Recorder* recorder = start_recorder(runtime, options.record, std::move(setup));
         if (options.on_boot) options.on_boot(runtime);
-        end = runtime.run(scenario.seconds, scenario.frames);
+        end = run_to_end(runtime, recorder, scenario.seconds, scenario.frames);
         ended_at = runtime.time().unscaled_time();
         watcher.finish(ended_at);
-        if (recorder != nullptr) recorder->finish(engine::to_string(end));
-        runtime.input().warn_unperformed();
         failure = runtime.failure();
     } catch (const std::exception& error) {
         failure = error.what();

@@ -156,22 +156,15 @@ std::optional<std::string> ScriptedInput::add_input(InputKind kind, double time,
             return add_call_at(time, text, text);
         case InputKind::axis:
             return add_axis_at(time, text, text);
-        case InputKind::ads: {
-            if (text.find('=') == std::string_view::npos)
-                return "an ad setting is NAME=VALUE, got '" + std::string(text) + "'";
-            Action action;
-            action.time = time;
-            action.kind = InputKind::ads;
-            action.arg = std::string(text);
-            add(std::move(action));
-            return std::nullopt;
-        }
+        case InputKind::ads:
         case InputKind::autopilot: {
-            if (text != "on" && text != "off")
+            if (kind == InputKind::ads && text.find('=') == std::string_view::npos)
+                return "an ad setting is NAME=VALUE, got '" + std::string(text) + "'";
+            if (kind == InputKind::autopilot && text != "on" && text != "off")
                 return "the autopilot is switched on or off, got '" + std::string(text) + "'";
             Action action;
             action.time = time;
-            action.kind = InputKind::autopilot;
+            action.kind = kind;
             action.arg = std::string(text);
             add(std::move(action));
             return std::nullopt;

@@ -26,18 +26,11 @@ inline std::int64_t frame_of(const std::string& line) { return std::stoll(line.s
 // 100 coins in the store and the given --ads settings.
 struct AdsRun : testing_support::TestRuntime {
     explicit AdsRun(const std::vector<std::string_view>& settings = {}, const std::filesystem::path& prefs_file = {})
-        : TestRuntime(testing_support::test_data("ads"), options(prefs_file)) {
-        for (const std::string_view setting : settings)
-            if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);
+        : TestRuntime(testing_support::test_data("ads"), default_options(prefs_file)) {
+        configure_ads(settings);
         boot("Start");
         runtime.prefs().set_int(keys::HightScore, 100);
         frames(1);
-    }
-
-    static engine::RuntimeOptions options(const std::filesystem::path& prefs_file) {
-        engine::RuntimeOptions made = default_options();
-        made.prefs_file = prefs_file;
-        return made;
     }
 
     GoogleAdMobController& facade() { return GoogleAdMobController::Instance(runtime).checked(); }
@@ -46,7 +39,7 @@ struct AdsRun : testing_support::TestRuntime {
         frames(1);
     }
     // The SDK calls recorded since the last clear, without stamps.
-    std::vector<std::string> ad_calls() const { return bodies(trace.events("ad")); }
+    std::vector<std::string> ad_calls() const { return testing_support::bodies(trace.events("ad")); }
     std::vector<std::string> log_messages() const {
         std::vector<std::string> messages;
         for (const std::string& line : trace.events("log")) {

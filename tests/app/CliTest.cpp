@@ -11,24 +11,14 @@
 
 #include <unistd.h>
 
+#include "tests/CliRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "outrider");
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    std::ostringstream out, err;
-    const int code = run_cli(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
+using testing_support::CliResult;
+using testing_support::run_outrider;
 
 struct CliTest : ::testing::Test {
     CliTest() { fs::create_directories(dir); }
@@ -92,7 +82,7 @@ TEST_F(CliTest, BadArgumentsGiveOneLinePointingToTheHelpAndExitCode2) {
         std::string joined;
         for (const std::string& arg : row.args) joined += arg + " ";
         SCOPED_TRACE(joined);
-        const Result result = cli(row.args);
+        const CliResult result = run_outrider(row.args);
         EXPECT_EQ(result.code, 2) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
@@ -110,12 +100,12 @@ TEST_F(CliTest, VersionAndEveryCommandsHelpGoToStandardOutput) {
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.front());
-        const Result result = cli(args);
+        const CliResult result = run_outrider(args);
         EXPECT_EQ(result.code, 0);
         EXPECT_NE(result.out.find(expected), std::string::npos) << result.out;
         EXPECT_TRUE(result.err.empty()) << result.err;
     }
-    EXPECT_NE(cli({"run", "--help"}).out.find("--strict"), std::string::npos);
+    EXPECT_NE(run_outrider({"run", "--help"}).out.find("--strict"), std::string::npos);
 }
 
 // Content whose first scene cannot be built.
@@ -190,7 +180,7 @@ TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
         if (row.prepare) row.prepare(prefs(row.name));
         std::vector<std::string> args = {"run", "--format", "jsonl", "--prefs", prefs(row.name)};
         args.insert(args.end(), row.args.begin(), row.args.end());
-        const Result result = cli(args);
+        const CliResult result = run_outrider(args);
         EXPECT_EQ(result.code, row.code) << result.err;
         ASSERT_FALSE(result.out.empty());
         const std::string last = result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1);
@@ -215,10 +205,10 @@ TEST_F(CliTest, RunsAreDeterministicAndStoreTheirPreferences) {
     auto run_in = [&](const std::string& name) {
         std::vector<std::string> all = {"run", "--prefs", prefs(name)};
         all.insert(all.end(), args.begin(), args.end());
-        return cli(all);
+        return run_outrider(all);
     };
-    const Result first = run_in("one");
-    const Result second = run_in("two");
+    const CliResult first = run_in("one");
+    const CliResult second = run_in("two");
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
     EXPECT_NE(first.out.find(R"("event":"text","path":"/Canvas/Coins/CoinText","value":"50")"), std::string::npos)
@@ -230,9 +220,9 @@ TEST_F(CliTest, RunsAreDeterministicAndStoreTheirPreferences) {
 }
 
 TEST_F(CliTest, CheckAndInspectReadTheContent) {
-    const Result check = cli({"check"});
+    const CliResult check = run_outrider({"check"});
     EXPECT_EQ(check.code, 0) << check.err;
-    const Result inspect = cli({"inspect", "MainMenu"});
+    const CliResult inspect = run_outrider({"inspect", "MainMenu"});
     EXPECT_EQ(inspect.code, 0) << inspect.err;
     EXPECT_NE(inspect.out.find("scoreText: /Canvas/Coins/CoinText"), std::string::npos) << inspect.out;
 
@@ -241,7 +231,7 @@ TEST_F(CliTest, CheckAndInspectReadTheContent) {
     std::ofstream(dir / "broken" / "scenes" / "Bad.yaml") << "- name: Wallet\n  components:\n    - ScoreManager\n";
     fs::create_directories(dir / "broken" / "localization");
     std::ofstream(dir / "broken" / "localization" / "languages.yaml") << "[English\n";
-    const Result broken = cli({"check", "--content", (dir / "broken").string()});
+    const CliResult broken = run_outrider({"check", "--content", (dir / "broken").string()});
     EXPECT_EQ(broken.code, 1);
     EXPECT_NE(broken.err.find("Bad.yaml:3:7: /Wallet: ScoreManager.scoreText: expected"), std::string::npos)
         << broken.err;
@@ -270,7 +260,7 @@ TEST_F(CliTest, DescribeAndInspectAsJson) {
          {R"("path": "/Menu")", R"("class": "MenuManager")", R"(call: MenuManager.LoadScene, arg: \"MiddleEast\")"}},
     };
     for (const Row& row : rows) {
-        const Result result = cli(row.args);
+        const CliResult result = run_outrider(row.args);
         SCOPED_TRACE(row.args.back());
         EXPECT_EQ(result.code, row.code) << result.err;
         for (const std::string& text : row.shown)
@@ -291,7 +281,7 @@ TEST_F(CliTest, CheckReportsEveryErrorOfEveryFile) {
     std::ofstream(content / "localization" / "languages.yaml") << "languages: [English, Spanish]\n";
     std::ofstream(content / "localization" / "English.yaml") << "hello: Hello\n";
     std::ofstream(content / "localization" / "Spanish.yaml") << "bye: Adios\n";
-    const Result check = cli({"check", "--content", content.string()});
+    const CliResult check = run_outrider({"check", "--content", content.string()});
     EXPECT_EQ(check.code, 1);
     for (const char* expected : {"One.yaml:3:7: /A: expected a registered component class, got 'Txt' (did you mean Text?)",
                                  "One.yaml:6:24: /B: Text.colour: expected a field of Text (text), got 'colour'",
@@ -307,7 +297,7 @@ TEST_F(CliTest, ALoopOfLinksUnderTemplatesIsAContentErrorNotACrash) {
     std::ofstream(content / "scenes" / "A.yaml") << "- name: A\n";
     fs::create_symlink("second.yaml", content / "templates" / "first.yaml");
     fs::create_symlink("first.yaml", content / "templates" / "second.yaml");
-    const Result result = cli({"check", "--content", content.string()});
+    const CliResult result = run_outrider({"check", "--content", content.string()});
     EXPECT_EQ(result.code, 1);
     EXPECT_NE(result.err.find("templates: cannot be listed: Too many levels of symbolic links\n1 content error\n"),
               std::string::npos)

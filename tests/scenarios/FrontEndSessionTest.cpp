@@ -4,39 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
-#include "app/Cli.h"
+#include "tests/CliRun.h"
+#include "tests/ExpectInOrder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::expect_in_order;
 
 std::string session(const fs::path& prefs, const std::string& thread) {
-    const std::vector<std::string> args = {
-        "outrider", "run", "--prefs", prefs.string(), "--format", "jsonl", "--seconds", "6",
+    const testing_support::CliResult run = testing_support::run_outrider({
+        "run", "--prefs", prefs.string(), "--format", "jsonl", "--seconds", "6",
         "--clock", "2026-05-01T09:00:00", "--ads", "video.rewardedVideo=finished", "--ads", "ads.thread=" + thread,
         "--press", "1:/Canvas/Missions/MiddleEast", "--press", "2:/Canvas/FreeCoins", "--press", "3:/Canvas/Next",
-        "--press", "3.5:/Canvas/Buy", "--press", "4:/Canvas/Play"};
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    std::ostringstream out, err;
-    EXPECT_EQ(run_cli(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
-    return out.str();
-}
-
-// The position of each needle in `trace`, which must appear in this order.
-void expect_in_order(const std::string& trace, const std::vector<std::string>& needles) {
-    std::size_t at = 0;
-    for (const std::string& needle : needles) {
-        const std::size_t found = trace.find(needle, at);
-        ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << needle << "\n" << trace;
-        at = found + needle.size();
-    }
+        "--press", "3.5:/Canvas/Buy", "--press", "4:/Canvas/Play"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    return run.out;
 }
 
 TEST(FrontEndSession, FromTheSplashThroughTheArmoryIntoTheMission) {

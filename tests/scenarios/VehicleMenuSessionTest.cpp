@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
-#include "app/Cli.h"
+#include "tests/CliRun.h"
+#include "tests/ExpectInOrder.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/runtime/SceneManager.h"
 #include "tests/TestRuntime.h"
@@ -19,21 +19,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The position of each needle in `trace`, which must appear in this order.
-void expect_in_order(const std::string& trace, const std::vector<std::string>& needles) {
-    std::size_t at = 0;
-    for (const std::string& needle : needles) {
-        const std::size_t found = trace.find(needle, at);
-        ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << needle << "\n" << trace;
-        at = found + needle.size();
-    }
-}
+using testing_support::expect_in_order;
 
 TEST(VehicleMenuSession, FromTheCommandoMenuThroughTheShowroomOntoAStage) {
     const fs::path dir = fs::temp_directory_path() / ("outrider-vmenu-session-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    std::vector<std::string> args = {"outrider",  "run",
+    std::vector<std::string> args = {"run",
                                      "--prefs",   (dir / "prefs.yaml").string(),
                                      "--format",  "jsonl",
                                      "--seconds", "10",
@@ -51,11 +42,9 @@ TEST(VehicleMenuSession, FromTheCommandoMenuThroughTheShowroomOntoAStage) {
         args.push_back("--press");
         args.push_back(press);
     }
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    std::ostringstream out, err;
-    ASSERT_EQ(run_cli(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
-    const std::string trace = out.str();
+    const testing_support::CliResult run = testing_support::run_outrider(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string& trace = run.out;
 
     std::vector<std::string> expected = {
         R"("event":"scene.loaded","name":"MainMenu")",

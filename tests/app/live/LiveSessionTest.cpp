@@ -9,6 +9,7 @@
 #include "app/Cli.h"
 #include "app/live/LiveSession.h"
 #include "engine/platform/DeviceClock.h"
+#include "tests/CliRun.h"
 #include "tests/TestRuntime.h"
 
 namespace {
@@ -52,19 +53,16 @@ TEST(LiveSessionTest, AnInputTakenBetweenFramesIsTheScriptedInputOfTheNextFrame)
     EXPECT_EQ(live.snapshot().scene, "Inventory");
 
     const std::string time(at, end);
-    const std::vector<std::string> args = {"outrider", "run",
-                                           "--frames", "60",
-                                           "--format", "jsonl",
-                                           "--prefs",  "",
-                                           "--clock",  "2026-01-01T12:00:00",
-                                           "--press",  time + ":/Canvas/Armory",
-                                           "--axis",   time + ":Horizontal=0.5"};
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    std::ostringstream out, err;
-    ASSERT_EQ(run_cli(static_cast<int>(argv.size()), argv.data(), out, err), exit_ok) << err.str();
+    const testing_support::CliResult run = testing_support::run_outrider({"run",
+                                                                          "--frames", "60",
+                                                                          "--format", "jsonl",
+                                                                          "--prefs",  "",
+                                                                          "--clock",  "2026-01-01T12:00:00",
+                                                                          "--press",  time + ":/Canvas/Armory",
+                                                                          "--axis",   time + ":Horizontal=0.5"});
+    ASSERT_EQ(run.code, exit_ok) << run.err;
     std::vector<std::string> scripted;
-    std::istringstream lines(out.str());
+    std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) scripted.push_back(line);
     scripted.pop_back();  // the run's end
     EXPECT_EQ(json_lines(live), scripted);

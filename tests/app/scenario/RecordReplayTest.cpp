@@ -12,26 +12,15 @@
 #include "app/Cli.h"
 #include "app/scenario/Scenario.h"
 #include "app/scenario/ScenarioRun.h"
+#include "tests/CliRun.h"
 #include "tests/TestRuntime.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Output cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "outrider");
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    std::ostringstream out, err;
-    const int code = run_cli(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
+using testing_support::CliResult;
+using testing_support::run_outrider;
 
 std::string read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -45,39 +34,39 @@ struct RecordReplayTest : ::testing::Test {
     // A front-end session: coins from a video, a weapon bought, the mission
     // entered, a look drag held for half a second and a bound method called.
     void record() {
-        const Output run = cli({"run",
-                                "--prefs",
-                                (dir / "prefs.yaml").string(),
-                                "--fps",
-                                "30",
-                                "--seconds",
-                                "6",
-                                "--clock",
-                                "2026-05-01T09:00:00",
-                                "--ads",
-                                "video.rewardedVideo=finished",
-                                "--press",
-                                "1:/Canvas/Missions/MiddleEast",
-                                "--press",
-                                "2:/Canvas/FreeCoins",
-                                "--press",
-                                "3:/Canvas/Next",
-                                "--press",
-                                "3.5:/Canvas/Buy",
-                                "--press",
-                                "4:/Canvas/Play",
-                                "--axis",
-                                "4.5:Mouse X=0.5@0.5",
-                                "--call",
-                                "5:ScoreManager.AddScore=100",
-                                "--record",
-                                recording.string(),
-                                "--format",
-                                "jsonl"});
+        const CliResult run = run_outrider({"run",
+                                            "--prefs",
+                                            (dir / "prefs.yaml").string(),
+                                            "--fps",
+                                            "30",
+                                            "--seconds",
+                                            "6",
+                                            "--clock",
+                                            "2026-05-01T09:00:00",
+                                            "--ads",
+                                            "video.rewardedVideo=finished",
+                                            "--press",
+                                            "1:/Canvas/Missions/MiddleEast",
+                                            "--press",
+                                            "2:/Canvas/FreeCoins",
+                                            "--press",
+                                            "3:/Canvas/Next",
+                                            "--press",
+                                            "3.5:/Canvas/Buy",
+                                            "--press",
+                                            "4:/Canvas/Play",
+                                            "--axis",
+                                            "4.5:Mouse X=0.5@0.5",
+                                            "--call",
+                                            "5:ScoreManager.AddScore=100",
+                                            "--record",
+                                            recording.string(),
+                                            "--format",
+                                            "jsonl"});
         ASSERT_EQ(run.code, 0) << run.err;
         recorded_trace = run.out;
     }
-    Output replay(const fs::path& file) const { return cli({"replay", file.string()}); }
+    CliResult replay(const fs::path& file) const { return run_outrider({"replay", file.string()}); }
     // The recording with `from` replaced by `to` once.
     fs::path tampered(const std::string& from, const std::string& to) const {
         std::string text = read(recording);
@@ -114,10 +103,10 @@ TEST_F(RecordReplayTest, ARecordedRunReplaysIdentically) {
           R"({"frame":150,"axis":"Mouse X=0"})", R"({"frame":150,"call":"ScoreManager.AddScore=100"})",
           R"({"frames":181,"end":"seconds"})"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
-    const Output run = replay(recording);
+    const CliResult run = replay(recording);
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "identical (181 frames, 4 checkpoints)\n");
-    const Output traced = cli({"replay", recording.string(), "--format", "jsonl"});
+    const CliResult traced = run_outrider({"replay", recording.string(), "--format", "jsonl"});
     EXPECT_TRUE(traced.out.ends_with("\nidentical (181 frames, 4 checkpoints)\n")) << traced.out;
     EXPECT_EQ(without_saves_and_end(traced.out), without_saves_and_end(recorded_trace))
         << "the same trace, event by event";
@@ -141,7 +130,7 @@ TEST_F(RecordReplayTest, ATamperedRecordingIsCaughtAtTheFirstFrameThatDiffers) {
          "differs at frame 180: the recording ended by quit, the replay did not\n"},
     };
     for (const auto& c : cases) {
-        const Output run = replay(tampered(c.from, c.to));
+        const CliResult run = replay(tampered(c.from, c.to));
         EXPECT_EQ(run.code, 1) << c.to;
         EXPECT_EQ(run.out.rfind(c.report, 0), 0u) << c.to << "\n" << run.out;
     }
@@ -149,12 +138,12 @@ TEST_F(RecordReplayTest, ATamperedRecordingIsCaughtAtTheFirstFrameThatDiffers) {
 
 TEST_F(RecordReplayTest, AFileThatIsNoRecordingOrOtherContentIsRefused) {
     record();
-    const Output broken = replay(tampered(R"({"frame":30,"press")", R"({"frame":30,"pres")"));
+    const CliResult broken = replay(tampered(R"({"frame":30,"press")", R"({"frame":30,"pres")"));
     EXPECT_EQ(broken.code, 1);
     EXPECT_NE(broken.err.find("tampered.rec:2: expected an input (press, call, axis, ads or autopilot)"),
               std::string::npos)
         << broken.err;
-    const Output other = replay(tampered(R"("content_hash":")", R"("content_hash":"0)"));
+    const CliResult other = replay(tampered(R"("content_hash":")", R"("content_hash":"0)"));
     EXPECT_EQ(other.code, 1);
     EXPECT_NE(other.err.find(") is not the recorded content (0"), std::string::npos) << other.err;
 }
@@ -175,7 +164,7 @@ TEST_F(RecordReplayTest, AScenarioRecordsItsAdSettingsAndAutopilotSwitchesAsInpu
          {R"({"frame":10,"autopilot":"on"})", R"({"frame":10,"ads":"video.rewardedVideo=finished"})",
           R"({"frame":20,"press":"/Canvas/Missions/MiddleEast"})", R"({"frame":21,"autopilot":"off"})"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
-    const Output run = replay(*options.record);
+    const CliResult run = replay(*options.record);
     EXPECT_EQ(run.out, "identical (41 frames, 1 checkpoints)\n") << run.err;
 }
 

@@ -1,22 +1,18 @@
 // What `outrider run --scenario FILE --summary` adds up after the trace.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/Cli.h"
+#include "tests/CliRun.h"
 #include "tests/TestRuntime.h"
 
 namespace {
 
 std::string summary_of(const std::string& scenario) {
-    const std::vector<std::string> args = {"outrider", "run", "--scenario", scenario, "--summary"};
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    std::ostringstream out, err;
-    EXPECT_EQ(run_cli(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
-    const std::string text = out.str();
+    const testing_support::CliResult run = testing_support::run_outrider({"run", "--scenario", scenario, "--summary"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string& text = run.out;
     const std::size_t at = text.find("Summary\n");
     EXPECT_NE(at, std::string::npos) << text;
     EXPECT_NE(text.find(R"(end reason=seconds exit=0)"), std::string::npos) << "the trace comes first";

@@ -2,12 +2,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/Cli.h"
 #include "engine/motion/PoseSampler.h"
+#include "tests/CliRun.h"
 #include "tests/engine/motion/MotionHarness.h"
 
 namespace motion_test {
@@ -35,16 +34,14 @@ std::string run_twice_the_same(const std::vector<std::string>& extra) {
         (std::filesystem::temp_directory_path() / ("outrider-poses-" + std::to_string(::getpid())) / "prefs.yaml")
             .string();
     auto run = [&] {
-        std::vector<std::string> args = {"outrider", "run",  "--content", engine_test::engine_data("motion").string(),
-                                         "--prefs",  prefs,  "--poses",   "30",
-                                         "--format", "jsonl"};
+        std::vector<std::string> args = {"run",     "--content", engine_test::engine_data("motion").string(),
+                                         "--prefs", prefs,       "--poses",
+                                         "30",      "--format",  "jsonl"};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<const char*> argv;
-        for (const std::string& arg : args) argv.push_back(arg.c_str());
-        std::ostringstream out, err;
-        EXPECT_EQ(run_cli(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+        const testing_support::CliResult result = testing_support::run_outrider(args);
+        EXPECT_EQ(result.code, 0) << result.err;
         std::filesystem::remove_all(std::filesystem::path(prefs).parent_path());
-        return out.str();
+        return result.out;
     };
     const std::string first = run();
     EXPECT_EQ(run(), first);
@@ -73,10 +70,10 @@ TEST(PoseTrace, TwoRunsGiveTheSameTraceByteForByte) {
 TEST(PoseTrace, ARateThatIsNotPositiveIsABadArgument) {
     for (const char* rate : {"0", "-5", "often"}) {
         SCOPED_TRACE(rate);
-        const char* argv[] = {"outrider", "run", "--prefs", "/nonexistent/prefs.yaml", "--poses", rate};
-        std::ostringstream out, err;
-        EXPECT_EQ(run_cli(6, argv, out, err), 2);
-        EXPECT_NE(err.str().find("--poses"), std::string::npos) << err.str();
+        const testing_support::CliResult run =
+            testing_support::run_outrider({"run", "--prefs", "/nonexistent/prefs.yaml", "--poses", rate});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.err.find("--poses"), std::string::npos) << run.err;
     }
 }
 

@@ -37,7 +37,7 @@ struct Street : TestRuntime {
     std::vector<std::string> changes() const {
         std::vector<std::string> seen;
         for (const char* event : {"light", "flare", "trail", "mesh_renderer", "emission", "material"})
-            for (const std::string& line : bodies(trace.events(event))) seen.push_back(line);
+            for (const std::string& line : testing_support::bodies(trace.events(event))) seen.push_back(line);
         return seen;
     }
 };

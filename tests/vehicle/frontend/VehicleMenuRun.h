@@ -5,7 +5,6 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +13,8 @@
 
 #include "core/PrefKeys.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/platform/AdNetworks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/ScriptedInput.h"
-#include "engine/trace/TraceWriters.h"
-#include "engine/ui/Text.h"
-#include "tests/SceneLookup.h"
 #include "tests/TestRuntime.h"
 #include "vehicle/frontend/MenuHandlerMainMenu.h"
 #include "vehicle/frontend/Showroom.h"
@@ -83,20 +77,12 @@ inline fs::path menu_content(std::initializer_list<std::string_view> omitted = {
 }
 
 // The vehicle main menu over `content`, with every trace event recorded.
-struct VehicleMenuRun {
+struct VehicleMenuRun : testing_support::TestRuntime {
     explicit VehicleMenuRun(std::initializer_list<std::string_view> ad_settings = {},
                             const fs::path& content_dir = testing_support::game_content(),
                             const fs::path& prefs_file = {})
-        : content(content_dir, testing_support::game_classes()), runtime(content, options(prefs_file)) {
-        runtime.trace().add_writer(trace);
-        for (const std::string_view setting : ad_settings)
-            if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);
-    }
-
-    static engine::RuntimeOptions options(const fs::path& prefs_file) {
-        engine::RuntimeOptions made = testing_support::TestRuntime::default_options();
-        made.prefs_file = prefs_file;
-        return made;
+        : TestRuntime(content_dir, default_options(prefs_file)) {
+        configure_ads(ad_settings);
     }
 
     // Boots the menu with the store as `setup` leaves it, and runs its first frame.
@@ -111,32 +97,10 @@ struct VehicleMenuRun {
         open(setup);
         wait(Showroom::coolDown);
     }
-    void frames(std::int64_t count) { runtime.run(std::nullopt, count); }
-    void wait(double seconds) { runtime.run(runtime.time().unscaled_time() + seconds); }
-    // Presses the button at `path` in the next frame, and runs that frame.
-    void press(const std::string& path) {
-        runtime.input().press_at(runtime.time().next_unscaled_time(), path);
-        frames(1);
-    }
-    // Calls "[/Path#]Class.Method[=ARG]" in the next frame, and runs that frame.
-    void call(const std::string& call) {
-        // Half a frame ahead: the time survives the six decimals of the text.
-        const double due = runtime.time().unscaled_time() + runtime.time().frame_length() / 2;
-        if (const auto problem = runtime.input().add_call(std::to_string(due) + ":" + call))
-            throw std::invalid_argument(*problem);
-        frames(1);
-    }
-
-    engine::SceneObject& object(const std::string& path) { return testing_support::object_at(runtime, path); }
-    template <class T>
-    T& component(const std::string& path) {
-        return testing_support::component_at<T>(runtime, path);
-    }
+    void wait(double seconds) { run(seconds); }
     MenuHandlerMainMenu& menu() { return component<MenuHandlerMainMenu>("/Menu"); }
     Showroom& showroom() { return component<Showroom>("/ShowroomManager"); }
     ShowroomHandler& handler() { return component<ShowroomHandler>("/ShowroomManager"); }
-    bool shown(const std::string& path) { return object(path).active_in_hierarchy(); }
-    std::string text(const std::string& path) { return component<engine::Text>(path).text(); }
     // The name of the vehicle on the stand, or "" when the stand is empty.
     std::string on_stand() {
         const engine::SceneObject* car = runtime.find_with_tag("Player");
@@ -145,13 +109,6 @@ struct VehicleMenuRun {
 
     std::int32_t coins() { return runtime.prefs().get_int(keys::PlayerCoins); }
     bool owns(int vehicle) { return runtime.prefs().has_key(keys::indexed(keys::OwnedCarIndex, vehicle)); }
-    std::vector<std::string> logged(std::string_view level) const {
-        return trace.matching({R"("event":"log")", "\"level\":\"" + std::string(level) + "\""});
-    }
-
-    engine::ContentLibrary content;
-    engine::Runtime runtime;
-    engine::RecordingTraceWriter trace;
 };
 
 }  // namespace vehicle_menu_test

@@ -1,0 +1,87 @@
+#include "app/RunSteps.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "app/scenario/Recorder.h"
+#include "app/scenario/Recording.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/motion/PoseSampler.h"
+#include "engine/platform/AdNetworks.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeOptions.h"
+#include "engine/runtime/ScriptedInput.h"
+
+engine::RuntimeOptions runtime_options(const RunOptions& options) {
+    engine::RuntimeOptions made;
+    made.prefs_file = options.prefs;
+    made.seed = options.seed;
+    made.clock_start = options.clock;
+    made.target_frame_rate = options.fps;
+    made.strict = options.strict;
+    made.screen = options.screen;
+    made.autopilot = options.autopilot;
+    return made;
+}
+
+bool in_build_list(const engine::ContentLibrary& content, const std::string& scene) {
+    const auto& list = content.build_list();
+    return std::find(list.begin(), list.end(), scene) != list.end();
+}
+
+std::optional<std::string> configure_run(engine::Runtime& runtime, const RunOptions& options) {
+    if (options.poses) engine::PoseSampler::start(runtime, *options.poses);
+    for (const std::string& setting : options.ads)
+        if (auto problem = runtime.ads().configure(setting)) return "--ads " + *problem;
+    for (const std::string& press : options.presses)
+        if (auto problem = runtime.input().add_press(press)) return "--press " + *problem;
+    for (const std::string& call : options.calls)
+        if (auto problem = runtime.input().add_call(call)) return "--call " + *problem;
+    for (const std::string& axis : options.axes)
+        if (auto problem = runtime.input().add_axis(axis)) return "--axis " + *problem;
+    return std::nullopt;
+}
+
+RecordingSetup recording_setup(const RunOptions& options) {
+    RecordingSetup setup;
+    setup.content = options.content;
+    setup.scene = options.scene;
+    setup.seed = options.seed;
+    setup.ads = options.ads;
+    return setup;
+}
+
+void write_preferences(engine::Runtime& runtime, const RunOptions& options) {
+    for (const auto& [key, value] : options.set_ints) runtime.prefs().set_int(key, value);
+    for (const auto& [key, value] : options.set_strings) runtime.prefs().set_string(key, value);
+}
+
+void write_preferences(engine::Runtime& runtime, const engine::PrefsEntries& entries) {
+    for (const auto& [key, value] : entries) {
+        if (const auto* number = std::get_if<std::int32_t>(&value))
+            runtime.prefs().set_int(key, *number);
+        else
+            runtime.prefs().set_string(key, std::get<std::string>(value));
+    }
+}
+
+Recorder* start_recorder(engine::Runtime& runtime, const std::optional<std::filesystem::path>& file,
+                         RecordingSetup setup) {
+    if (!file) return nullptr;
+    return &Recorder::start(runtime, *file, std::move(setup));
+}
+
+engine::RunEnd run_to_end(engine::Runtime& runtime, Recorder* recorder, std::optional<double> seconds,
+                          std::optional<std::int64_t> frames) {
+    const engine::RunEnd end = runtime.run(seconds, frames);
+    if (recorder != nullptr) recorder->finish(engine::to_string(end));
+    runtime.input().warn_unperformed();
+    return end;
+}
+
+std::optional<std::string> save_preferences(engine::Runtime& runtime) {
+    engine::Prefs& prefs = runtime.prefs();
+    if (prefs.save() || prefs.save_error().empty()) return std::nullopt;
+    return "cannot save the preferences '" + prefs.file().string() + "': " + prefs.save_error();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/RunCommand.h"
+#include "engine/prefs/PrefsFormat.h"
+
+namespace engine {
+class ContentLibrary;
+class Runtime;
+struct RuntimeOptions;
+enum class RunEnd;
+}  // namespace engine
+class Recorder;
+struct RecordingSetup;
+
+// The steps every headless run takes, from options to a saved store, shared
+// by `outrider run`, scenario files, replays and live sessions so that each
+// of them runs the game the same way.
+
+// What the runtime is made with for these options.
+engine::RuntimeOptions runtime_options(const RunOptions& options);
+// Whether the content lists `scene` in its build list, as a run may only start there.
+bool in_build_list(const engine::ContentLibrary& content, const std::string& scene);
+// Hands the ad settings and the scripted input of `options` to `runtime`;
+// the first one that is malformed, as "--press …: why".
+std::optional<std::string> configure_run(engine::Runtime& runtime, const RunOptions& options);
+// What a recording of a run with these options keeps beside what the runtime tells.
+RecordingSetup recording_setup(const RunOptions& options);
+// Writes the preferences of --set-int and --set-string, once booted.
+void write_preferences(engine::Runtime& runtime, const RunOptions& options);
+// Writes stored entries, once booted.
+void write_preferences(engine::Runtime& runtime, const engine::PrefsEntries& entries);
+// Starts recording into `file` when there is one; the recorder, or nothing.
+Recorder* start_recorder(engine::Runtime& runtime, const std::optional<std::filesystem::path>& file,
+                         RecordingSetup setup);
+// Runs until the first of `seconds` and `frames` (or the game's own end),
+// closes the recording and warns of scripted input the run never reached.
+engine::RunEnd run_to_end(engine::Runtime& runtime, Recorder* recorder, std::optional<double> seconds,
+                          std::optional<std::int64_t> frames);
+// Saves the store as an application does when it closes; why it could not.
+std::optional<std::string> save_preferences(engine::Runtime& runtime);
