@@ -32,6 +32,20 @@ void earn_vehicle_coins(engine::Prefs& prefs, bool successful) {
     prefs.save();
 }
 
+// The options and graphics panels share a place on screen: opening one
+// closes the other, pressing its button again closes it.
+void toggle_panel(engine::SceneObject& panel, bool& panel_on, engine::SceneObject& other, bool& other_on) {
+    if (panel_on) {
+        panel.set_active(false);
+        panel_on = false;
+        return;
+    }
+    panel.set_active(true);
+    panel_on = true;
+    other.set_active(false);
+    other_on = false;
+}
+
 }  // namespace
 
 void MenuHandlerMainMenu::bind(engine::Binder<MenuHandlerMainMenu>& b) {
@@ -116,29 +130,9 @@ void MenuHandlerMainMenu::EnableMenu(engine::SceneObject* activeMenu) {
     activeMenu->set_active(true);
 }
 
-void MenuHandlerMainMenu::OptionsMenu() {
-    if (optionsMenuOn) {
-        optionsMenu->set_active(false);
-        optionsMenuOn = false;
-        return;
-    }
-    optionsMenu->set_active(true);
-    optionsMenuOn = true;
-    graphicsMenu->set_active(false);
-    graphicsMenuOn = false;
-}
+void MenuHandlerMainMenu::OptionsMenu() { toggle_panel(*optionsMenu, optionsMenuOn, *graphicsMenu, graphicsMenuOn); }
 
-void MenuHandlerMainMenu::GraphicsMenu() {
-    if (graphicsMenuOn) {
-        graphicsMenu->set_active(false);
-        graphicsMenuOn = false;
-        return;
-    }
-    graphicsMenu->set_active(true);
-    graphicsMenuOn = true;
-    optionsMenu->set_active(false);
-    optionsMenuOn = false;
-}
+void MenuHandlerMainMenu::GraphicsMenu() { toggle_panel(*graphicsMenu, graphicsMenuOn, *optionsMenu, optionsMenuOn); }
 
 void MenuHandlerMainMenu::EnableSound() {
     engine::Prefs& prefs = runtime().prefs();
