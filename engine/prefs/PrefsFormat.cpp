@@ -3,6 +3,7 @@
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <sstream>
@@ -67,6 +68,27 @@ std::optional<YAML::Mark> second_document(const std::string& text) {
     return starts.last;
 }
 
+// yaml-cpp writes a trailing carriage return into a plain scalar, where a
+// reader drops it as a line break; a control character is safe only quoted.
+void emit_text(YAML::Emitter& out, const std::string& text) {
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (control) out << YAML::DoubleQuoted;
+    out << text;
+}
+
+// A reader takes a key in the simple "key: value" form only up to 1024
+// characters. yaml-cpp switches to the explicit "? key" form only past 1024
+// bytes, but escaping can write one byte as four characters.
+constexpr std::size_t longest_simple_key = 1024 / 4 - 1;
+
+void emit_key(YAML::Emitter& out, const std::string& key) {
+    out << YAML::Key;
+    if (key.size() > longest_simple_key) out << YAML::LongKey;
+    emit_text(out, key);
+}
+
 }  // namespace
 
 PrefsEntries decode_prefs(std::string_view text) {
@@ -117,11 +139,18 @@ std::string encode_prefs(const PrefsEntries& entries) {
     out << YAML::Comment("Outrider preferences") << YAML::BeginMap;
     out << YAML::Key << std::string(ints_section) << YAML::Value << YAML::BeginMap;
     for (const auto& [key, value] : entries)
-        if (const auto* number = std::get_if<std::int32_t>(&value)) out << YAML::Key << key << YAML::Value << *number;
+        if (const auto* number = std::get_if<std::int32_t>(&value)) {
+            emit_key(out, key);
+            out << YAML::Value << *number;
+        }
     out << YAML::EndMap;
     out << YAML::Key << std::string(strings_section) << YAML::Value << YAML::BeginMap;
     for (const auto& [key, value] : entries)
-        if (const auto* string = std::get_if<std::string>(&value)) out << YAML::Key << key << YAML::Value << *string;
+        if (const auto* string = std::get_if<std::string>(&value)) {
+            emit_key(out, key);
+            out << YAML::Value;
+            emit_text(out, *string);
+        }
     out << YAML::EndMap << YAML::EndMap;
     std::string text(out.c_str(), out.size());
     text += '\n';

@@ -168,7 +168,7 @@ TEST_F(PrefsTest, AwkwardTextAndIntLimitsSurviveSaveAndLoad) {
         "multi\nline\n", "\r\n", "  padded  ", "quote \" and 'single'", "back\\slash", "tab\there",
         "h\xC3\xA9llo \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC", std::string("nul\0byte", 8), "\x01\x7f", "{flow}",
         "[seq]", "&anchor", "*alias", "!tag", "%directive", "@at", "---", "...", "? x", "| x", "> x",
-        std::string(1500, 'k')};
+        "True\r", "ends in a return\r", std::string(1500, 'k'), std::string(300, '\x17')};
     const std::vector<std::pair<std::string, std::int32_t>> numbers = {
         {"min", std::numeric_limits<std::int32_t>::min()},
         {"max", std::numeric_limits<std::int32_t>::max()},
