@@ -446,6 +446,7 @@ void World::clear_scene() {
     for (SceneObject* object = first_; object != nullptr; object = object->next_)
         if (object->parent_ == nullptr && !object->keep_across_loads_ && !object->destroyed_) mark_destroyed(*object);
     free_destroyed();
+    copies_made_.clear();
     // Nothing of the old scene may outlive the switch, not even in the lists.
     compact();
     // The next scene is made in file order: lay it out in that order too.
@@ -543,6 +544,17 @@ std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
     for (SceneObject* object : it->second)
         if (object->active_in_hierarchy_) found.push_back(object);
     return found;
+}
+
+std::string World::copy_name(const std::string& name, const SceneObject* parent) {
+    std::uint32_t& made = copies_made_[(parent != nullptr ? parent->path() : std::string()) + "/" + name];
+    for (;;) {
+        const std::uint32_t number = made++;
+        std::string candidate = number == 0 ? name : name + " (" + std::to_string(number) + ")";
+        const bool taken = parent != nullptr ? parent->find_child(candidate) != nullptr
+                                             : find_by_path("/" + candidate) != nullptr;
+        if (!taken) return candidate;
+    }
 }
 
 SceneObject* World::find_by_path(std::string_view path) const {

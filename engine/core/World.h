@@ -84,6 +84,13 @@ public:
     void run(Callback frame_callback);
     void destroy_due(double time);
 
+    // The name for a new copy of a template named `name` under `parent`
+    // (nullptr: a root), so that paths tell copies apart, also those of
+    // copies gone before: the first copy at a path in this scene keeps
+    // `name`, later ones there are "name (1)", "name (2)" and so on,
+    // skipping any a live sibling already has.
+    std::string copy_name(const std::string& name, const SceneObject* parent);
+
     // Lookups find active objects only, in scene order.
     SceneObject* find(std::string_view name) const;
     SceneObject* find_with_tag(std::string_view tag) const;
@@ -192,6 +199,7 @@ private:
     const Trace& trace_;
     const Log& log_;
     HandleTable handles_;
+    std::map<std::string, std::uint32_t, std::less<>> copies_made_;
     // Objects, their transforms and each class's components lie in pools of
     // their own, densely and in creation order, so that a frame list walks
     // its components and their transforms forwards through memory. The world

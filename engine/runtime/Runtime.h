@@ -109,7 +109,8 @@ public:
     void add_stepper(FrameStepper& stepper);
 
     // A new copy of `source` at the given pose, awake at once; it starts at
-    // the beginning of the next frame.
+    // the beginning of the next frame. Its name tells it from the other
+    // copies (World::copy_name).
     SceneObject& instantiate(const Template& source, const Vec3& position, const Quat& rotation,
                              SceneObject* parent = nullptr);
     void destroy(SceneObject& object, float delay = 0.0f);

@@ -220,7 +220,7 @@ TEST(VehicleMenu, TheShowroomOpensWithAVehicleOnTheStandAndClosesWithoutOne) {
     run.call("MenuHandlerMainMenu.ShowroomMenu");
     run.frames(1);
     EXPECT_EQ(run.runtime.world().find_all_with_tag("Player").size(), 1u);
-    EXPECT_EQ(run.on_stand(), "Travis");
+    EXPECT_EQ(run.on_stand(), "Travis (1)") << "the second copy of it in this scene";
 }
 
 TEST(VehicleMenu, NothingIsPutOnTheStandWithinHalfASecondOfTheShowroomsFirstUpdate) {
@@ -256,7 +256,7 @@ TEST(VehicleMenu, TheVehicleIndexWrapsBothWaysAtMostOneStepEveryHalfSecond) {
     }
     EXPECT_EQ(frames, 25);
     EXPECT_EQ(run.showroom().carIndex, 0);
-    EXPECT_EQ(run.on_stand(), "Travis");
+    EXPECT_EQ(run.on_stand(), "Travis (1)");
     EXPECT_EQ(run.runtime.world().find_all_with_tag("Player").size(), 1u) << "the last vehicle left the stand";
 }
 

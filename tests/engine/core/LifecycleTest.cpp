@@ -309,6 +309,32 @@ TEST(SceneSwitch, OnDestroyCallsThatMakeObjectsDoNotDisturbTheUnload) {
     EXPECT_EQ(h.errors().size(), 2u) << "only the two refusals of the Mourner: " << h.trace.text();
 }
 
+TEST(Instantiate, CopiesAtOnePathAreToldApartForTheWholeScene) {
+    EngineHarness h = harness();
+    h.runtime.boot("Empty");
+    h.frames(1);
+    const engine::Template& leftover = *h.content.find_template("Leftover");
+    auto copy = [&](SceneObject* parent = nullptr) -> const std::string& {
+        return h.runtime.instantiate(leftover, {}, engine::Quat::identity(), parent).path();
+    };
+    SceneObject& first = h.runtime.instantiate(leftover, {}, engine::Quat::identity());
+    EXPECT_EQ(first.path(), "/Leftover");
+    EXPECT_EQ(copy(), "/Leftover (1)");
+    EXPECT_EQ(copy(&first), "/Leftover/Leftover") << "a path of its own counts on its own";
+    EXPECT_EQ(copy(), "/Leftover (2)");
+    // A copy gone leaves its name unused: a trace never shows two copies under one path.
+    h.runtime.destroy(first);
+    h.frames(1);
+    EXPECT_EQ(copy(), "/Leftover (3)");
+
+    // Each scene counts afresh, past a copy kept from the last one.
+    h.runtime.keep_across_loads(h.object("/Leftover (1)"));
+    h.runtime.scenes().load_async("Empty");
+    h.frames(2);
+    EXPECT_EQ(copy(), "/Leftover");
+    EXPECT_EQ(copy(), "/Leftover (2)");
+}
+
 struct FaultCase {
     const char* hook;
     const char* recorded;  // what the Recorder after it on the same object notes for that hook
