@@ -36,7 +36,6 @@ public:
     static const ClassInfo& of(const Component& component) noexcept;
 
     const ClassInfo* parent_info() const noexcept { return static_cast<const ClassInfo*>(parent()); }
-    const std::vector<FieldInfo>& own_fields() const noexcept { return fields_; }
     // Inherited fields first, then this class's own.
     std::vector<const FieldInfo*> fields() const;
     const FieldInfo* find_field(std::string_view name) const noexcept;

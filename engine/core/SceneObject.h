@@ -78,7 +78,6 @@ public:
     void send_message(std::string_view method, const MethodArg& arg);
     void send_message(std::string_view method);
 
-    bool kept_across_loads() const noexcept { return keep_across_loads_; }
     bool destroy_pending() const noexcept { return destroy_at_ >= 0.0; }
     Runtime& runtime() const noexcept;
     World& world() const noexcept { return world_; }

@@ -68,12 +68,6 @@ void Transform::rotate(const Vec3& euler_degrees, Space space) {
         set_rotation(turn * rotation());
 }
 
-void Transform::rotate_around(const Vec3& point, const Vec3& axis, float degrees) {
-    const Quat turn = Quat::angle_axis(degrees, axis);
-    set_position(point + turn * (position() - point));
-    set_rotation(turn * rotation());
-}
-
 void Transform::look_at(const Vec3& target, const Vec3& world_up) {
     const Vec3 direction = target - position();
     if (direction.sqr_length() == 0.0f) return;

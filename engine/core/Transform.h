@@ -62,11 +62,9 @@ public:
 
     Vec3 transform_point(const Vec3& local) const;
     Vec3 inverse_transform_point(const Vec3& world) const;
-    Vec3 transform_direction(const Vec3& local) const { return rotation() * local; }
 
     void translate(const Vec3& offset, Space space = Space::self);
     void rotate(const Vec3& euler_degrees, Space space = Space::self);
-    void rotate_around(const Vec3& point, const Vec3& axis, float degrees);
     void look_at(const Vec3& target, const Vec3& world_up = Vec3{0, 1, 0});
     void look_at(const Transform& target, const Vec3& world_up = Vec3{0, 1, 0}) { look_at(target.position(), world_up); }
 

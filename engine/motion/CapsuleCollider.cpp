@@ -19,16 +19,6 @@ void CapsuleCollider::set_radius(float radius) {
     reshape();
 }
 
-void CapsuleCollider::set_height(float height) {
-    height_ = height;
-    reshape();
-}
-
-void CapsuleCollider::set_direction(CapsuleShape::Axis direction) {
-    direction_ = direction;
-    reshape();
-}
-
 void CapsuleCollider::set_center(const Vec3& center) {
     center_ = center;
     reshape();

@@ -20,9 +20,7 @@ public:
     float radius() const noexcept { return radius_; }
     void set_radius(float radius);
     float height() const noexcept { return height_; }
-    void set_height(float height);
     CapsuleShape::Axis direction() const noexcept { return direction_; }
-    void set_direction(CapsuleShape::Axis direction);
     void set_center(const Vec3& center);
 
 protected:

@@ -29,12 +29,6 @@ void Collider::bind(Binder<Collider>& b) {
     b.field("walkable", &Collider::walkable_);
 }
 
-void Collider::set_is_trigger(bool is_trigger) {
-    if (is_trigger_ == is_trigger) return;
-    is_trigger_ = is_trigger;
-    reshape();
-}
-
 RigidBody* Collider::attached_rigid_body() const noexcept { return body_.get(); }
 
 ColliderShape Collider::world_shape() const { return shape(transform().lossy_scale()); }

@@ -32,7 +32,6 @@ public:
     static void bind(Binder<Collider>& b);
 
     bool is_trigger() const noexcept { return is_trigger_; }
-    void set_is_trigger(bool is_trigger);
     bool walkable() const noexcept { return walkable_; }
 
     // The body it moves with, or null while it is static.

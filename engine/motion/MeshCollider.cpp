@@ -11,11 +11,6 @@ namespace engine {
 
 void MeshCollider::bind(Binder<MeshCollider>& b) { b.field("boxes", &MeshCollider::boxes_).required(); }
 
-void MeshCollider::set_boxes(std::vector<MeshBox> boxes) {
-    boxes_ = std::move(boxes);
-    reshape();
-}
-
 ColliderShape MeshCollider::shape(const Vec3& scale) const {
     MeshShape mesh;
     mesh.vertices.reserve(boxes_.size() * 8);

@@ -23,7 +23,6 @@ public:
     static void bind(Binder<MeshCollider>& b);
 
     const std::vector<MeshBox>& boxes() const noexcept { return boxes_; }
-    void set_boxes(std::vector<MeshBox> boxes);
 
 protected:
     ColliderShape shape(const Vec3& scale) const override;

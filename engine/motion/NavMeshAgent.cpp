@@ -38,21 +38,6 @@ void NavMeshAgent::set_speed(float speed) {
     apply_settings();
 }
 
-void NavMeshAgent::set_acceleration(float acceleration) {
-    acceleration_ = acceleration;
-    apply_settings();
-}
-
-void NavMeshAgent::set_angular_speed(float degrees_per_second) {
-    angular_speed_ = degrees_per_second;
-    apply_settings();
-}
-
-void NavMeshAgent::set_stopping_distance(float distance) {
-    stopping_distance_ = distance;
-    apply_settings();
-}
-
 bool NavMeshAgent::set_destination(const Vec3& destination) {
     return id_ && scene_->world().set_destination(id_, destination);
 }
@@ -78,8 +63,6 @@ float NavMeshAgent::remaining_distance() const {
 }
 
 bool NavMeshAgent::has_path() const { return id_ && scene_->world().agent_state(id_).has_path(); }
-
-bool NavMeshAgent::path_pending() const { return path_status() == PathStatus::pending; }
 
 PathStatus NavMeshAgent::path_status() const { return id_ ? scene_->world().agent_state(id_).path : PathStatus::none; }
 

@@ -30,11 +30,8 @@ public:
     float speed() const noexcept { return speed_; }
     void set_speed(float speed);
     float acceleration() const noexcept { return acceleration_; }
-    void set_acceleration(float acceleration);
     float angular_speed() const noexcept { return angular_speed_; }
-    void set_angular_speed(float degrees_per_second);
     float stopping_distance() const noexcept { return stopping_distance_; }
-    void set_stopping_distance(float distance);
     float radius() const noexcept { return radius_; }
     float height() const noexcept { return height_; }
 
@@ -50,7 +47,6 @@ public:
     // Along the path; infinite without one.
     float remaining_distance() const;
     bool has_path() const;
-    bool path_pending() const;
     PathStatus path_status() const;
     bool is_on_nav_mesh() const;
 

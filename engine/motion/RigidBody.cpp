@@ -56,16 +56,6 @@ void RigidBody::set_mass(float mass) {
     apply_settings();
 }
 
-void RigidBody::set_drag(float drag) {
-    drag_ = drag;
-    apply_settings();
-}
-
-void RigidBody::set_angular_drag(float angular_drag) {
-    angular_drag_ = angular_drag;
-    apply_settings();
-}
-
 void RigidBody::set_use_gravity(bool use_gravity) {
     use_gravity_ = use_gravity;
     apply_settings();
@@ -100,11 +90,6 @@ Vec3 RigidBody::center_of_mass() const {
 
 void RigidBody::set_center_of_mass(const Vec3& center) {
     center_of_mass_ = center;
-    apply_settings();
-}
-
-void RigidBody::reset_center_of_mass() {
-    center_of_mass_.reset();
     apply_settings();
 }
 

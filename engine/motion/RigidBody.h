@@ -53,9 +53,7 @@ public:
     float mass() const noexcept { return mass_; }
     void set_mass(float mass);
     float drag() const noexcept { return drag_; }
-    void set_drag(float drag);
     float angular_drag() const noexcept { return angular_drag_; }
-    void set_angular_drag(float angular_drag);
     bool use_gravity() const noexcept { return use_gravity_; }
     void set_use_gravity(bool use_gravity);
     bool is_kinematic() const noexcept { return is_kinematic_; }
@@ -65,8 +63,6 @@ public:
     // In the object's frame: the one set, else the one the colliders give.
     Vec3 center_of_mass() const;
     void set_center_of_mass(const Vec3& center);
-    // Back to the centre the colliders give.
-    void reset_center_of_mass();
     Vec3 world_center_of_mass() const;
 
     Vec3 velocity() const;

@@ -788,6 +788,5 @@ void PhysicsWorld::set_collider_enabled(ColliderId id, bool enabled) {
         w.unlink(id.index);
 }
 
-bool PhysicsWorld::collider_enabled(ColliderId id) const { return impl_->collider(id).enabled; }
 
 }  // namespace engine

@@ -108,7 +108,6 @@ public:
     Pose collider_world_pose(ColliderId collider) const;
     // A disabled collider is out of the world; its pairs exit.
     void set_collider_enabled(ColliderId collider, bool enabled);
-    bool collider_enabled(ColliderId collider) const;
 
     // Queries. Masks select the colliders' own layers; the default mask is
     // every layer except "Ignore Raycast". A ray from inside a shape does not

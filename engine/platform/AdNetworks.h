@@ -44,7 +44,6 @@ public:
     NativeAds& native() noexcept { return native_; }
 
     SimulatedBannerNetwork& simulated_banner() noexcept { return banner_; }
-    SimulatedVideoNetwork& simulated_video() noexcept { return video_; }
     SimulatedNativeAds& simulated_native() noexcept { return native_; }
 
     // Every network has a thread of its own when this is `worker`.

@@ -77,8 +77,6 @@ public:
     const DriveInput& input() const noexcept { return input_; }
     bool braking() const noexcept { return braking_; }
     bool controllable() const noexcept { return !disabled_; }
-    bool tilt_steering() const noexcept { return tiltSteering_; }
-    bool night_mode() const noexcept { return nightMode_; }
     // The heading change, in degrees, that full steering stands for at this
     // speed: how a driver turns an angle it wants into the stick's reach.
     virtual float steer_range() const;
