@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -60,28 +62,22 @@ void PoseSampler::end_frame() {
         const std::string& path = object.path();
         const Vec3 p = transform.position();
         const Vec3 e = transform.euler_angles();
+        // Only a body in the physics world has a velocity to show.
         const RigidBody* body = object.get_component<RigidBody>();
-        if (body == nullptr || !body->id()) {
-            trace.emit("pose", {{"path", path},
-                                {"x", as_written(p.x)},
-                                {"y", as_written(p.y)},
-                                {"z", as_written(p.z)},
-                                {"euler_x", as_written(e.x)},
-                                {"euler_y", as_written(e.y)},
-                                {"euler_z", as_written(e.z)}});
-            return;
-        }
-        const Vec3 v = body->velocity();
-        trace.emit("pose", {{"path", path},
-                            {"x", as_written(p.x)},
-                            {"y", as_written(p.y)},
-                            {"z", as_written(p.z)},
-                            {"euler_x", as_written(e.x)},
-                            {"euler_y", as_written(e.y)},
-                            {"euler_z", as_written(e.z)},
-                            {"velocity_x", as_written(v.x)},
-                            {"velocity_y", as_written(v.y)},
-                            {"velocity_z", as_written(v.z)}});
+        const bool simulated = body != nullptr && body->id();
+        const Vec3 v = simulated ? body->velocity() : Vec3{};
+        const TraceField fields[] = {{"path", path},
+                                     {"x", as_written(p.x)},
+                                     {"y", as_written(p.y)},
+                                     {"z", as_written(p.z)},
+                                     {"euler_x", as_written(e.x)},
+                                     {"euler_y", as_written(e.y)},
+                                     {"euler_z", as_written(e.z)},
+                                     {"velocity_x", as_written(v.x)},
+                                     {"velocity_y", as_written(v.y)},
+                                     {"velocity_z", as_written(v.z)}};
+        const std::size_t shown = simulated ? std::size(fields) : std::size(fields) - 3;
+        trace.emit("pose", std::span<const TraceField>(fields, shown));
     });
 }
 
