@@ -17,6 +17,8 @@ namespace {
 // Nearer than this to the camera's plane a point has no usable projection.
 constexpr float min_depth = 1e-6f;
 
+float in_tenths(float degrees) noexcept { return std::round(degrees * 10.0f) / 10.0f; }
+
 }  // namespace
 
 void Camera::bind(Binder<Camera>& b) {
@@ -57,8 +59,11 @@ void Camera::set_field_of_view(float degrees) {
         return;
     }
     if (degrees == field_of_view_) return;
+    // A chase camera that widens with speed moves it a little in almost
+    // every frame: the trace shows it to a tenth of a degree.
+    const bool shown_changes = in_tenths(degrees) != in_tenths(field_of_view_);
     field_of_view_ = degrees;
-    record("field_of_view", degrees);
+    if (shown_changes) record("field_of_view", in_tenths(degrees));
 }
 
 void Camera::set_near(float distance) {

@@ -18,7 +18,8 @@ class Binder;
 // The field of view is vertical, in degrees; the width follows the screen's
 // aspect. Viewport points run from (0, 0) at the bottom left to (1, 1) at
 // the top right; screen points are the same in pixels. A change by code is
-// recorded as {"event":"camera","path":…,"field_of_view"|"near"|"far":…}.
+// recorded as {"event":"camera","path":…,"field_of_view"|"near"|"far":…},
+// the field of view to a tenth of a degree and only when that changes.
 class Camera : public Component {
     ENGINE_COMPONENT(Camera, Component)
 public:

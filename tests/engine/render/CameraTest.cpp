@@ -152,6 +152,9 @@ TEST(Camera, ChangesAreRecordedAndUnusableValuesRefused) {
     Camera& lens = game.component<Camera>("/Rig/Lens");
     lens.set_field_of_view(70);
     lens.set_field_of_view(70);
+    // The field of view is traced to a tenth of a degree.
+    lens.set_field_of_view(70.04f);
+    lens.set_field_of_view(70.26f);
     lens.set_near(1);
     lens.set_far(2000);
     for (const float refused : {0.0f, 180.0f, std::numeric_limits<float>::quiet_NaN()}) lens.set_field_of_view(refused);
@@ -159,11 +162,12 @@ TEST(Camera, ChangesAreRecordedAndUnusableValuesRefused) {
     lens.set_near(0);
     lens.set_far(1);  // not beyond near
     lens.set_far(std::numeric_limits<float>::infinity());
-    EXPECT_FLOAT_EQ(lens.field_of_view(), 70);
+    EXPECT_FLOAT_EQ(lens.field_of_view(), 70.26f);
     EXPECT_FLOAT_EQ(lens.near(), 1);
     EXPECT_FLOAT_EQ(lens.far(), 2000);
     EXPECT_EQ(bodies(game.trace.events("camera")), (std::vector<std::string>{
                                                        R"({"event":"camera","path":"/Rig/Lens","field_of_view":70})",
+                                                       R"({"event":"camera","path":"/Rig/Lens","field_of_view":70.3})",
                                                        R"({"event":"camera","path":"/Rig/Lens","near":1})",
                                                        R"({"event":"camera","path":"/Rig/Lens","far":2000})",
                                                    }));
