@@ -1,6 +1,8 @@
 #include "commando/missions/GameMaster.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "ads/GoogleAdMobController.h"
@@ -78,9 +80,12 @@ void GameMaster::start() {
 void GameMaster::update() {
     health = PlayerHealth->hit_points();
     healthimage->set_fill_amount(health / engine::FpsPlayer::full_health);
-    // Whole hit points, rounded down; a value no number can show reads 0.
+    // Whole hit points, rounded down, however large; a value no number can
+    // show reads 0.
     const double whole = std::isfinite(health) ? std::floor(health) : 0.0;
-    HealthText->set_text(std::to_string(static_cast<long long>(whole)));
+    char digits[64];  // a float's largest whole value has 39 digits
+    char* const end = std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0).ptr;
+    HealthText->set_text(std::string(digits, static_cast<std::size_t>(end - digits)));
     if (health < game_over_below) PanelName = GameOver;
 
     if (PanelName == GamePlay) {

@@ -121,6 +121,13 @@ void WaveSpawner::SpawnEnemy(const engine::Template& enemy) {
         return;
     }
     const auto point = runtime().random().range(0, static_cast<std::int32_t>(spawnPoints.size()));
-    const engine::Transform& at = spawnPoints.at(static_cast<std::size_t>(point))->transform();
-    runtime().instantiate(enemy, at.position(), at.rotation());
+    const engine::Ref<engine::SceneObject>& drawn = spawnPoints.at(static_cast<std::size_t>(point));
+    // An empty entry places nothing but must not end the wave, or no wave
+    // would ever come again.
+    if (!drawn) {
+        log().error(describe() + ": spawn point " + std::to_string(point) + " is empty, so " + name +
+                    " is not placed");
+        return;
+    }
+    runtime().instantiate(enemy, drawn->transform().position(), drawn->transform().rotation());
 }

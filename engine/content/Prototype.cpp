@@ -353,11 +353,15 @@ private:
         rebase_ = {};
     }
 
+    // A required field set to null is no more given than one left out.
     bool given(std::size_t object, std::size_t part, const std::string& field) const {
-        for (const PendingFields& pending : pending_)
-            if (pending.object == object && pending.part == part && pending.fields != nullptr &&
-                pending.fields->is_map() && pending.fields->find(field) != nullptr)
+        for (const PendingFields& pending : pending_) {
+            if (pending.object != object || pending.part != part || pending.fields == nullptr ||
+                !pending.fields->is_map())
+                continue;
+            if (const ContentNode* value = pending.fields->find(field); value != nullptr && !value->is_null())
                 return true;
+        }
         return false;
     }
 

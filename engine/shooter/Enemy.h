@@ -50,9 +50,6 @@ class Enemy : public Component {
 public:
     static void bind(Binder<Enemy>& b);
 
-    bool dead() const noexcept { return dead_; }
-    DeathPath death() const noexcept { return death_; }
-
     void awake() override;
     void update() override;
 

@@ -39,7 +39,9 @@ void FpsPlayer::set_hit_points(float hit_points) {
     trace.emit("health", {{"path", path}, {"value", static_cast<double>(hit_points_)}});
 }
 
-void FpsPlayer::take_damage(float amount) { set_hit_points(hit_points_ - amount); }
+void FpsPlayer::take_damage(float amount) {
+    if (amount > 0.0f) set_hit_points(hit_points_ - amount);
+}
 
 Camera* FpsPlayer::camera() const noexcept { return camera_.get(); }
 

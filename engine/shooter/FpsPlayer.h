@@ -42,13 +42,13 @@ public:
     float hit_points() const noexcept { return hit_points_; }
     void set_hit_points(float hit_points);
     // What hurts the player: an enemy's attack, a round, a scenario, a test.
+    // An amount that is not above 0 (or not a number) is no damage.
     void take_damage(float amount);
 
     Camera* camera() const noexcept;
     WeaponInventory* inventory() const;
     // The weapon in hand, or null.
     Weapon* weapon() const;
-    float move_speed() const noexcept { return move_speed_; }
     float autopilot_turn_speed() const noexcept { return autopilot_turn_speed_; }
     float engage_distance() const noexcept { return engage_distance_; }
 

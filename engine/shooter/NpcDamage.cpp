@@ -20,12 +20,14 @@ void NpcDamage::bind(Binder<NpcDamage>& b) {
 }
 
 void NpcDamage::take_damage(float amount) {
-    if (dead_ || amount <= 0.0f) return;
-    const float before = hit_points_;
-    hit_points_ = std::max(0.0f, hit_points_ - amount);
-    if (const Trace& trace = runtime().trace(); hit_points_ != before && trace.listening()) {
-        const std::string& path = object().path();
-        trace.emit("health", {{"path", path}, {"value", static_cast<double>(hit_points_)}});
+    if (!(amount > 0.0f) || (dead_ && dies_at_zero_)) return;
+    if (!dead_) {
+        const float before = hit_points_;
+        hit_points_ = std::max(0.0f, hit_points_ - amount);
+        if (const Trace& trace = runtime().trace(); hit_points_ != before && trace.listening()) {
+            const std::string& path = object().path();
+            trace.emit("health", {{"path", path}, {"value", static_cast<double>(hit_points_)}});
+        }
     }
     on_damaged_.invoke(object().world());
     if (dies_at_zero_ && hit_points_ <= 0.0f) finish();

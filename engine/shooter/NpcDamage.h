@@ -15,12 +15,13 @@ class Binder;
 //         dies_at_zero: false
 //         on_damaged: [ { target: /Dino, call: DinoAi.ApplyDamage } ]
 //         on_died: [ ... ]
-// Every hit runs on_damaged once while the owner lives, also once the hit
-// points are down to 0 (they never go below). With dies_at_zero (the
-// default) the hit that brings them to 0 is the death; without it the owner
-// decides when it is dead and says so with finish(). Death runs on_died once,
-// and later hits change nothing. Changes of the hit points are traced as
-// {"event":"health","path":…,"value":…}.
+// Every hit runs on_damaged once, also once the hit points are down to 0
+// (they never go below). With dies_at_zero (the default) the hit that brings
+// them to 0 is the death, and the dead take no more hits. Without it the
+// owner decides when it is dead and says so with finish(); hits on the body
+// it leaves still run on_damaged, for the owner to decide what they do, and
+// change no hit points. Death runs on_died once. Changes of the hit points
+// are traced as {"event":"health","path":…,"value":…}.
 class NpcDamage : public Component {
     ENGINE_COMPONENT(NpcDamage, Component)
 public:
@@ -28,8 +29,7 @@ public:
 
     float hit_points() const noexcept { return hit_points_; }
     bool dies_at_zero() const noexcept { return dies_at_zero_; }
-    // What the weapons and the autopilot go by: a dead target takes no hits
-    // and is no target.
+    // What the autopilot and the enemies go by: a dead target is no target.
     bool dead() const noexcept { return dead_; }
     void take_damage(float amount);
     // The owner's death; once only, later calls change nothing.

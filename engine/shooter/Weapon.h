@@ -42,10 +42,7 @@ public:
 
     std::int32_t rounds_in_magazine() const noexcept { return rounds_in_magazine_; }
     std::int32_t magazine_capacity() const noexcept { return magazine_capacity_; }
-    float damage() const noexcept { return damage_; }
-    float fire_rate() const noexcept { return fire_rate_; }
     float range() const noexcept { return range_; }
-    float reload_time() const noexcept { return reload_time_; }
     bool reloading() const noexcept { return reloading_; }
     // A pull of the trigger now would send a round: in hand, not reloading,
     // a round in the magazine and the last shot at least 1 / fire_rate ago.

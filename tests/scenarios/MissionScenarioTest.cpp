@@ -101,7 +101,8 @@ TEST(MissionScenario, AFinishedVideoOnTheGameOverScreenContinuesTheMission) {
 
 // A dinosaur dies on its third hit and a deer on its second, however much
 // the rounds take off: one that empties the bar leaves it alive at 0 hit
-// points, still a target, until its remaining hits land.
+// points, still a target, until its remaining hits land. Hits on its body
+// after that still reach it.
 TEST(MissionScenario, EachRoundIsOneHitAndTheCreaturesPayOnceWhenTheyDie) {
     struct Case {
         const char* creature;
@@ -122,6 +123,10 @@ TEST(MissionScenario, EachRoundIsOneHitAndTheCreaturesPayOnceWhenTheyDie) {
                 EXPECT_EQ(coins(run), 0) << "hit " << hit;
             }
         }
+        // The body stays a while and can still be hit: the creature hears of it and pays nothing more.
+        run.component<engine::NpcDamage>(c.creature).take_damage(25.0f);
+        run.frames(1);
+        EXPECT_EQ(run.logged("Got hit"), c.rounds.size() + 1) << "a hit on the dead still logs";
         run.run(3.0);
         EXPECT_EQ(coins(run), c.coins);
         EXPECT_EQ(run.count({R"("event":"pref")", R"("key":"HightScore")"}), 2u) << "0, then the reward once";

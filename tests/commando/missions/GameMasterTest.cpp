@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "commando/missions/GameMaster.h"
@@ -22,7 +23,8 @@ TEST(MissionController, GameOverComesBelowTwoPointOneOnly) {
         bool game_over;
         const char* health_text;
     };
-    for (const Case c : {Case{2.0f, true, "2"}, Case{2.1f, false, "2"}, Case{57.9f, false, "57"}}) {
+    for (const Case c : {Case{2.0f, true, "2"}, Case{2.1f, false, "2"}, Case{57.9f, false, "57"},
+                         Case{1e30f, false, "1000000015047466219876688855040"}}) {
         SCOPED_TRACE(c.hit_points);
         MissionRun run("Mission", {.ads = {"video.default=ready", "banner.interstitial=ready"}});
         run.player().set_hit_points(c.hit_points);
@@ -32,7 +34,8 @@ TEST(MissionController, GameOverComesBelowTwoPointOneOnly) {
         EXPECT_EQ(run.runtime.time().time_scale(), c.game_over ? 0.0f : 1.0f);
         EXPECT_EQ(run.component<engine::AudioSource>("/GameManager").volume(), c.game_over ? 0.0f : 1.0f);
         EXPECT_EQ(run.text("/Canvas/GamePlay/Health"), c.health_text);
-        EXPECT_FLOAT_EQ(run.component<engine::Image>("/Canvas/GamePlay/HealthBar").fill_amount(), c.hit_points / 100);
+        EXPECT_FLOAT_EQ(run.component<engine::Image>("/Canvas/GamePlay/HealthBar").fill_amount(),
+                        std::min(c.hit_points / 100, 1.0f));
         run.frames(30);
         EXPECT_EQ(run.count({R"("call":"video.show")"}) + run.count({R"("call":"interstitial.show")"}), 0u)
             << "the game-over screen asks for no ad";

@@ -66,6 +66,16 @@ TEST(WaveSpawner, ClearedWavesCountInTheStoreAndLoopAfterTheLast) {
     ASSERT_TRUE(run.run_until([&] { return run.logged("Spawning Wave: Scouts") == 2; }, 6.0));
 }
 
+TEST(WaveSpawner, AnEmptySpawnPointPlacesNothingButTheWavesGoOn) {
+    MissionRun run("Mission");
+    run.frames(1);
+    spawner(run).spawnPoints.assign(1, {});
+    ASSERT_TRUE(run.run_until([&] { return spawner(run).State() == SpawnState::WAITING; }, 20.0));
+    EXPECT_EQ(run.trace.matching({R"("level":"error")", "spawn point 0 is empty, so Grunt is not placed"}).size(), 3u);
+    EXPECT_TRUE(run.runtime.world().find_all_with_tag("Enemy").empty());
+    ASSERT_TRUE(run.run_until([&] { return run.logged("Wave Completed!") == 1; }, 1.1)) << "and is cleared";
+}
+
 TEST(WaveSpawner, CountdownsStandStillWhileTimeIsStopped) {
     MissionRun run("Mission");
     run.player().set_hit_points(0.0f);

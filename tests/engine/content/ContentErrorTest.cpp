@@ -204,6 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "  components:\n"
                   "    - NeedsTarget: { enabled: false }\n",
                   "3:7", "/Root: NeedsTarget.target: expected an object path (the field is required)"},
+        ErrorCase{"RequiredFieldSetToNull",
+                  "- name: Root\n"
+                  "  components:\n"
+                  "    - NeedsTarget: { target: null }\n",
+                  "3:7", "/Root: NeedsTarget.target: expected an object path (the field is required)"},
         ErrorCase{"EventCallToUnknownClass",
                   "- name: Root\n"
                   "  components:\n"

@@ -21,6 +21,15 @@ TEST(FpsPlayer, FallsOntoTheFloorAndStaysThere) {
     EXPECT_TRUE(arena.errors().empty()) << arena.trace.text();
 }
 
+TEST(FpsPlayer, OnlyAnAmountAboveZeroHurts) {
+    ShooterArena arena;
+    FpsPlayer& player = arena.place_player();
+    for (const float harmless : {0.0f, -1e30f, std::nanf("")}) player.take_damage(harmless);
+    EXPECT_EQ(player.hit_points(), FpsPlayer::full_health) << "no damage heals or breaks the hit points";
+    player.take_damage(30.0f);
+    EXPECT_EQ(player.hit_points(), FpsPlayer::full_health - 30.0f);
+}
+
 TEST(FpsPlayer, TheStickWalksWhereTheBodyFaces) {
     struct Case {
         float yaw;
