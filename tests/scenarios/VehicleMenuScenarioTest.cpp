@@ -369,7 +369,8 @@ TEST(VehicleMenu, WithoutAShowroomSelectingAsksTheStoreWhetherTheVehicleIsOwned)
         ASSERT_EQ(ShowroomHandler::Instance(run.runtime), nullptr);
         run.call("MenuHandlerMainMenu.SelectCar=3");
         EXPECT_EQ(run.runtime.prefs().get_int(keys::CarIndex, -1), owned ? 3 : 0) << owned;
-        EXPECT_EQ(run.trace.matching({R"("level":"warning")", "vehicle 3 (Sahin) is not owned"}).size(), owned ? 0u : 1u)
+        EXPECT_EQ(run.trace.matching({R"("level":"warning")", "vehicle 3 (Sahin) is not owned"}).size(),
+                  owned ? 0u : 1u)
             << owned;
     }
 }

@@ -162,9 +162,8 @@ void MenuHandlerMainMenu::ShowroomMenu() {
 
 void MenuHandlerMainMenu::SelectCar(int carIndex) {
     const ShowroomHandler* handler = ShowroomHandler::Instance(runtime());
-    const bool owned = handler != nullptr
-                           ? handler->Owns(carIndex)
-                           : runtime().prefs().has_key(keys::indexed(keys::OwnedCarIndex, carIndex));
+    const bool owned = handler != nullptr ? handler->Owns(carIndex)
+                                          : runtime().prefs().has_key(keys::indexed(keys::OwnedCarIndex, carIndex));
     if (!owned) {
         log().warning(describe() + ": " + VehicleList::describe_kind(carIndex) +
                       " is not owned, so it is not selected; buy it in the showroom first");
