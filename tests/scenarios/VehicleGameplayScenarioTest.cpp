@@ -1,12 +1,14 @@
 // The four gameplay scenes as the vehicle menu starts them: the spawner's
 // set-up per scene, the lens flares, the night dressing, and the gameplay
-// menu's pause, reset, restart and return with the real ad facade.
+// menu's pause, reset, restart and return with the real ad facade, and the
+// arena's prize button.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "core/PrefKeys.h"
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -211,6 +213,18 @@ TEST(GameplayScenes, AResetWhilePausedPutsTheVehicleOnItsSpawnPoseAndTheRestartC
     press(game, "/Options/Main Menu");
     game.frames(2);
     EXPECT_EQ(game.runtime.scenes().current_index(), 0);
+}
+
+TEST(GameplayScenes, TheArenaPrizeButtonEngagesThePlatformAndShowsNoWinItDoesNotPay) {
+    TestRuntime game;
+    start_scene(game, "Arena");
+    const std::int32_t coins = game.runtime.prefs().get_int(keys::PlayerCoins);
+    for (int i = 0; i < 2; ++i) press(game, "/UI/Prize");
+    EXPECT_TRUE(game.component<engine::Animator>("/Magic Box/Platform").get_bool("PlatformEngaged"));
+    EXPECT_FALSE(game.shown("/Magic Box/Win"));
+    EXPECT_TRUE(game.shown("/Magic Box/Lose"));
+    EXPECT_EQ(game.runtime.prefs().get_int(keys::PlayerCoins), coins);
+    EXPECT_TRUE(game.logged("error").empty()) << game.trace.text();
 }
 
 TEST(GameplayScenes, TheVehicleMenuStartsAStageWithTheSelectedVehicleAndItsMenuLeadsBack) {

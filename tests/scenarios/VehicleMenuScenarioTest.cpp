@@ -1,6 +1,7 @@
 // The vehicle main menu scene as the player meets it: its first run, the
 // sound switch, coins for a video, the panels, the showroom's stand, buying,
-// the stages that refuse some vehicles, the mode row, and starting a stage.
+// selecting only what is owned, the stages that refuse some vehicles, the mode
+// row, and starting a stage.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -335,6 +336,43 @@ TEST(VehicleMenu, AStageButtonChoosesTheStageAndTheSelectControlTheVehicle) {
     run.press("/Canvas/SelectVehicle/Previous");
     run.press("/Canvas/SelectVehicle/Select");
     EXPECT_EQ(run.runtime.prefs().get_int(keys::CarIndex, -1), 10);
+}
+
+TEST(VehicleMenu, ASelectPressedInTheFrameOfAStepToAVehicleNotOwnedSelectsNothing) {
+    VehicleMenuRun run;
+    run.open_settled([](engine::Prefs& prefs) { prefs.set_int(keys::CarIndex, 0); });
+    run.press("/Canvas/Entrance/Garage");
+    run.wait(Showroom::coolDown);
+    ASSERT_TRUE(run.shown("/Canvas/SelectVehicle/Select"));
+    // The select control is still shown in that frame: only the handler's
+    // next update hides it.
+    const double now = run.runtime.time().next_unscaled_time();
+    run.runtime.input().press_at(now, "/Canvas/SelectVehicle/Next");
+    run.runtime.input().press_at(now, "/Canvas/SelectVehicle/Select");
+    run.frames(1);
+    ASSERT_EQ(run.showroom().carIndex, 1);
+    EXPECT_EQ(run.runtime.prefs().get_int(keys::CarIndex, -1), 0);
+    EXPECT_EQ(run.logged("warning").size(), 1u) << run.trace.text();
+    EXPECT_EQ(run.trace.matching({R"("level":"warning")", "vehicle 1 (Rebel) is not owned"}).size(), 1u);
+    EXPECT_FALSE(run.shown("/Canvas/SelectVehicle/Select"));
+}
+
+TEST(VehicleMenu, WithoutAShowroomSelectingAsksTheStoreWhetherTheVehicleIsOwned) {
+    for (const bool owned : {true, false}) {
+        VehicleMenuRun run;
+        run.open([owned](engine::Prefs& prefs) {
+            prefs.set_int(keys::CarIndex, 0);
+            if (owned) prefs.set_int(keys::indexed(keys::OwnedCarIndex, 3), 1);
+        });
+        run.runtime.destroy(run.object("/ShowroomManager"));
+        run.frames(1);
+        ASSERT_EQ(ShowroomHandler::Instance(run.runtime), nullptr);
+        run.call("MenuHandlerMainMenu.SelectCar=3");
+        EXPECT_EQ(run.runtime.prefs().get_int(keys::CarIndex, -1), owned ? 3 : 0) << owned;
+        EXPECT_EQ(run.trace.matching({R"("level":"warning")", "vehicle 3 (Sahin) is not owned"}).size(),
+                  owned ? 0u : 1u)
+            << owned;
+    }
 }
 
 TEST(VehicleMenu, StartSceneLoadsNothingUntilAStageOfTheBuildIsChosenThatAllowsTheSelectedVehicle) {

@@ -160,7 +160,17 @@ void MenuHandlerMainMenu::ShowroomMenu() {
         log().error(describe() + ": there is no active Showroom to put a vehicle on the stand");
 }
 
-void MenuHandlerMainMenu::SelectCar(int carIndex) { runtime().prefs().set_int(keys::CarIndex, carIndex); }
+void MenuHandlerMainMenu::SelectCar(int carIndex) {
+    const ShowroomHandler* handler = ShowroomHandler::Instance(runtime());
+    const bool owned = handler != nullptr ? handler->Owns(carIndex)
+                                          : runtime().prefs().has_key(keys::indexed(keys::OwnedCarIndex, carIndex));
+    if (!owned) {
+        log().warning(describe() + ": " + VehicleList::describe_kind(carIndex) +
+                      " is not owned, so it is not selected; buy it in the showroom first");
+        return;
+    }
+    runtime().prefs().set_int(keys::CarIndex, carIndex);
+}
 
 void MenuHandlerMainMenu::SelectScene(const std::string& selectedLevelIndex) {
     runtime().prefs().set_string(keys::SceneIndex, selectedLevelIndex);

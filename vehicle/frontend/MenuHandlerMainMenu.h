@@ -64,6 +64,9 @@ public:
     void EnableBackground();
     void DisableBackground();
     void ShowroomMenu();
+    // Stores the vehicle the stages are driven with; one the player does not
+    // own is refused with a warning, even when a step and the press on the
+    // select control come in the same frame.
     void SelectCar(int carIndex);
     void SelectScene(const std::string& selectedLevelIndex);
     // Loads the stage stored under "SceneIndex" behind the loading panel. A

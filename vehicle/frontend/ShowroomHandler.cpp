@@ -71,7 +71,7 @@ void ShowroomHandler::update() {
     }
 
     const bool playable = showroom->playerCars.at(static_cast<std::size_t>(carIndex)) != nullptr;
-    if (runtime().prefs().has_key(ownedKeys_.at(static_cast<std::size_t>(carIndex)))) {
+    if (Owns(carIndex)) {
         buyThisVehicle->set_active(false);
         selectButton->set_active(playable && !forbidden);
     } else if (ForSale(carIndex)) {
@@ -108,6 +108,11 @@ bool ShowroomHandler::Forbids(int index) const {
            (showroom->highwayMode && listed(highwayForbiddenCarIDs));
 }
 
+bool ShowroomHandler::Owns(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < ownedKeys_.size() &&
+           runtime().prefs().has_key(ownedKeys_[static_cast<std::size_t>(index)]);
+}
+
 void ShowroomHandler::ShowNotice(bool shown) { cantSelectThisVehicle->set_active(shown); }
 
 bool ShowroomHandler::ForSale(int index) const {
@@ -120,12 +125,11 @@ void ShowroomHandler::BuyVehicle() {
     // Read afresh: coins earned or a step taken earlier in this frame count.
     if (const Showroom* showroom = Showroom::Instance(runtime())) carIndex = showroom->carIndex;
     playerCoins = runtime().prefs().get_int(keys::PlayerCoins);
-    const std::string& ownedKey = ownedKeys_.at(static_cast<std::size_t>(carIndex));
     if (!ForSale(carIndex)) {
         log().warning(describe() + ": " + VehicleList::describe_kind(carIndex) + " is not for sale");
         return;
     }
-    if (runtime().prefs().has_key(ownedKey)) return;
+    if (Owns(carIndex)) return;
     const std::int32_t price = vehiclePrices[static_cast<std::size_t>(carIndex)];
     if (playerCoins < price) {
         notEnoughCoins->set_active(true);
@@ -134,7 +138,7 @@ void ShowroomHandler::BuyVehicle() {
         return;
     }
     notEnoughCoins->set_active(false);
-    runtime().prefs().set_int(ownedKey, 1);
+    runtime().prefs().set_int(ownedKeys_[static_cast<std::size_t>(carIndex)], 1);
     runtime().prefs().set_int(keys::PlayerCoins, add_saturating(playerCoins, -std::int64_t{price}));
     runtime().prefs().save();
 }

@@ -48,6 +48,9 @@ public:
     // Whether the scene chosen keeps vehicle `index` off, as the notice on
     // the stand tells the player.
     bool Forbids(int index) const;
+    // Whether the player has vehicle `index`, bought or given; never for an
+    // index outside the catalogue.
+    bool Owns(int index) const;
 
     void awake() override;
     void on_enable() override;

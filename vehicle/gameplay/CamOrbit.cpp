@@ -33,7 +33,8 @@ void CamOrbit::update() { orbitSettings.distance = ZoomSlider->value(); }
 void CamOrbit::late_update() { DoMouseOrbit(); }
 
 void CamOrbit::DoMouseOrbit() {
-    if (!target) return;
+    // A camera never enabled has no transform of its own to move yet.
+    if (!target || m_transform == nullptr) return;
     const engine::TouchInput& input = runtime().touch_input();
     CameraOrbitSettings& s = orbitSettings;
     m_orbitX += input.axis(engine::InputAxis::mouse_x) * s.horizontalSpeed;

@@ -1,5 +1,6 @@
 #include "vehicle/gameplay/SceneVehicleSpawner.h"
 
+#include <string>
 #include <vector>
 
 #include "core/Balance.h"
@@ -31,6 +32,8 @@ constexpr float highwayCameraDistance = 6.5f;
 constexpr float highwayCameraHeight = 7.5f;
 // The helicopter's kind, which the free-roam platforms would trap.
 constexpr int chopperIndex = static_cast<int>(VehicleList::Vehicle_List::Chopper);
+// Owned from the first run, so what is driven when the chosen one cannot be.
+constexpr int fallbackIndex = 0;
 constexpr std::string_view headLightName = "Head light";
 constexpr std::string_view platformsName = "Platforms";
 constexpr std::string_view lightShaftPath = "LightShaft";
@@ -63,11 +66,24 @@ void SceneVehicleSpawner::awake() {
     Spawn(runtime().prefs().get_int(keys::CarIndex));
 }
 
+const engine::Template* SceneVehicleSpawner::TemplateOf(int carIndex) const {
+    return carIndex >= 0 && static_cast<std::size_t>(carIndex) < playerCars.size() ? playerCars[carIndex] : nullptr;
+}
+
 void SceneVehicleSpawner::Spawn(int carIndex) {
-    const engine::Template* chosen =
-        carIndex >= 0 && static_cast<std::size_t>(carIndex) < playerCars.size() ? playerCars[carIndex] : nullptr;
+    const engine::Template* chosen = TemplateOf(carIndex);
     if (chosen == nullptr) {
-        log().error(describe() + ": " + VehicleList::describe_kind(carIndex) + " has no template, so no vehicle");
+        // Without the player's vehicle the scene cannot be played at all, and
+        // its pools would fail every frame: the first vehicle stands in.
+        std::string problem = describe() + ": " + VehicleList::describe_kind(carIndex) + " has no template";
+        const bool another = carIndex != fallbackIndex;
+        if (another && TemplateOf(fallbackIndex) != nullptr) {
+            log().error(problem + ", so " + VehicleList::describe_kind(fallbackIndex) + " is driven instead");
+            Spawn(fallbackIndex);
+            return;
+        }
+        if (another) problem += ", nor has " + VehicleList::describe_kind(fallbackIndex);
+        log().error(problem + ", so no vehicle");
         return;
     }
     engine::SceneObject& vehicle = runtime().instantiate(*chosen, transform().position(), transform().rotation());

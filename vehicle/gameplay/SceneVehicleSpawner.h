@@ -42,11 +42,14 @@ public:
     engine::Ref<VehicleCamera> carCamera;
     const engine::Template* lightShaft = nullptr;
 
+    // Vehicle `carIndex`, or vehicle 0 with an error when that kind has no
+    // template; nothing (and an error) only when vehicle 0 has none either.
     void Spawn(int carIndex);
 
     void awake() override;
 
 private:
+    const engine::Template* TemplateOf(int carIndex) const;
     void SetUpHighway(engine::SceneObject& vehicle);
     void SetUpFreeRoam(engine::SceneObject& vehicle, int carIndex);
     void CountPlay(std::string_view key);

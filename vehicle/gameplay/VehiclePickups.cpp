@@ -65,6 +65,8 @@ void VehiclePickups::Collect(engine::SceneObject& pickup, std::int32_t coins, co
     if (coins != 0) {
         engine::Prefs& prefs = runtime().prefs();
         prefs.set_int(keys::PlayerCoins, add_saturating(prefs.get_int(keys::PlayerCoins), coins));
+        // Saved at once: coins driven through must not be lost to a crash.
+        prefs.save();
     }
     if (audioSource) audioSource->play_one_shot(sound);
 }

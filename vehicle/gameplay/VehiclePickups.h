@@ -17,8 +17,9 @@ class Binder;
 // what its tag names ("TwentyFiveCoins" 25 ... "FiveHundredCoins" 500), a
 // "Battery" recharges the vehicle's VehicleBattery. A pickup is deactivated
 // (the pools and collectables bring theirs back), the coins go straight to
-// "PlayerCoins", and the gameplay menu's pickup sound plays on the vehicle's
-// audio source. Outside a gameplay scene (the showroom) it picks up nothing.
+// "PlayerCoins" and are saved at once, and the gameplay menu's pickup sound
+// plays on the vehicle's audio source. Outside a gameplay scene (the
+// showroom) it picks up nothing.
 class VehiclePickups : public engine::Component {
     ENGINE_COMPONENT(VehiclePickups, engine::Component)
 public:

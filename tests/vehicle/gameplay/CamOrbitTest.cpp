@@ -1,5 +1,5 @@
 // The orbit camera: the slider's zoom, the pinch for one frame, the pitch
-// limits and the unlimited yaw.
+// limits, the unlimited yaw, and a camera never enabled.
 #include <gtest/gtest.h>
 
 #include "engine/math/MathUtil.h"
@@ -70,6 +70,14 @@ TEST_F(Orbit, WithoutATargetNothingMoves) {
     hold(engine::InputAxis::mouse_x, 10.0f);
     EXPECT_EQ(camera.position(), before);
     EXPECT_FLOAT_EQ(orbit.m_orbitX, 30.0f);
+}
+
+TEST_F(Orbit, ACameraNeverEnabledIgnoresACallToOrbit) {
+    const engine::Vec3 before = game.object("/IdleCamera").transform().position();
+    game.runtime.touch_input().set_axis(engine::InputAxis::mouse_x, 10.0f);
+    game.call("/IdleCamera#CamOrbit.DoMouseOrbit");
+    EXPECT_EQ(game.object("/IdleCamera").transform().position(), before);
+    EXPECT_FLOAT_EQ(game.component<CamOrbit>("/IdleCamera").m_orbitX, 0.0f);
 }
 
 }  // namespace

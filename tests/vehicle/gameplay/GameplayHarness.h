@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,9 +40,10 @@ inline const engine::ClassRegistry& gameplay_classes() {
 }
 
 // A runtime over the gameplay fixture, every trace event recorded,
-// preferences in memory.
+// preferences in memory unless a file is given.
 struct GameplayRuntime : testing_support::TestRuntime {
-    GameplayRuntime() : TestRuntime(testing_support::test_data("vgameplay"), default_options(), gameplay_classes()) {}
+    explicit GameplayRuntime(const std::filesystem::path& prefs_file = {})
+        : TestRuntime(testing_support::test_data("vgameplay"), default_options(prefs_file), gameplay_classes()) {}
 
     engine::SceneObject& vehicle() {
         engine::SceneObject* found = runtime.find_with_tag("Player");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "core/PrefKeys.h"
 #include "engine/core/Time.h"
@@ -12,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/TrailRenderer.h"
 #include "tests/vehicle/gameplay/GameplayHarness.h"
+#include "vehicle/frontend/VehicleList.h"
 #include "vehicle/gameplay/CoinsPooling.h"
 #include "vehicle/gameplay/RoadPooling.h"
 #include "vehicle/gameplay/SceneVehicleSpawner.h"
@@ -75,15 +78,37 @@ TEST(SceneVehicleSpawner, EachSpawnIsOneMoreVehicleAndOneMorePlay) {
     EXPECT_EQ(game.runtime.prefs().get_int(keys::TotalArenaPlays), 2);
 }
 
-TEST(SceneVehicleSpawner, AVehicleIndexWithoutATemplateSpawnsNothingAndSaysSo) {
-    for (const int index : {-1, 3, 11}) {
+TEST(SceneVehicleSpawner, AVehicleIndexWithoutATemplateDrivesVehicleZeroAndSaysSoOnce) {
+    for (const auto& [scene, index] :
+         {std::pair{"Arena", -1}, std::pair{"Arena", 3}, std::pair{"FreeRoam", 11}, std::pair{"Highway", 42}}) {
+        SCOPED_TRACE(std::string(scene) + " with vehicle " + std::to_string(index));
         GameplayRuntime game;
         game.runtime.prefs().set_int(keys::CarIndex, index);
-        game.open("Arena");
-        EXPECT_TRUE(game.runtime.world().find_all_with_tag("Player").empty()) << index;
-        EXPECT_FALSE(game.runtime.prefs().has_key(keys::TotalArenaPlays)) << index;
-        EXPECT_EQ(game.trace.matching({R"("level":"error")", "has no template, so no vehicle"}).size(), 1u) << index;
+        game.open(scene);
+        game.frames(5);
+        EXPECT_EQ(game.runtime.world().find_all_with_tag("Player").size(), 1u);
+        EXPECT_EQ(game.vehicle().name(), "Travis");
+        EXPECT_EQ(game.runtime.prefs().get_int(keys::CarIndex), index) << "the stored choice is the player's";
+        EXPECT_EQ(game.logged("error").size(), 1u) << game.trace.text();
+        const std::string error =
+            VehicleList::describe_kind(index) + " has no template, so vehicle 0 (Travis) is driven instead";
+        EXPECT_EQ(game.trace.matching({R"("level":"error")", error}).size(), 1u) << error;
     }
+}
+
+TEST(SceneVehicleSpawner, WithoutATemplateForVehicleZeroEitherNothingIsSpawned) {
+    GameplayRuntime game;
+    game.open("Arena");
+    SceneVehicleSpawner& spawner = *SceneVehicleSpawner::Instance(game.runtime);
+    spawner.playerCars[0] = nullptr;
+    for (const int index : {42, 0}) {
+        spawner.Spawn(index);
+        EXPECT_EQ(game.runtime.world().find_all_with_tag("Player").size(), 1u) << index;
+    }
+    EXPECT_EQ(game.runtime.prefs().get_int(keys::TotalArenaPlays), 1);
+    for (const char* error : {"vehicle 42 has no template, nor has vehicle 0 (Travis), so no vehicle",
+                              "vehicle 0 (Travis) has no template, so no vehicle"})
+        EXPECT_EQ(game.trace.matching({R"("level":"error")", error}).size(), 1u) << error;
 }
 
 TEST(SceneVehicleSpawner, LensFlaresGoUnlessTheSwitchIsStoredAsAnythingButZero) {

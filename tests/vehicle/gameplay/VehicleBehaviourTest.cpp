@@ -2,12 +2,17 @@
 // on a small highway.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "core/PrefKeys.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/motion/RigidBody.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/trace/Trace.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "tests/vehicle/gameplay/GameplayHarness.h"
@@ -18,8 +23,22 @@
 namespace {
 
 using gameplay_test::GameplayRuntime;
+namespace fs = std::filesystem;
+
+fs::path scratch_dir() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path dir = fs::temp_directory_path() /
+                   ("outrider-pickups-" + std::to_string(::getpid()) + "-" + std::string(test->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
 
 struct Highway : ::testing::Test {
+    ~Highway() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
     // The vehicle at `position`, rolling along +z at `speed`.
     void place(const engine::Vec3& position, float speed) {
         body().set_pose(position, engine::Quat::identity(), engine::Velocity::clear);
@@ -28,11 +47,20 @@ struct Highway : ::testing::Test {
     engine::RigidBody& body() { return *game.vehicle().get_component<engine::RigidBody>(); }
     VehicleBattery& battery() { return *game.vehicle().get_component<VehicleBattery>(); }
     std::int32_t coins() { return game.runtime.prefs().get_int(keys::PlayerCoins); }
+    // The coins a run started now would find, were this one killed.
+    std::int32_t saved_coins() const {
+        engine::Trace trace;
+        const engine::Log log{trace};
+        engine::Prefs stored{dir / "prefs.yaml", trace, log};
+        stored.load();
+        return stored.get_int(keys::PlayerCoins);
+    }
     std::size_t sounds(const std::string& clip) {
         return game.trace.matching({R"("call":"one_shot")", R"("clip":")" + clip + '"'}).size();
     }
 
-    GameplayRuntime game;
+    const fs::path dir = scratch_dir();
+    GameplayRuntime game{dir / "prefs.yaml"};
     bool started = (game.open("Pickups"), true);
 };
 
@@ -44,6 +72,7 @@ TEST_F(Highway, DrivingThroughAPooledCoinCollectsItOnce) {
     game.run(1.0);
     EXPECT_FALSE(coin.active_self());
     EXPECT_EQ(coins(), 105);
+    EXPECT_EQ(saved_coins(), 105) << "saved at once, not only when the run ends";
     EXPECT_EQ(sounds("Coins"), 1u);
     EXPECT_EQ(game.component<engine::Text>("/Canvas/Hud/Points").text(), "105");
 }
@@ -63,6 +92,7 @@ TEST_F(Highway, EachCollectablePaysWhatItsTagNamesAndABatteryRecharges) {
         place(pickup.transform().position(), 0);
         game.frames(3);
         EXPECT_EQ(coins() - before, c.paid) << c.name;
+        EXPECT_EQ(saved_coins(), coins()) << c.name;
         EXPECT_EQ(pickup.active_self(), c.sound[0] == '\0') << c.name;
         if (c.sound[0]) {
             EXPECT_EQ(sounds(c.sound), heard + 1) << c.name;
