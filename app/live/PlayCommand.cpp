@@ -194,7 +194,10 @@ private:
         }
         put(1, 0, status);
         if (const auto file = session_.recording()) put(2, 0, "recording into " + file->string());
-        if (!message_.empty()) put(2, COLS / 2, message_);
+        if (!message_.empty())
+            put(2, COLS / 2, message_);
+        else if (session_.problem())
+            put(2, COLS / 2, *session_.problem());
 
         const int prefs_column = COLS * 2 / 3;
         const int trace_rows = std::max(4, LINES / 4);

@@ -105,6 +105,16 @@ public:
 
     void run(const std::function<bool()>& interrupted) {
         std::thread listener([this] { server_.listen_after_bind(); });
+        // However the loop ends, the pages are let go and the listener stops.
+        struct Stop {
+            Server& server;
+            std::thread& listener;
+            ~Stop() {
+                server.updates_.close();
+                server.server_.stop();
+                listener.join();
+            }
+        } stop{*this, listener};
         Clock::time_point last = Clock::now();
         Clock::time_point published{};
         while (!quit_ && !interrupted()) {
@@ -121,9 +131,6 @@ public:
             }
         }
         publish();
-        updates_.close();
-        server_.stop();
-        listener.join();
     }
 
 private:
@@ -136,8 +143,9 @@ private:
 
     std::string state_json() const {
         const auto recording = session_->recording();
-        return snapshot_json(session_->snapshot(), {session_->paused(), session_->speed(), session_->over(),
-                                                    recording ? recording->string() : std::string()});
+        return snapshot_json(session_->snapshot(),
+                             {session_->paused(), session_->speed(), session_->over(),
+                              recording ? recording->string() : std::string(), session_->problem().value_or("")});
     }
 
     // Stops the recording, or starts the game over with a recording into a

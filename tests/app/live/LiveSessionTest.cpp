@@ -10,6 +10,7 @@
 #include "app/live/LiveSession.h"
 #include "engine/platform/DeviceClock.h"
 #include "tests/CliRun.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/TestRuntime.h"
 
 namespace {
@@ -159,6 +160,30 @@ TEST(LiveSessionTest, ARecordedSessionReplaysIdentically) {
     std::ostringstream out, err;
     EXPECT_EQ(run_cli(3, argv, out, err), exit_ok) << out.str() << err.str();
     EXPECT_NE(out.str().find("identical"), std::string::npos) << out.str();
+    fs::remove_all(dir);
+}
+
+TEST(LiveSessionTest, ARecordingThatCannotBeWrittenStopsWhileTheGameGoesOnAndTheQuitFails) {
+    const fs::path dir = fs::temp_directory_path() / ("outrider-live-full-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "session.rec";
+    RunOptions recorded = options();
+    recorded.record = file;
+    LiveSession session(recorded);
+    {
+        // Room for the set-up, not for the first checkpoint.
+        const testing_support::FileSizeLimit full_disk(fs::file_size(file) + 64);
+        for (int frame = 0; frame < 90; ++frame) session.step();
+    }
+    EXPECT_EQ(session.frames_run(), 90);
+    EXPECT_FALSE(session.over());
+    EXPECT_EQ(session.recording(), std::nullopt);
+    const std::string why = "cannot write the recording '" + file.string() + "': File too large";
+    EXPECT_EQ(session.problem(), why);
+    EXPECT_EQ(session.snapshot().scene, "MainMenu");
+    EXPECT_EQ(session.quit(), why);
+    EXPECT_NE(session.trace().tail(1).front()->json.find(R"("event":"end","reason":"quit","exit":1)"),
+              std::string::npos);
     fs::remove_all(dir);
 }
 

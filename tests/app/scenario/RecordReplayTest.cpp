@@ -13,6 +13,7 @@
 #include "app/scenario/Scenario.h"
 #include "app/scenario/ScenarioRun.h"
 #include "tests/CliRun.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/TestRuntime.h"
 
 namespace {
@@ -110,6 +111,20 @@ TEST_F(RecordReplayTest, ARecordedRunReplaysIdentically) {
     EXPECT_TRUE(traced.out.ends_with("\nidentical (181 frames, 4 checkpoints)\n")) << traced.out;
     EXPECT_EQ(without_saves_and_end(traced.out), without_saves_and_end(recorded_trace))
         << "the same trace, event by event";
+}
+
+TEST_F(RecordReplayTest, ARecordingThatCannotBeWrittenFailsTheRunWhichStillEndsItsTrace) {
+    CliResult run;
+    {
+        // Room for the set-up, not for the first checkpoint.
+        const testing_support::FileSizeLimit full_disk(1024);
+        run = run_outrider({"run", "--prefs", "", "--frames", "90", "--record", recording.string(), "--format", "jsonl"});
+    }
+    EXPECT_EQ(run.code, exit_failure);
+    EXPECT_EQ(run.err, "outrider run: cannot write the recording '" + recording.string() + "': File too large\n");
+    EXPECT_TRUE(run.out.ends_with(R"({"frame":89,"time":1.483333,"event":"end","reason":"error","exit":1})"
+                                  "\n"))
+        << run.out.substr(run.out.size() - 200);
 }
 
 TEST_F(RecordReplayTest, ATamperedRecordingIsCaughtAtTheFirstFrameThatDiffers) {
