@@ -122,7 +122,7 @@ std::string LiveSession::end_reason() const {
 }
 
 std::optional<std::string> LiveSession::quit() {
-    if (closed_) return std::nullopt;
+    if (closed_) return problem_;
     closed_ = over_ = true;
     stop_recording();
     const std::optional<std::string> not_saved = save_preferences(*runtime_);

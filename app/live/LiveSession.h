@@ -68,7 +68,7 @@ public:
     // Saves the preferences, as the game does when it closes, and ends the
     // session with an `end` event, once. Returns what went wrong: the
     // recording that could not be written, the failure that stopped the
-    // game, or a save that failed.
+    // game, or a save that failed; later calls return it again.
     std::optional<std::string> quit();
     // The game quit, failed, or quit() was called.
     bool over() const noexcept { return over_; }

@@ -137,6 +137,23 @@ TEST(LiveSessionTest, RestartAutopilotAndQuitAreTracedAndQuitSavesThePreferences
     fs::remove_all(dir);
 }
 
+TEST(LiveSessionTest, AFailedSaveFailsTheQuitAndEveryLaterOne) {
+    const fs::path dir = fs::temp_directory_path() / ("outrider-live-unsaved-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "prefs.yaml.tmp");  // in the way of the save
+    RunOptions with_file = options();
+    with_file.prefs = dir / "prefs.yaml";
+    with_file.set_ints = {{"A", 1}};
+    LiveSession session(with_file);
+    session.step();
+    const auto problem = session.quit();
+    ASSERT_NE(problem, std::nullopt);
+    EXPECT_NE(problem->find("cannot save the preferences '" + with_file.prefs.string() + "'"), std::string::npos)
+        << *problem;
+    EXPECT_EQ(session.quit(), problem);
+    EXPECT_EQ(count_events(session, "end"), 1u);
+    fs::remove_all(dir);
+}
+
 TEST(LiveSessionTest, ARecordedSessionReplaysIdentically) {
     const fs::path dir = fs::temp_directory_path() / ("outrider-live-rec-" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
@@ -24,7 +26,8 @@ RunOptions menu() {
 
 // A server on a free port, serving on a thread of its own as `outrider view` does.
 struct ViewServerTest : ::testing::Test {
-    ViewServerTest() : server(menu(), std::make_unique<LiveSession>(menu()), 0) {
+    explicit ViewServerTest(const RunOptions& options = menu())
+        : server(options, std::make_unique<LiveSession>(options), 0) {
         EXPECT_EQ(server.bind(), std::nullopt);
         std::smatch parts;
         const std::string address = server.address();
@@ -36,7 +39,7 @@ struct ViewServerTest : ::testing::Test {
     }
     ~ViewServerTest() override {
         server.quit();
-        serving.join();
+        if (serving.joinable()) serving.join();
     }
 
     httplib::Headers with_token(httplib::Headers headers = {}) const {
@@ -123,6 +126,32 @@ TEST_F(ViewServerTest, TheEventStreamStartsWithTheSceneAndTheTraceSoFar) {
     ASSERT_FALSE(update["trace"].empty());
     EXPECT_EQ(update["trace"][0]["n"], 1);
     EXPECT_EQ(update["trace"][0]["event"], "scene.load");
+}
+
+// The menu over a store whose save fails: a directory is in the way.
+struct UnsavedViewServerTest : ViewServerTest {
+    static RunOptions unsaved() {
+        RunOptions options = menu();
+        options.prefs = folder() / "prefs.yaml";
+        options.set_ints = {{"A", 1}};
+        std::filesystem::create_directories(folder() / "prefs.yaml.tmp");
+        return options;
+    }
+    static std::filesystem::path folder() {
+        return std::filesystem::temp_directory_path() / ("outrider-view-unsaved-" + std::to_string(::getpid()));
+    }
+    UnsavedViewServerTest() : ViewServerTest(unsaved()) {}
+    ~UnsavedViewServerTest() override { std::filesystem::remove_all(folder()); }
+};
+
+TEST_F(UnsavedViewServerTest, ASaveThatFailsBeforeARecordingFailsTheGameAtQuit) {
+    EXPECT_EQ(command({{"do", "record"}}, with_token()), 400);
+    EXPECT_TRUE(state()["over"]);
+    EXPECT_EQ(command({{"do", "quit"}}, with_token()), 200);
+    serving.join();
+    const auto problem = server.session().quit();
+    ASSERT_NE(problem, std::nullopt);
+    EXPECT_NE(problem->find("cannot save the preferences"), std::string::npos) << *problem;
 }
 
 }  // namespace
