@@ -229,6 +229,21 @@ TEST(LiveSessionTest, TheLiveCommandsRefuseBadArgumentsBeforeAnythingRuns) {
     }
 }
 
+TEST(LiveSessionTest, PlayWithoutATerminalLeavesAnEarlierRecordingAsItWas) {
+    if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) GTEST_SKIP() << "a terminal would start the game";
+    const fs::path dir = fs::temp_directory_path() / ("outrider-live-noterm-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "session.rec";
+    std::ofstream(file) << "an earlier recording\n";
+    const testing_support::CliResult run =
+        testing_support::run_outrider({"play", "--prefs", "", "--record", file.string()});
+    EXPECT_EQ(run.code, exit_failure);
+    EXPECT_NE(run.err.find("outrider play: needs a terminal"), std::string::npos) << run.err;
+    std::ifstream kept(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier recording\n");
+    fs::remove_all(dir);
+}
+
 TEST(LiveSessionTest, ABadOptionIsRefusedBeforeAnythingRuns) {
     RunOptions bad_scene = options("Nowhere");
     EXPECT_THROW(LiveSession{bad_scene}, std::invalid_argument);
