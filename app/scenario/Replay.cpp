@@ -178,7 +178,7 @@ int replay_recording_command(const std::filesystem::path& file, const std::optio
     const ReplayReport report = replay(recording, *content, trace);
     if (report.identical) {
         out << "identical (" << report.frames << " frames, " << recording.checkpoints.size() << " checkpoints)\n";
-        return exit_ok;
+        return trace_written(out, err, "replay", exit_ok);
     }
     out << "differs at frame " << report.frame;
     if (!report.problem.empty()) out << ": " << report.problem;
@@ -189,5 +189,5 @@ int replay_recording_command(const std::filesystem::path& file, const std::optio
     }
     if (report.differences.size() > most_differences)
         out << "  … and " << report.differences.size() - most_differences << " more\n";
-    return exit_failure;
+    return trace_written(out, err, "replay", exit_failure);
 }
