@@ -298,11 +298,6 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    runtime.trace().emit("end", {{"reason", engine::to_string(end)}, {"exit", std::int64_t{failure ? 1 : 0}}});
-    runtime.trace().remove_writer(watcher);
-    if (options.keep_trace) runtime.trace().remove_writer(kept);
-    if (options.writer != nullptr) runtime.trace().remove_writer(*options.writer);
-
     for (const std::string& problem : watcher.problems()) outcome.checks.push_back({{}, "a step", false, problem});
     for (const std::size_t index : watcher.waiting()) {
         const ScenarioStep& step = scenario.steps[index];
@@ -324,6 +319,13 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
                                      ? check_pref(expectation, runtime.prefs())
                                      : check_events(expectation, watcher.sightings()[i]));
     }
+    // The trace ends with the exit code the scenario's checks give the command.
+    const bool passed =
+        std::all_of(outcome.checks.begin(), outcome.checks.end(), [](const CheckResult& check) { return check.passed; });
+    runtime.trace().emit("end", {{"reason", engine::to_string(end)}, {"exit", std::int64_t{passed ? 0 : 1}}});
+    runtime.trace().remove_writer(watcher);
+    if (options.keep_trace) runtime.trace().remove_writer(kept);
+    if (options.writer != nullptr) runtime.trace().remove_writer(*options.writer);
     if (options.keep_trace) outcome.trace = kept.lines();
     return outcome;
 }

@@ -223,6 +223,23 @@ TEST_F(CliTest, ATraceThatCannotBeWrittenFailsTheCommand) {
     }
 }
 
+TEST_F(CliTest, AScenarioEndsItsTraceWithTheExitCodeItsChecksGive) {
+    const struct {
+        const char* expectation;
+        int code;
+    } cases[] = {{"{ event: scene.loaded }", exit_ok}, {"{ event: quit }", exit_failure}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expectation);
+        const fs::path file = dir / "scenario.yaml";
+        std::ofstream(file) << "fps: 20\nseconds: 0.5\nexpect:\n  - " << c.expectation << "\n";
+        const CliResult run = run_outrider({"run", "--scenario", file.string(), "--format", "jsonl"});
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_TRUE(run.out.ends_with(R"({"frame":10,"time":0.5,"event":"end","reason":"seconds","exit":)" +
+                                      std::to_string(c.code) + "}\n"))
+            << run.out.substr(run.out.size() - 200);
+    }
+}
+
 TEST_F(CliTest, RunsAreDeterministicAndStoreTheirPreferences) {
     const std::vector<std::string> args = {"--seconds", "1", "--format", "jsonl", "--clock", "2026-03-01T08:00:00",
                                            "--set-int", "HightScore=42", "--call", "0.5:ScoreManager.AddScore=8"};
