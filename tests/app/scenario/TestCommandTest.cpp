@@ -83,7 +83,8 @@ TEST_F(TestCommandTest, ABrokenScenarioFailsWithItsPlaceAndTheOthersStillRun) {
     const fs::path bad = write("bad.yaml", "secs: 1\n");
     const fs::path late = write("late.yaml",
                                 "seconds: 0.5\nsteps:\n  - { at: 0.75, press: /Canvas/Play }\n"
-                                "  - { after: { event: quit }, press: /Canvas/Play }\n");
+                                "  - { after: { event: quit }, press: /Canvas/Play }\n"
+                                "  - { after: { event: scene.loaded }, wait: 1, press: /Canvas/Play }\n");
     const Report run = test({{good, typo, bad, late}, 2, {}, std::nullopt, false});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("PASS " + good.string() + ":3 scene.loaded"), std::string::npos) << run.out;
@@ -99,7 +100,11 @@ TEST_F(TestCommandTest, ABrokenScenarioFailsWithItsPlaceAndTheOthersStillRun) {
         run.out.find("FAIL " + late.string() + ":4 step 2 after quit: its event never came, so it did not press\n"),
         std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("1 passed, 4 failed\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("FAIL " + late.string() +
+                           ":5 step 3 after scene.loaded: the run ended at 0.5 s, before it (due at 1 s)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("1 passed, 5 failed\n"), std::string::npos) << run.out;
 }
 
 TEST_F(TestCommandTest, ASweepChecksEveryExpectationForEverySeed) {
