@@ -162,9 +162,11 @@ TEST_F(TestCommandTest, AGoldenTraceCatchesAChangeOfBehaviourAtItsFirstEvent) {
               std::string::npos)
         << missing.out;
 
-    const Report update = test({{file}, 1, {}, std::nullopt, true});
+    // Seeds other than the scenario's own still write and check the golden trace, on its own seed.
+    const Report update = test({{file}, 1, {7, 8}, std::nullopt, true});
     EXPECT_EQ(update.code, 0) << update.out;
-    EXPECT_NE(update.out.find("golden trace golden.jsonl: written"), std::string::npos) << update.out;
+    EXPECT_NE(update.out.find("golden trace golden.jsonl: written\n1 passed, 0 failed\n"), std::string::npos)
+        << update.out;
     const Report same = test({{file}, 1, {}, std::nullopt, false});
     EXPECT_EQ(same.code, 0) << same.out;
     EXPECT_NE(same.out.find("PASS " + file.string() + " golden trace golden.jsonl: identical"), std::string::npos);
@@ -179,7 +181,7 @@ TEST_F(TestCommandTest, AGoldenTraceCatchesAChangeOfBehaviourAtItsFirstEvent) {
     const std::size_t event = std::count(golden.begin(), golden.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
     golden.replace(at, loaded.size(), R"({"frame":6,"time":0.3,"event":"scene.loaded","name":"MainMenu")");
     std::ofstream(dir / "golden.jsonl") << golden;
-    const Report changed = test({{file}, 1, {}, std::nullopt, false});
+    const Report changed = test({{file}, 1, {7, 8}, std::nullopt, false});
     EXPECT_EQ(changed.code, 1);
     EXPECT_NE(changed.out.find("FAIL " + file.string() + " golden trace golden.jsonl: event " + std::to_string(event) +
                                R"( differs: the golden trace has {"frame":6,"time":0.3,"event":"scene.loaded")"),
