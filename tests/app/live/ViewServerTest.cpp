@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
@@ -126,6 +127,25 @@ TEST_F(ViewServerTest, TheEventStreamStartsWithTheSceneAndTheTraceSoFar) {
     ASSERT_FALSE(update["trace"].empty());
     EXPECT_EQ(update["trace"][0]["n"], 1);
     EXPECT_EQ(update["trace"][0]["event"], "scene.load");
+}
+
+TEST_F(ViewServerTest, RecordWritesANewFileAndNeverThroughALinkInItsPlace) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("outrider-view-record-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path working = fs::current_path();
+    fs::current_path(folder);
+    fs::create_symlink(folder / "elsewhere.rec", folder / "outrider-view-1.rec");  // to nowhere
+    std::ofstream(folder / "outrider-view-2.rec") << "an earlier recording\n";
+    EXPECT_EQ(command({{"do", "record"}}, with_token()), 200);
+    EXPECT_EQ(state()["recording"], (folder / "outrider-view-3.rec").string());
+    EXPECT_EQ(command({{"do", "record"}}, with_token()), 200);  // stops it
+    fs::current_path(working);
+    EXPECT_FALSE(fs::exists(folder / "elsewhere.rec"));
+    std::ifstream earlier(folder / "outrider-view-2.rec");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier recording\n");
+    EXPECT_GT(fs::file_size(folder / "outrider-view-3.rec"), 0u);
+    fs::remove_all(folder);
 }
 
 // The menu over a store whose save fails: a directory is in the way.
