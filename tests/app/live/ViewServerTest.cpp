@@ -149,7 +149,7 @@ TEST_F(ViewServerTest, RecordWritesANewFileAndNeverThroughALinkInItsPlace) {
 }
 
 // The menu over a store whose save fails: a directory is in the way.
-struct UnsavedViewServerTest : ViewServerTest {
+struct ViewServerOverAnUnsavedStoreTest : ViewServerTest {
     static RunOptions unsaved() {
         RunOptions options = menu();
         options.prefs = folder() / "prefs.yaml";
@@ -160,11 +160,11 @@ struct UnsavedViewServerTest : ViewServerTest {
     static std::filesystem::path folder() {
         return std::filesystem::temp_directory_path() / ("outrider-view-unsaved-" + std::to_string(::getpid()));
     }
-    UnsavedViewServerTest() : ViewServerTest(unsaved()) {}
-    ~UnsavedViewServerTest() override { std::filesystem::remove_all(folder()); }
+    ViewServerOverAnUnsavedStoreTest() : ViewServerTest(unsaved()) {}
+    ~ViewServerOverAnUnsavedStoreTest() override { std::filesystem::remove_all(folder()); }
 };
 
-TEST_F(UnsavedViewServerTest, ASaveThatFailsBeforeARecordingFailsTheGameAtQuit) {
+TEST_F(ViewServerOverAnUnsavedStoreTest, ASaveThatFailsBeforeARecordingFailsTheGameAtQuit) {
     EXPECT_EQ(command({{"do", "record"}}, with_token()), 400);
     EXPECT_TRUE(state()["over"]);
     EXPECT_EQ(command({{"do", "quit"}}, with_token()), 200);
