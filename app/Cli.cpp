@@ -1,7 +1,9 @@
 #include "app/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <exception>
 
@@ -261,6 +263,17 @@ int bad_arguments(std::ostream& err, std::string_view command, std::string_view 
     const std::string program = command.empty() ? "outrider" : "outrider " + std::string(command);
     err << program << ": " << problem << " (see " << program << " --help)\n";
     return exit_bad_arguments;
+}
+
+int trace_written(std::ostream& out, std::ostream& err, std::string_view command, int code) {
+    // A stream that failed earlier keeps no reason; one that fails now leaves it in errno.
+    errno = 0;
+    out.flush();
+    if (out) return code;
+    const int error = errno;
+    err << "outrider " << command
+        << ": cannot write the trace: " << (error != 0 ? std::strerror(error) : "the output is closed or full") << '\n';
+    return exit_failure;
 }
 
 int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

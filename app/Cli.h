@@ -17,3 +17,8 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 // Writes the one line for bad arguments to `command` ("run", or empty for the
 // program itself), pointing to its help, and returns exit_bad_arguments.
 int bad_arguments(std::ostream& err, std::string_view command, std::string_view problem);
+
+// Ends a command whose trace went to `out`: when it could not all be written
+// (a closed or full standard output), says so in one line on `err` and
+// returns exit_failure; otherwise returns `code`.
+int trace_written(std::ostream& out, std::ostream& err, std::string_view command, int code);

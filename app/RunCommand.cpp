@@ -72,7 +72,5 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
         runtime.trace().add_writer(jsonl);
     else
         runtime.trace().add_writer(text);
-    const int code = play(runtime, options, err);
-    out.flush();
-    return code;
+    return trace_written(out, err, "run", play(runtime, options, err));
 }

@@ -1,6 +1,7 @@
 #include "app/RunSteps.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <variant>
 
 #include "app/scenario/Recorder.h"
@@ -77,6 +78,7 @@ engine::RunEnd run_to_end(engine::Runtime& runtime, Recorder* recorder, std::opt
     const engine::RunEnd end = runtime.run(seconds, frames);
     if (recorder != nullptr) recorder->finish(engine::to_string(end));
     runtime.input().warn_unperformed();
+    if (recorder != nullptr && recorder->failure()) throw std::runtime_error(*recorder->failure());
     return end;
 }
 

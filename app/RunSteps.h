@@ -39,6 +39,8 @@ Recorder* start_recorder(engine::Runtime& runtime, const std::optional<std::file
                          RecordingSetup setup);
 // Runs until the first of `seconds` and `frames` (or the game's own end),
 // closes the recording and warns of scripted input the run never reached.
+// Throws std::runtime_error, once the run is over, when the recording
+// could not be written.
 engine::RunEnd run_to_end(engine::Runtime& runtime, Recorder* recorder, std::optional<double> seconds,
                           std::optional<std::int64_t> frames);
 // Saves the store as an application does when it closes; why it could not.

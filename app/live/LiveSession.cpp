@@ -65,7 +65,12 @@ void LiveSession::step() {
 void LiveSession::run_frame() {
     runtime_->step_frame();
     ++frames_run_;
+    note_recording_failure();
     if (runtime_->app().quit_requested() || failure()) over_ = true;
+}
+
+void LiveSession::note_recording_failure() {
+    if (recorder_ != nullptr && recorder_->failure() && !problem_) problem_ = recorder_->failure();
 }
 
 void LiveSession::set_paused(bool paused) {
@@ -106,6 +111,7 @@ std::optional<std::filesystem::path> LiveSession::recording() const {
 
 void LiveSession::stop_recording() {
     if (recording()) recorder_->finish(end_reason());
+    note_recording_failure();
 }
 
 std::string LiveSession::end_reason() const {
@@ -116,13 +122,14 @@ std::string LiveSession::end_reason() const {
 }
 
 std::optional<std::string> LiveSession::quit() {
-    if (closed_) return std::nullopt;
+    if (closed_) return problem_;
     closed_ = over_ = true;
     stop_recording();
-    std::optional<std::string> problem = failure();
-    if (auto not_saved = save_preferences(*runtime_); !problem) problem = not_saved;
-    runtime_->trace().emit("end", {{"reason", failure() ? "error" : "quit"}, {"exit", std::int64_t{problem ? 1 : 0}}});
-    return problem;
+    const std::optional<std::string> not_saved = save_preferences(*runtime_);
+    if (!problem_) problem_ = failure();
+    if (!problem_) problem_ = not_saved;
+    runtime_->trace().emit("end", {{"reason", failure() ? "error" : "quit"}, {"exit", std::int64_t{problem_ ? 1 : 0}}});
+    return problem_;
 }
 
 std::optional<std::string> LiveSession::failure() const { return runtime_->failure(); }

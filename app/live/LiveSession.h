@@ -67,12 +67,16 @@ public:
 
     // Saves the preferences, as the game does when it closes, and ends the
     // session with an `end` event, once. Returns what went wrong: the
-    // failure that stopped the game, or a save that failed.
+    // recording that could not be written, the failure that stopped the
+    // game, or a save that failed; later calls return it again.
     std::optional<std::string> quit();
     // The game quit, failed, or quit() was called.
     bool over() const noexcept { return over_; }
     // Why the game cannot go on (a scene that failed to load), if it cannot.
     std::optional<std::string> failure() const;
+    // The first thing gone wrong that makes the session fail when it ends,
+    // though the game may go on (a recording that could not be written).
+    const std::optional<std::string>& problem() const noexcept { return problem_; }
 
     // The file the session records into (--record), until stopped.
     std::optional<std::filesystem::path> recording() const;
@@ -88,6 +92,8 @@ public:
 
 private:
     void run_frame();
+    // Keeps why the recording stopped, if it could not be written.
+    void note_recording_failure();
     // Queues the input for the next frame, where a recording sees it too.
     std::optional<std::string> input(engine::InputKind kind, std::string_view text);
     // Why the game stopped, as a recording ends.
@@ -104,6 +110,7 @@ private:
     double owed_frames_ = 0.0;
     bool over_ = false;
     bool closed_ = false;
+    std::optional<std::string> problem_;
     std::int64_t frames_run_ = 0;
 };
 

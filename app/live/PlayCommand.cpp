@@ -194,7 +194,10 @@ private:
         }
         put(1, 0, status);
         if (const auto file = session_.recording()) put(2, 0, "recording into " + file->string());
-        if (!message_.empty()) put(2, COLS / 2, message_);
+        if (!message_.empty())
+            put(2, COLS / 2, message_);
+        else if (session_.problem())
+            put(2, COLS / 2, *session_.problem());
 
         const int prefs_column = COLS * 2 / 3;
         const int trace_rows = std::max(4, LINES / 4);
@@ -245,10 +248,15 @@ private:
 }  // namespace
 
 int play_in_terminal(const RunOptions& options, std::ostream& err) {
+    const bool terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+    // Without a terminal the options are still checked, but no recording is
+    // started: it would replace an earlier one with a game nobody played.
+    RunOptions checked = options;
+    if (!terminal) checked.record.reset();
     int code = exit_ok;
-    std::unique_ptr<LiveSession> session = open_live_session(options, "play", err, code);
+    std::unique_ptr<LiveSession> session = open_live_session(checked, "play", err, code);
     if (!session) return code;
-    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    if (!terminal) {
         err << "outrider play: needs a terminal to play in (use outrider run for a headless run)\n";
         return exit_failure;
     }

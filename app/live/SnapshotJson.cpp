@@ -76,6 +76,7 @@ std::string snapshot_json(const SceneSnapshot& snapshot, const SessionState& ses
               {"speed", session.speed},
               {"over", session.over},
               {"recording", session.recording},
+              {"problem", session.problem},
               {"coins", snapshot.coins},
               {"vehicle_coins", snapshot.vehicle_coins},
               {"objects", std::move(objects)},

@@ -12,6 +12,7 @@ struct SessionState {
     double speed = 1.0;
     bool over = false;
     std::string recording;  // the file recorded into, or empty
+    std::string problem;    // what will make the session fail, or empty
 };
 
 // The live view's messages, as JSON text.

@@ -32,8 +32,10 @@ ViewAccess::ViewAccess(int port) : ViewAccess(port, random_token()) {}
 
 bool ViewAccess::local_host(std::string_view host) const {
     const std::string port = ":" + std::to_string(port_);
+    // Browsers leave out the port that the scheme implies.
+    constexpr int http_port = 80;
     for (std::string_view name : std::array<std::string_view, 2>{"127.0.0.1", "localhost"})
-        if (host == std::string(name) + port) return true;
+        if (host == std::string(name) + port || (port_ == http_port && host == name)) return true;
     return false;
 }
 

@@ -1,10 +1,14 @@
 #include "app/live/ViewServer.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -30,6 +34,8 @@ constexpr auto tick = std::chrono::milliseconds(5);
 constexpr std::size_t trace_backlog = 500;
 // Updates kept for pages that fall behind; one further back starts afresh.
 constexpr std::size_t kept_updates = 50;
+// Recordings one working folder holds before the Record button gives up.
+constexpr int most_recordings = 100000;
 
 // The updates the game loop publishes, for every open event stream: each one
 // holds the scene as it is and the trace events since the one before.
@@ -105,6 +111,16 @@ public:
 
     void run(const std::function<bool()>& interrupted) {
         std::thread listener([this] { server_.listen_after_bind(); });
+        // However the loop ends, the pages are let go and the listener stops.
+        struct Stop {
+            Server& server;
+            std::thread& listener;
+            ~Stop() {
+                server.updates_.close();
+                server.server_.stop();
+                listener.join();
+            }
+        } stop{*this, listener};
         Clock::time_point last = Clock::now();
         Clock::time_point published{};
         while (!quit_ && !interrupted()) {
@@ -121,9 +137,6 @@ public:
             }
         }
         publish();
-        updates_.close();
-        server_.stop();
-        listener.join();
     }
 
 private:
@@ -136,8 +149,9 @@ private:
 
     std::string state_json() const {
         const auto recording = session_->recording();
-        return snapshot_json(session_->snapshot(), {session_->paused(), session_->speed(), session_->over(),
-                                                    recording ? recording->string() : std::string()});
+        return snapshot_json(session_->snapshot(),
+                             {session_->paused(), session_->speed(), session_->over(),
+                              recording ? recording->string() : std::string(), session_->problem().value_or("")});
     }
 
     // Stops the recording, or starts the game over with a recording into a
@@ -147,18 +161,43 @@ private:
             session_->stop_recording();
             return std::nullopt;
         }
-        std::filesystem::path file;
-        for (int number = 1; file.empty() || std::filesystem::exists(file); ++number)
-            file = std::filesystem::current_path() / ("outrider-view-" + std::to_string(number) + ".rec");
         if (auto problem = session_->quit()) return problem;
+        std::string problem;
+        const auto file = new_recording_file(problem);
+        if (!file) return "cannot start recording: " + problem;
         RunOptions recorded = options_;
-        recorded.record = file;
+        recorded.record = *file;
         try {
             session_ = std::make_unique<LiveSession>(recorded);
         } catch (const std::exception& error) {
+            std::error_code ignored;
+            std::filesystem::remove(*file, ignored);
             return std::string("cannot start recording: ") + error.what();
         }
         published_line_ = 0;
+        return std::nullopt;
+    }
+
+    // The first outrider-view-N.rec of the working folder that nothing has
+    // taken, made here and empty. Made, not just looked for: whatever is
+    // already there, even a link to nowhere, is never written through.
+    static std::optional<std::filesystem::path> new_recording_file(std::string& problem) {
+        for (int number = 1; number <= most_recordings; ++number) {
+            const std::filesystem::path file =
+                std::filesystem::current_path() / ("outrider-view-" + std::to_string(number) + ".rec");
+            std::error_code error;
+            if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) continue;
+            const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (made >= 0) {
+                ::close(made);
+                return file;
+            }
+            if (errno != EEXIST) {
+                problem = "cannot create '" + file.string() + "': " + std::strerror(errno);
+                return std::nullopt;
+            }
+        }
+        problem = "every name up to outrider-view-" + std::to_string(most_recordings) + ".rec is taken";
         return std::nullopt;
     }
 

@@ -1,5 +1,7 @@
 #include "app/scenario/Recorder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -31,6 +33,7 @@ Recorder& Recorder::start(engine::Runtime& runtime, const std::filesystem::path&
     auto recorder = std::make_unique<Recorder>(runtime, file);
     recorder->checkpoint_every_ = setup.checkpoint_every;
     recorder->write(setup_line(setup));
+    if (recorder->failure_) throw std::runtime_error(*recorder->failure_);
     runtime.add_stepper(*recorder);
     runtime.input().set_listener(recorder.get());
     slot = std::move(recorder);
@@ -43,9 +46,16 @@ Recorder::Recorder(engine::Runtime& runtime, const std::filesystem::path& file)
 }
 
 void Recorder::write(const std::string& line) {
+    if (finished_) return;
+    errno = 0;
     out_ << line << '\n';
     out_.flush();
-    if (!out_) throw std::runtime_error("cannot write the recording '" + file_.string() + "'");
+    if (out_) return;
+    const int error = errno;
+    failure_ = "cannot write the recording '" + file_.string() + "'";
+    if (error != 0) *failure_ += std::string(": ") + std::strerror(error);
+    finished_ = true;
+    out_.close();
 }
 
 void Recorder::performed(engine::InputKind kind, std::string_view text) {

@@ -32,11 +32,15 @@
 // is not input: start a new runtime with a new recording for it. Every
 // `checkpoint_every` frames the state (StateDigest) is written; each line
 // is flushed as it is written, so a session that crashes leaves a recording
-// that replays up to its last line. The recorder belongs to the runtime and
-// lives as long as it does.
+// that replays up to its last line. A line that cannot be written (a full
+// disk) stops the recording there rather than the frame it came in, so the
+// game goes on unrecorded and failure() says why. The recorder belongs to
+// the runtime and lives as long as it does.
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/scenario/Recording.h"
@@ -61,7 +65,10 @@ public:
     // Writes the last state and the end; the recording is complete. Later
     // frames and inputs are not recorded.
     void finish(std::string_view reason);
+    // Complete, or stopped by a failure.
     bool finished() const noexcept { return finished_; }
+    // Why the recording stopped before its end, if it did.
+    const std::optional<std::string>& failure() const noexcept { return failure_; }
 
 private:
     void write(const std::string& line);
@@ -74,4 +81,5 @@ private:
     StateEntries last_state_;
     std::int64_t last_checkpoint_ = -1;
     bool finished_ = false;
+    std::optional<std::string> failure_;
 };

@@ -76,6 +76,14 @@ struct CheckerSlot {
 
 std::string shown(const std::optional<std::string>& value) { return value ? "\"" + *value + "\"" : "(none)"; }
 
+// Closes the replay's trace as a run's: a replay that went as recorded ended
+// where and why the recording did.
+void emit_end(engine::Runtime& runtime, const Recording& recording, const ReplayReport& report) {
+    std::string reason = runtime.failure() ? "error" : runtime.app().quit_requested() ? "quit" : "frames";
+    if (report.identical && recording.end) reason = recording.end->reason;
+    runtime.trace().emit("end", {{"reason", reason}, {"exit", std::int64_t{report.identical ? 0 : 1}}});
+}
+
 }  // namespace
 
 ReplayReport replay(const Recording& recording, const engine::ContentLibrary& content, engine::TraceWriter* trace) {
@@ -94,6 +102,7 @@ ReplayReport replay(const Recording& recording, const engine::ContentLibrary& co
         if (auto problem = runtime.ads().configure(setting)) {
             report.identical = false;
             report.problem = "the recorded ad setting '" + setting + "' is refused: " + *problem;
+            emit_end(runtime, recording, report);
             return report;
         }
     runtime.boot(setup.scene);
@@ -139,6 +148,7 @@ ReplayReport replay(const Recording& recording, const engine::ContentLibrary& co
             report.problem = "the recording ended by " + recording.end->reason + ", the replay did not";
         }
     }
+    emit_end(runtime, recording, report);
     return report;
 }
 
@@ -178,7 +188,7 @@ int replay_recording_command(const std::filesystem::path& file, const std::optio
     const ReplayReport report = replay(recording, *content, trace);
     if (report.identical) {
         out << "identical (" << report.frames << " frames, " << recording.checkpoints.size() << " checkpoints)\n";
-        return exit_ok;
+        return trace_written(out, err, "replay", exit_ok);
     }
     out << "differs at frame " << report.frame;
     if (!report.problem.empty()) out << ": " << report.problem;
@@ -189,5 +199,5 @@ int replay_recording_command(const std::filesystem::path& file, const std::optio
     }
     if (report.differences.size() > most_differences)
         out << "  … and " << report.differences.size() - most_differences << " more\n";
-    return exit_failure;
+    return trace_written(out, err, "replay", exit_failure);
 }

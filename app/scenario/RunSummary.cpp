@@ -5,15 +5,15 @@
 
 #include "core/PrefKeys.h"
 #include "engine/core/SceneObject.h"
-#include "engine/motion/RigidBody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
+#include "vehicle/gameplay/VehicleController.h"
 
 void RunSummary::attach(engine::Runtime& runtime) {
     runtime_ = &runtime;
-    // A missing key reads as 0, so every later write is a change from here.
     for (const std::string_view key : {keys::HightScore, keys::PlayerCoins, keys::CURRENTWAVE, keys::EnemyKilled})
-        last_[std::string(key)] = runtime.prefs().get_int(key);
+        last_[std::string(key)] =
+            runtime.prefs().has_key(key) ? std::optional<std::int64_t>(runtime.prefs().get_int(key)) : std::nullopt;
     runtime.trace().add_writer(*this);
     runtime.add_stepper(*this);
 }
@@ -39,26 +39,30 @@ void RunSummary::write(const engine::TraceEvent& event) {
     const std::int64_t now = std::get<std::int64_t>(*value);
     const auto known = last_.find(name);
     if (known == last_.end()) return;
-    const std::int64_t change = now - known->second;
+    // Coins and kills that were never stored are none; the wave a mission
+    // first stores is the one it starts, not one cleared.
+    const bool seen = known->second.has_value();
+    const std::int64_t change = now - known->second.value_or(0);
     known->second = now;
     const auto flow = [change](Flow& f) { (change > 0 ? f.earned : f.spent) += change > 0 ? change : -change; };
     if (name == keys::HightScore) flow(coins_);
     if (name == keys::PlayerCoins) flow(vehicle_coins_);
-    if (name == keys::CURRENTWAVE && change > 0) waves_ += change;
+    if (name == keys::CURRENTWAVE && seen && change > 0) waves_ += change;
     if (name == keys::EnemyKilled && change > 0) kills_ += change;
 }
 
 void RunSummary::end_frame() {
     engine::SceneObject* player = runtime_->find_with_tag("Player");
-    if (player == nullptr || player->get_component<engine::RigidBody>() == nullptr) {
-        placed_ = false;
+    if (player == nullptr || player->get_component<VehicleController>() == nullptr) {
+        last_vehicle_.reset();
         return;
     }
+    // Another vehicle starts where it stands: the way between the two was not driven.
     const engine::Vec3 p = player->transform().position();
-    if (placed_)
+    if (last_vehicle_ == player)
         distance_ += std::sqrt((p.x - last_x_) * (p.x - last_x_) + (p.y - last_y_) * (p.y - last_y_) +
                                (p.z - last_z_) * (p.z - last_z_));
-    placed_ = true;
+    last_vehicle_ = player;
     last_x_ = p.x;
     last_y_ = p.y;
     last_z_ = p.z;

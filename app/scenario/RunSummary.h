@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/runtime/FrameStepper.h"
 #include "engine/trace/Trace.h"
 
@@ -16,7 +18,8 @@ class Runtime;
 // What a run amounted to, for people: the scenes it went through, the coins
 // of both modes earned and spent, the waves cleared and enemies killed (as
 // the game counts them in its preferences), and the distance the player's
-// vehicle drove (the object tagged "Player" while it has a rigid body).
+// vehicles drove (the object tagged "Player" while it is one; the commando
+// soldier walks).
 class RunSummary final : public engine::TraceWriter, public engine::FrameStepper {
 public:
     // Listens to the runtime's trace and steps with its frames from now on;
@@ -36,12 +39,13 @@ private:
 
     engine::Runtime* runtime_ = nullptr;
     std::vector<std::string> scenes_;
-    std::map<std::string, std::int64_t, std::less<>> last_;  // the counted keys' last values
+    // The counted keys' last values; none while a key was never stored.
+    std::map<std::string, std::optional<std::int64_t>, std::less<>> last_;
     Flow coins_;
     Flow vehicle_coins_;
     std::int64_t waves_ = 0;
     std::int64_t kills_ = 0;
     double distance_ = 0.0;
-    bool placed_ = false;
+    engine::Ref<engine::SceneObject> last_vehicle_;  // where the last frame left it
     float last_x_ = 0, last_y_ = 0, last_z_ = 0;
 };

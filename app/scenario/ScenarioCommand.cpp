@@ -27,10 +27,9 @@ int run_scenario_command(const ScenarioCommandOptions& options, std::ostream& ou
     if (options.summary) run.on_boot = [&summary](engine::Runtime& runtime) { summary.attach(runtime); };
     const ScenarioOutcome outcome = run_scenario(*scenario, classes, run);
     if (options.summary) summary.print(out);
-    out.flush();
     if (outcome.error) {
         err << *outcome.error << '\n';
-        return exit_failure;
+        return trace_written(out, err, "run", exit_failure);
     }
     int code = exit_ok;
     for (const CheckResult& check : outcome.checks) {
@@ -40,5 +39,5 @@ int run_scenario_command(const ScenarioCommandOptions& options, std::ostream& ou
         err << ": " << check.description << ": " << check.detail << '\n';
         code = exit_failure;
     }
-    return code;
+    return trace_written(out, err, "run", code);
 }

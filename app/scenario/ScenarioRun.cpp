@@ -81,6 +81,8 @@ public:
             const double due = std::max(now + step.wait, runtime_.time().unscaled_time());
             if (auto problem = runtime_.input().add_input(step.kind, due, step.text))
                 problems_.push_back(where(scenario_, step.place) + *problem);
+            else
+                fired_.emplace_back(index, due);
             return true;
         });
         for (std::size_t i = 0; i < scenario_.expectations.size(); ++i) {
@@ -117,6 +119,8 @@ public:
     const std::vector<Sighting>& sightings() const noexcept { return sightings_; }
     const std::vector<std::string>& problems() const noexcept { return problems_; }
     const std::vector<std::size_t>& waiting() const noexcept { return waiting_; }
+    // The steps whose event came, each with the time it was due.
+    const std::vector<std::pair<std::size_t, double>>& fired() const noexcept { return fired_; }
 
 private:
     static std::string window(const Expectation& expectation, const Anchor& anchor) {
@@ -156,6 +160,7 @@ private:
     engine::Runtime& runtime_;
     const Scenario& scenario_;
     std::vector<std::size_t> waiting_;  // steps whose event has not come
+    std::vector<std::pair<std::size_t, double>> fired_;
     std::vector<Sighting> sightings_;
     std::vector<std::string> problems_;
 };
@@ -298,11 +303,6 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    runtime.trace().emit("end", {{"reason", engine::to_string(end)}, {"exit", std::int64_t{failure ? 1 : 0}}});
-    runtime.trace().remove_writer(watcher);
-    if (options.keep_trace) runtime.trace().remove_writer(kept);
-    if (options.writer != nullptr) runtime.trace().remove_writer(*options.writer);
-
     for (const std::string& problem : watcher.problems()) outcome.checks.push_back({{}, "a step", false, problem});
     for (const std::size_t index : watcher.waiting()) {
         const ScenarioStep& step = scenario.steps[index];
@@ -310,12 +310,20 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
                                   false,
                                   "its event never came, so it did not " + std::string(engine::to_string(step.kind))});
     }
+    const auto ended_before = "the run ended at " + shortest_text(ended_at) + " s, before it";
     for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
         const ScenarioStep& step = scenario.steps[i];
         if (step.at && *step.at > ended_at + window_tolerance)
+            outcome.checks.push_back(
+                {step.place, "step " + std::to_string(i + 1) + " at " + shortest_text(*step.at) + " s", false,
+                 ended_before});
+    }
+    for (const auto& [index, due] : watcher.fired()) {
+        const ScenarioStep& step = scenario.steps[index];
+        if (due > ended_at + window_tolerance)
             outcome.checks.push_back({step.place,
-                                      "step " + std::to_string(i + 1) + " at " + shortest_text(*step.at) + " s", false,
-                                      "the run ended at " + shortest_text(ended_at) + " s, before it"});
+                                      "step " + std::to_string(index + 1) + " after " + step.after->describe(), false,
+                                      ended_before + " (due at " + shortest_text(due) + " s)"});
     }
     if (failure) outcome.checks.push_back({{}, "the run", false, "it failed: " + *failure});
     for (std::size_t i = 0; i < scenario.expectations.size(); ++i) {
@@ -324,6 +332,13 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
                                      ? check_pref(expectation, runtime.prefs())
                                      : check_events(expectation, watcher.sightings()[i]));
     }
+    // The trace ends with the exit code the scenario's checks give the command.
+    const bool passed =
+        std::all_of(outcome.checks.begin(), outcome.checks.end(), [](const CheckResult& check) { return check.passed; });
+    runtime.trace().emit("end", {{"reason", engine::to_string(end)}, {"exit", std::int64_t{passed ? 0 : 1}}});
+    runtime.trace().remove_writer(watcher);
+    if (options.keep_trace) runtime.trace().remove_writer(kept);
+    if (options.writer != nullptr) runtime.trace().remove_writer(*options.writer);
     if (options.keep_trace) outcome.trace = kept.lines();
     return outcome;
 }

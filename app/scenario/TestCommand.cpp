@@ -26,6 +26,9 @@ struct Job {
     std::size_t scenario = 0;
     std::uint32_t seed = 0;
     bool golden = false;  // the run whose trace is compared with the golden one
+    // Run on the scenario's own seed for its golden trace alone, as the
+    // seeds asked for do not hold it.
+    bool golden_only = false;
     ScenarioOutcome outcome;
 };
 
@@ -90,11 +93,13 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
         if (!scenarios[i]) continue;
         const Scenario& scenario = *scenarios[i];
         if (options.seeds.empty()) {
-            jobs.push_back({i, scenario.seed, scenario.golden.has_value(), {}});
+            jobs.push_back({i, scenario.seed, scenario.golden.has_value(), false, {}});
             continue;
         }
         for (const std::uint32_t seed : options.seeds)
-            jobs.push_back({i, seed, scenario.golden && seed == scenario.seed, {}});
+            jobs.push_back({i, seed, scenario.golden && seed == scenario.seed, false, {}});
+        if (scenario.golden && std::find(options.seeds.begin(), options.seeds.end(), scenario.seed) == options.seeds.end())
+            jobs.push_back({i, scenario.seed, true, true, {}});
     }
 
     std::atomic<std::size_t> next{0};
@@ -137,7 +142,13 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
         std::size_t runs = 0;
         for (Job& job : jobs) {
             if (job.scenario != i) continue;
-            ++runs;
+            if (job.golden_only) {
+                // A scenario that cannot run is reported by the other runs.
+                if (job.outcome.error) continue;
+                job.outcome.checks.clear();
+            } else {
+                ++runs;
+            }
             if (job.outcome.error) {
                 job.outcome.checks.insert(job.outcome.checks.begin(),
                                           CheckResult{{}, "the scenario", false, *job.outcome.error});

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tests/CliRun.h"
+#include "tests/TestRuntime.h"
 
 namespace {
 
@@ -197,6 +198,46 @@ TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
     EXPECT_TRUE(fs::is_directory(prefs("unreadable preferences") + "/inside")) << "left as it was";
     std::ifstream kept(prefs("a final save that fails"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "ints:\n  HightScore: 5\n");
+}
+
+TEST_F(CliTest, ATraceThatCannotBeWrittenFailsTheCommand) {
+    // Standard output as on a full disk: nothing it is given is written.
+    struct FullOutput : std::streambuf {
+        int_type overflow(int_type) override { return traits_type::eof(); }
+    } full;
+    const std::string recording = (dir / "short.rec").string();
+    ASSERT_EQ(run_outrider({"run", "--prefs", "", "--frames", "10", "--record", recording}).code, exit_ok);
+    const std::vector<std::vector<std::string>> commands = {
+        {"run", "--prefs", "", "--frames", "10"},
+        {"run", "--scenario", testing_support::test_data("scenario/drive.yaml").string()},
+        {"replay", recording, "--format", "jsonl"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0] + " " + command[1]);
+        std::vector<const char*> argv{"outrider"};
+        for (const std::string& arg : command) argv.push_back(arg.c_str());
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(run_cli(static_cast<int>(argv.size()), argv.data(), out, err), exit_failure);
+        EXPECT_EQ(err.str(), "outrider " + command[0] + ": cannot write the trace: the output is closed or full\n");
+    }
+}
+
+TEST_F(CliTest, AScenarioEndsItsTraceWithTheExitCodeItsChecksGive) {
+    const struct {
+        const char* expectation;
+        int code;
+    } cases[] = {{"{ event: scene.loaded }", exit_ok}, {"{ event: quit }", exit_failure}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expectation);
+        const fs::path file = dir / "scenario.yaml";
+        std::ofstream(file) << "fps: 20\nseconds: 0.5\nexpect:\n  - " << c.expectation << "\n";
+        const CliResult run = run_outrider({"run", "--scenario", file.string(), "--format", "jsonl"});
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_TRUE(run.out.ends_with(R"({"frame":10,"time":0.5,"event":"end","reason":"seconds","exit":)" +
+                                      std::to_string(c.code) + "}\n"))
+            << run.out.substr(run.out.size() - 200);
+    }
 }
 
 TEST_F(CliTest, RunsAreDeterministicAndStoreTheirPreferences) {

@@ -296,7 +296,7 @@ function showHeader() {
   document.getElementById("clock").textContent = `frame ${state.frame} · ${state.time.toFixed(2)} s · ` +
     `time scale ${+state.time_scale.toFixed(3)}`;
   document.getElementById("status").textContent = [state.over ? "the game has ended" : state.paused ? "paused" : "",
-    state.recording ? `recording into ${state.recording}` : ""].filter(Boolean).join(" · ");
+    state.recording ? `recording into ${state.recording}` : "", state.problem].filter(Boolean).join(" · ");
   document.getElementById("record").textContent = state.recording ? "Stop recording" : "Record";
   document.getElementById("pause").textContent = state.paused ? "Resume" : "Pause";
   document.getElementById("autopilot").checked = state.autopilot;

@@ -10,6 +10,7 @@
 #include "app/live/LiveSession.h"
 #include "engine/platform/DeviceClock.h"
 #include "tests/CliRun.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/TestRuntime.h"
 
 namespace {
@@ -136,6 +137,23 @@ TEST(LiveSessionTest, RestartAutopilotAndQuitAreTracedAndQuitSavesThePreferences
     fs::remove_all(dir);
 }
 
+TEST(LiveSessionTest, AFailedSaveFailsTheQuitAndEveryLaterOne) {
+    const fs::path dir = fs::temp_directory_path() / ("outrider-live-unsaved-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "prefs.yaml.tmp");  // in the way of the save
+    RunOptions with_file = options();
+    with_file.prefs = dir / "prefs.yaml";
+    with_file.set_ints = {{"A", 1}};
+    LiveSession session(with_file);
+    session.step();
+    const auto problem = session.quit();
+    ASSERT_NE(problem, std::nullopt);
+    EXPECT_NE(problem->find("cannot save the preferences '" + with_file.prefs.string() + "'"), std::string::npos)
+        << *problem;
+    EXPECT_EQ(session.quit(), problem);
+    EXPECT_EQ(count_events(session, "end"), 1u);
+    fs::remove_all(dir);
+}
+
 TEST(LiveSessionTest, ARecordedSessionReplaysIdentically) {
     const fs::path dir = fs::temp_directory_path() / ("outrider-live-rec-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -162,6 +180,30 @@ TEST(LiveSessionTest, ARecordedSessionReplaysIdentically) {
     fs::remove_all(dir);
 }
 
+TEST(LiveSessionTest, ARecordingThatCannotBeWrittenStopsWhileTheGameGoesOnAndTheQuitFails) {
+    const fs::path dir = fs::temp_directory_path() / ("outrider-live-full-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "session.rec";
+    RunOptions recorded = options();
+    recorded.record = file;
+    LiveSession session(recorded);
+    {
+        // Room for the set-up, not for the first checkpoint.
+        const testing_support::FileSizeLimit full_disk(fs::file_size(file) + 64);
+        for (int frame = 0; frame < 90; ++frame) session.step();
+    }
+    EXPECT_EQ(session.frames_run(), 90);
+    EXPECT_FALSE(session.over());
+    EXPECT_EQ(session.recording(), std::nullopt);
+    const std::string why = "cannot write the recording '" + file.string() + "': File too large";
+    EXPECT_EQ(session.problem(), why);
+    EXPECT_EQ(session.snapshot().scene, "MainMenu");
+    EXPECT_EQ(session.quit(), why);
+    EXPECT_NE(session.trace().tail(1).front()->json.find(R"("event":"end","reason":"quit","exit":1)"),
+              std::string::npos);
+    fs::remove_all(dir);
+}
+
 TEST(LiveSessionTest, TheLiveCommandsRefuseBadArgumentsBeforeAnythingRuns) {
     struct Case {
         std::vector<std::string> args;
@@ -185,6 +227,21 @@ TEST(LiveSessionTest, TheLiveCommandsRefuseBadArgumentsBeforeAnythingRuns) {
         EXPECT_EQ(run_cli(static_cast<int>(argv.size()), argv.data(), out, err), exit_bad_arguments) << err.str();
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     }
+}
+
+TEST(LiveSessionTest, PlayWithoutATerminalLeavesAnEarlierRecordingAsItWas) {
+    if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) GTEST_SKIP() << "a terminal would start the game";
+    const fs::path dir = fs::temp_directory_path() / ("outrider-live-noterm-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "session.rec";
+    std::ofstream(file) << "an earlier recording\n";
+    const testing_support::CliResult run =
+        testing_support::run_outrider({"play", "--prefs", "", "--record", file.string()});
+    EXPECT_EQ(run.code, exit_failure);
+    EXPECT_NE(run.err.find("outrider play: needs a terminal"), std::string::npos) << run.err;
+    std::ifstream kept(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier recording\n");
+    fs::remove_all(dir);
 }
 
 TEST(LiveSessionTest, ABadOptionIsRefusedBeforeAnythingRuns) {

@@ -46,6 +46,24 @@ TEST(ViewAccessTest, OnlyRequestsWithTheTokenFromThisServersPagesGetThrough) {
     }
 }
 
+TEST(ViewAccessTest, OnPort80TheHostAndOriginMayLeaveThePortOut) {
+    const ViewAccess access(80, "0123456789abcdef0123456789abcdef");
+    const struct {
+        const char* host;
+        std::optional<std::string_view> origin;
+        bool allowed;
+    } cases[] = {
+        {"127.0.0.1", "http://127.0.0.1", true},
+        {"localhost", std::nullopt, true},
+        {"127.0.0.1:80", "http://localhost", true},
+        {"127.0.0.1:", std::nullopt, false},
+        {"attacker.example", std::nullopt, false},
+        {"127.0.0.1", "http://attacker.example", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!access.refusal(c.host, c.origin, access.token()), c.allowed) << c.host << " " << c.origin.value_or("-");
+}
+
 TEST(ViewAccessTest, EveryServerMakesATokenOfItsOwn) {
     const ViewAccess first(1), second(1);
     EXPECT_EQ(first.token().size(), 32u);

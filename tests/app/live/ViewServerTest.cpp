@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
@@ -24,7 +27,8 @@ RunOptions menu() {
 
 // A server on a free port, serving on a thread of its own as `outrider view` does.
 struct ViewServerTest : ::testing::Test {
-    ViewServerTest() : server(menu(), std::make_unique<LiveSession>(menu()), 0) {
+    explicit ViewServerTest(const RunOptions& options = menu())
+        : server(options, std::make_unique<LiveSession>(options), 0) {
         EXPECT_EQ(server.bind(), std::nullopt);
         std::smatch parts;
         const std::string address = server.address();
@@ -36,7 +40,7 @@ struct ViewServerTest : ::testing::Test {
     }
     ~ViewServerTest() override {
         server.quit();
-        serving.join();
+        if (serving.joinable()) serving.join();
     }
 
     httplib::Headers with_token(httplib::Headers headers = {}) const {
@@ -123,6 +127,51 @@ TEST_F(ViewServerTest, TheEventStreamStartsWithTheSceneAndTheTraceSoFar) {
     ASSERT_FALSE(update["trace"].empty());
     EXPECT_EQ(update["trace"][0]["n"], 1);
     EXPECT_EQ(update["trace"][0]["event"], "scene.load");
+}
+
+TEST_F(ViewServerTest, RecordWritesANewFileAndNeverThroughALinkInItsPlace) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("outrider-view-record-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path working = fs::current_path();
+    fs::current_path(folder);
+    fs::create_symlink(folder / "elsewhere.rec", folder / "outrider-view-1.rec");  // to nowhere
+    std::ofstream(folder / "outrider-view-2.rec") << "an earlier recording\n";
+    EXPECT_EQ(command({{"do", "record"}}, with_token()), 200);
+    EXPECT_EQ(state()["recording"], (folder / "outrider-view-3.rec").string());
+    EXPECT_EQ(command({{"do", "record"}}, with_token()), 200);  // stops it
+    fs::current_path(working);
+    EXPECT_FALSE(fs::exists(folder / "elsewhere.rec"));
+    std::ifstream earlier(folder / "outrider-view-2.rec");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier recording\n");
+    EXPECT_GT(fs::file_size(folder / "outrider-view-3.rec"), 0u);
+    fs::remove_all(folder);
+}
+
+// The menu over a store whose save fails: a directory is in the way.
+struct ViewServerOverAnUnsavedStoreTest : ViewServerTest {
+    static RunOptions unsaved() {
+        RunOptions options = menu();
+        options.prefs = folder() / "prefs.yaml";
+        options.set_ints = {{"A", 1}};
+        std::filesystem::create_directories(folder() / "prefs.yaml.tmp");
+        return options;
+    }
+    static std::filesystem::path folder() {
+        return std::filesystem::temp_directory_path() / ("outrider-view-unsaved-" + std::to_string(::getpid()));
+    }
+    ViewServerOverAnUnsavedStoreTest() : ViewServerTest(unsaved()) {}
+    ~ViewServerOverAnUnsavedStoreTest() override { std::filesystem::remove_all(folder()); }
+};
+
+TEST_F(ViewServerOverAnUnsavedStoreTest, ASaveThatFailsBeforeARecordingFailsTheGameAtQuit) {
+    EXPECT_EQ(command({{"do", "record"}}, with_token()), 400);
+    EXPECT_TRUE(state()["over"]);
+    EXPECT_EQ(command({{"do", "quit"}}, with_token()), 200);
+    serving.join();
+    const auto problem = server.session().quit();
+    ASSERT_NE(problem, std::nullopt);
+    EXPECT_NE(problem->find("cannot save the preferences"), std::string::npos) << *problem;
 }
 
 }  // namespace

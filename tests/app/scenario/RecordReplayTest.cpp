@@ -13,6 +13,7 @@
 #include "app/scenario/Scenario.h"
 #include "app/scenario/ScenarioRun.h"
 #include "tests/CliRun.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/TestRuntime.h"
 
 namespace {
@@ -110,6 +111,23 @@ TEST_F(RecordReplayTest, ARecordedRunReplaysIdentically) {
     EXPECT_TRUE(traced.out.ends_with("\nidentical (181 frames, 4 checkpoints)\n")) << traced.out;
     EXPECT_EQ(without_saves_and_end(traced.out), without_saves_and_end(recorded_trace))
         << "the same trace, event by event";
+    const std::string end = R"({"frame":180,"time":6,"event":"end","reason":"seconds","exit":0})" "\n";
+    EXPECT_TRUE(recorded_trace.ends_with(end)) << recorded_trace.substr(recorded_trace.size() - 200);
+    EXPECT_TRUE(traced.out.ends_with(end + "identical (181 frames, 4 checkpoints)\n")) << "it ended as recorded";
+}
+
+TEST_F(RecordReplayTest, ARecordingThatCannotBeWrittenFailsTheRunWhichStillEndsItsTrace) {
+    CliResult run;
+    {
+        // Room for the set-up, not for the first checkpoint.
+        const testing_support::FileSizeLimit full_disk(1024);
+        run = run_outrider({"run", "--prefs", "", "--frames", "90", "--record", recording.string(), "--format", "jsonl"});
+    }
+    EXPECT_EQ(run.code, exit_failure);
+    EXPECT_EQ(run.err, "outrider run: cannot write the recording '" + recording.string() + "': File too large\n");
+    EXPECT_TRUE(run.out.ends_with(R"({"frame":89,"time":1.483333,"event":"end","reason":"error","exit":1})"
+                                  "\n"))
+        << run.out.substr(run.out.size() - 200);
 }
 
 TEST_F(RecordReplayTest, ATamperedRecordingIsCaughtAtTheFirstFrameThatDiffers) {
@@ -134,6 +152,11 @@ TEST_F(RecordReplayTest, ATamperedRecordingIsCaughtAtTheFirstFrameThatDiffers) {
         EXPECT_EQ(run.code, 1) << c.to;
         EXPECT_EQ(run.out.rfind(c.report, 0), 0u) << c.to << "\n" << run.out;
     }
+    const CliResult traced = run_outrider({"replay", tampered(cases[0].from, cases[0].to).string(), "--format", "jsonl"});
+    EXPECT_NE(traced.out.find(R"({"frame":59,"time":1.966667,"event":"end","reason":"frames","exit":1})"
+                              "\ndiffers at frame 59\n"),
+              std::string::npos)
+        << traced.out.substr(traced.out.size() - 300);
 }
 
 TEST_F(RecordReplayTest, AFileThatIsNoRecordingOrOtherContentIsRefused) {

@@ -83,7 +83,8 @@ TEST_F(TestCommandTest, ABrokenScenarioFailsWithItsPlaceAndTheOthersStillRun) {
     const fs::path bad = write("bad.yaml", "secs: 1\n");
     const fs::path late = write("late.yaml",
                                 "seconds: 0.5\nsteps:\n  - { at: 0.75, press: /Canvas/Play }\n"
-                                "  - { after: { event: quit }, press: /Canvas/Play }\n");
+                                "  - { after: { event: quit }, press: /Canvas/Play }\n"
+                                "  - { after: { event: scene.loaded }, wait: 1, press: /Canvas/Play }\n");
     const Report run = test({{good, typo, bad, late}, 2, {}, std::nullopt, false});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("PASS " + good.string() + ":3 scene.loaded"), std::string::npos) << run.out;
@@ -99,7 +100,11 @@ TEST_F(TestCommandTest, ABrokenScenarioFailsWithItsPlaceAndTheOthersStillRun) {
         run.out.find("FAIL " + late.string() + ":4 step 2 after quit: its event never came, so it did not press\n"),
         std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("1 passed, 4 failed\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("FAIL " + late.string() +
+                           ":5 step 3 after scene.loaded: the run ended at 0.5 s, before it (due at 1 s)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("1 passed, 5 failed\n"), std::string::npos) << run.out;
 }
 
 TEST_F(TestCommandTest, ASweepChecksEveryExpectationForEverySeed) {
@@ -157,9 +162,11 @@ TEST_F(TestCommandTest, AGoldenTraceCatchesAChangeOfBehaviourAtItsFirstEvent) {
               std::string::npos)
         << missing.out;
 
-    const Report update = test({{file}, 1, {}, std::nullopt, true});
+    // Seeds other than the scenario's own still write and check the golden trace, on its own seed.
+    const Report update = test({{file}, 1, {7, 8}, std::nullopt, true});
     EXPECT_EQ(update.code, 0) << update.out;
-    EXPECT_NE(update.out.find("golden trace golden.jsonl: written"), std::string::npos) << update.out;
+    EXPECT_NE(update.out.find("golden trace golden.jsonl: written\n1 passed, 0 failed\n"), std::string::npos)
+        << update.out;
     const Report same = test({{file}, 1, {}, std::nullopt, false});
     EXPECT_EQ(same.code, 0) << same.out;
     EXPECT_NE(same.out.find("PASS " + file.string() + " golden trace golden.jsonl: identical"), std::string::npos);
@@ -174,7 +181,7 @@ TEST_F(TestCommandTest, AGoldenTraceCatchesAChangeOfBehaviourAtItsFirstEvent) {
     const std::size_t event = std::count(golden.begin(), golden.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
     golden.replace(at, loaded.size(), R"({"frame":6,"time":0.3,"event":"scene.loaded","name":"MainMenu")");
     std::ofstream(dir / "golden.jsonl") << golden;
-    const Report changed = test({{file}, 1, {}, std::nullopt, false});
+    const Report changed = test({{file}, 1, {7, 8}, std::nullopt, false});
     EXPECT_EQ(changed.code, 1);
     EXPECT_NE(changed.out.find("FAIL " + file.string() + " golden trace golden.jsonl: event " + std::to_string(event) +
                                R"( differs: the golden trace has {"frame":6,"time":0.3,"event":"scene.loaded")"),
