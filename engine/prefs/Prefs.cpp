@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/text/Utf8.h"
+#include "engine/prefs/PrefsFormat.h"
 
 namespace engine {
 namespace {
@@ -105,12 +105,13 @@ void Prefs::set_string(std::string_view key, std::string_view value) {
 bool Prefs::has_key(std::string_view key) const { return entries_.find(key) != entries_.end(); }
 
 bool Prefs::store(std::string_view key, PrefsValue value) {
-    // The file holds UTF-8 text only; anything else would come back changed.
+    // The file holds storable text only; anything else would come back changed.
     const auto* text = std::get_if<std::string>(&value);
-    if (!is_valid_utf8(key) || (text != nullptr && !is_valid_utf8(*text))) {
+    if (!is_storable_text(key) || (text != nullptr && !is_storable_text(*text))) {
         std::string message = "prefs: the write of '";
         message += key;
-        message += "' is refused: keys and strings must be UTF-8 text, or they could not be saved as they are";
+        message += "' is refused: keys and strings must be UTF-8 text without noncharacters, or they could not be "
+                   "saved as they are";
         log_.error(message);
         return false;
     }

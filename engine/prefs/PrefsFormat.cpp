@@ -91,6 +91,17 @@ void emit_key(YAML::Emitter& out, const std::string& key) {
 
 }  // namespace
 
+bool is_storable_text(std::string_view text) noexcept {
+    while (!text.empty()) {
+        const Utf8Step step = decode_utf8(text);
+        if (!step.code_point) return false;
+        const char32_t c = *step.code_point;
+        if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) return false;
+        text.remove_prefix(step.length);
+    }
+    return true;
+}
+
 PrefsEntries decode_prefs(std::string_view text) {
     const std::string whole(text);
     YAML::Node root;
@@ -120,12 +131,13 @@ PrefsEntries decode_prefs(std::string_view text) {
         if (body.IsNull()) continue;
         if (!body.IsMap()) reject(body, "expected a map of keys under '" + name + "'");
         for (const auto& entry : body) {
-            if (!entry.first.IsScalar() || !is_valid_utf8(entry.first.Scalar()))
-                reject(entry.first, "expected a key of UTF-8 text under '" + name + "'");
+            if (!entry.first.IsScalar() || !is_storable_text(entry.first.Scalar()))
+                reject(entry.first, "expected a key of UTF-8 text without noncharacters under '" + name + "'");
             const std::string& key = entry.first.Scalar();
             const YAML::Node& value = entry.second;
             if (!value.IsScalar()) reject(value, ints ? int_expectation(key) : "expected a string for '" + key + "'");
-            if (!ints && !is_valid_utf8(value.Scalar())) reject(value, "expected UTF-8 text for '" + key + "'");
+            if (!ints && !is_storable_text(value.Scalar()))
+                reject(value, "expected UTF-8 text without noncharacters for '" + key + "'");
             PrefsValue typed = ints ? PrefsValue{parse_int(value, key)} : PrefsValue{value.Scalar()};
             if (!entries.emplace(key, std::move(typed)).second)
                 reject(entry.first, "expected the key '" + key + "' once, found it again");

@@ -21,10 +21,15 @@ public:
 };
 
 // The preferences file: YAML with a map of ints and a map of strings, keys and
-// strings in UTF-8 (YAML has no way to write other bytes). Reading is strict:
+// strings storable text (YAML has no way to write other bytes). Reading is strict:
 // anything but the two sections of plain keys and values means the file is
 // damaged or was edited wrongly, and guessing could lose settings.
 PrefsEntries decode_prefs(std::string_view text);
+
+// What a key or a string of the store may hold: UTF-8 text without
+// noncharacters (U+FDD0 to U+FDEF, and the last two code points of each
+// plane), which the writer turns into U+FFFD in a quoted string.
+bool is_storable_text(std::string_view text) noexcept;
 
 // Keys come out sorted, so equal stores give equal files, and decode_prefs
 // reads back exactly `entries` when its keys and strings are UTF-8.

@@ -200,7 +200,8 @@ TEST_F(PrefsTest, WritesThatTheFileCouldNotHoldAsTheyAreAreRefused) {
     Prefs prefs = open(file());
     prefs.set_string("Scene", "Desert");
     const std::vector<std::pair<std::string, std::string>> refused = {
-        {"Scene", "bad \xFF byte"}, {"Scene", "cut \xE6\x97"}, {"over\xC0\xAF", "long"}};
+        {"Scene", "bad \xFF byte"}, {"Scene", "cut \xE6\x97"}, {"over\xC0\xAF", "long"},
+        {"Scene", "not a character \xEF\xBF\xBF"}, {"\xEF\xB7\x90", "key"}};
     for (const auto& [key, value] : refused) prefs.set_string(key, value);
     prefs.set_int("\xED\xA0\x80", 1);
     EXPECT_EQ(prefs.get_string("Scene"), "Desert");
@@ -332,9 +333,10 @@ TEST_F(PrefsTest, StrictReadingRejectsTheWholeFileAndKeepsItAside) {
         {",", "line 1, column 1: expected a single document, found a second one"},
         {"ints:\n  a: 1\n,\n", "line 3, column 1: end of map not found"},
         {"- a\n,\n", "line 2, column 1: expected a single document, found a second one"},
-        {"strings:\n  a: \"caf\xC3\"\n", "line 2, column 6: expected UTF-8 text for 'a'"},
-        {"strings:\n  a: b\xFF\n", "line 2, column 6: expected UTF-8 text for 'a'"},
-        {"ints:\n  \xC0\xAF: 1\n", "line 2, column 3: expected a key of UTF-8 text under 'ints'"},
+        {"strings:\n  a: \"caf\xC3\"\n", "line 2, column 6: expected UTF-8 text without noncharacters for 'a'"},
+        {"strings:\n  a: b\xFF\n", "line 2, column 6: expected UTF-8 text without noncharacters for 'a'"},
+        {"strings:\n  a: \"\\uFFFF\\x01\"\n", "line 2, column 6: expected UTF-8 text without noncharacters for 'a'"},
+        {"ints:\n  \xC0\xAF: 1\n", "line 2, column 3: expected a key of UTF-8 text without noncharacters under 'ints'"},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.text);
