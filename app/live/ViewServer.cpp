@@ -180,13 +180,12 @@ private:
 
     // The first outrider-view-N.rec of the working folder that nothing has
     // taken, made here and empty. Made, not just looked for: whatever is
-    // already there, even a link to nowhere, is never written through.
+    // already there, even a link to nowhere, fails the exclusive create and
+    // is never written through.
     static std::optional<std::filesystem::path> new_recording_file(std::string& problem) {
         for (int number = 1; number <= most_recordings; ++number) {
             const std::filesystem::path file =
                 std::filesystem::current_path() / ("outrider-view-" + std::to_string(number) + ".rec");
-            std::error_code error;
-            if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) continue;
             const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (made >= 0) {
                 ::close(made);

@@ -91,16 +91,7 @@ void emit_key(YAML::Emitter& out, const std::string& key) {
 
 }  // namespace
 
-bool is_storable_text(std::string_view text) noexcept {
-    while (!text.empty()) {
-        const Utf8Step step = decode_utf8(text);
-        if (!step.code_point) return false;
-        const char32_t c = *step.code_point;
-        if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) return false;
-        text.remove_prefix(step.length);
-    }
-    return true;
-}
+bool is_storable_text(std::string_view text) noexcept { return is_valid_utf8_without_noncharacters(text); }
 
 PrefsEntries decode_prefs(std::string_view text) {
     const std::string whole(text);

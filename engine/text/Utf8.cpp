@@ -10,8 +10,9 @@ struct Range {
     char32_t last;
 };
 
-// Ascending; everything from U+0020 up that is not printable.
-constexpr std::array<Range, 22> unprintable{{
+// Ascending; everything from U+0020 up that is not printable, besides the
+// noncharacters.
+constexpr std::array<Range, 16> unprintable{{
     {0x007F, 0x00A0},    // DEL, C1 controls, no-break space
     {0x00AD, 0x00AD},    // soft hyphen
     {0x061C, 0x061C},    // Arabic letter mark
@@ -22,21 +23,30 @@ constexpr std::array<Range, 22> unprintable{{
     {0x205F, 0x206F},    // spaces, invisible operators, directional isolates
     {0x3000, 0x3000},    // ideographic space
     {0xD800, 0xF8FF},    // surrogates, private use
-    {0xFDD0, 0xFDEF},    // noncharacters
     {0xFEFF, 0xFEFF},    // byte order mark
     {0xFFF9, 0xFFFB},    // interlinear annotation
-    {0xFFFE, 0xFFFF},    // noncharacters
     {0x1BCA0, 0x1BCA3},  // shorthand format controls
     {0x1D173, 0x1D17A},  // musical format controls
-    {0x1FFFE, 0x1FFFF},  // noncharacters at the end of each plane
-    {0x2FFFE, 0x2FFFF},
-    {0x3FFFE, 0x3FFFF},
     {0xE0000, 0xE007F},  // tags
-    {0xEFFFE, 0xEFFFF},
     {0xF0000, 0x10FFFF},  // private use planes
 }};
 
 bool is_continuation(unsigned char byte) noexcept { return (byte & 0xC0) == 0x80; }
+
+// Whether `text` is valid UTF-8 whose every code point from U+0080 up passes `accept`.
+template <class Accept>
+bool all_decoded(std::string_view text, Accept accept) noexcept {
+    while (!text.empty()) {
+        if (static_cast<unsigned char>(text.front()) < 0x80) {
+            text.remove_prefix(1);
+            continue;
+        }
+        const Utf8Step step = decode_utf8(text);
+        if (!step.code_point || !accept(*step.code_point)) return false;
+        text.remove_prefix(step.length);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -74,6 +84,7 @@ Utf8Step decode_utf8(std::string_view text) noexcept {
 bool is_printable(char32_t code_point) noexcept {
     if (code_point < 0x20) return false;
     if (code_point < 0x7F) return true;
+    if (is_noncharacter(code_point)) return false;
     for (const Range& range : unprintable) {
         if (code_point < range.first) return true;
         if (code_point <= range.last) return false;
@@ -81,17 +92,16 @@ bool is_printable(char32_t code_point) noexcept {
     return true;
 }
 
+bool is_noncharacter(char32_t code_point) noexcept {
+    return (code_point >= 0xFDD0 && code_point <= 0xFDEF) || (code_point & 0xFFFE) == 0xFFFE;
+}
+
 bool is_valid_utf8(std::string_view text) noexcept {
-    while (!text.empty()) {
-        if (static_cast<unsigned char>(text.front()) < 0x80) {
-            text.remove_prefix(1);
-            continue;
-        }
-        const Utf8Step step = decode_utf8(text);
-        if (!step.code_point) return false;
-        text.remove_prefix(step.length);
-    }
-    return true;
+    return all_decoded(text, [](char32_t) { return true; });
+}
+
+bool is_valid_utf8_without_noncharacters(std::string_view text) noexcept {
+    return all_decoded(text, [](char32_t code_point) { return !is_noncharacter(code_point); });
 }
 
 bool is_printable_text(std::string_view text) noexcept {

@@ -23,7 +23,11 @@ Utf8Step decode_utf8(std::string_view text) noexcept;
 // noncharacters and private-use code points.
 bool is_printable(char32_t code_point) noexcept;
 
+// U+FDD0 to U+FDEF and the last two code points of each plane.
+bool is_noncharacter(char32_t code_point) noexcept;
+
 bool is_valid_utf8(std::string_view text) noexcept;
+bool is_valid_utf8_without_noncharacters(std::string_view text) noexcept;
 
 // True when `text` is valid UTF-8 and every code point is printable.
 bool is_printable_text(std::string_view text) noexcept;

@@ -64,6 +64,7 @@ TEST(TraceWriters, ValuesComeOutAsValidPrintableTextWhateverTheyHold) {
         {"a\xE2\x80\xA8" "b\xE2\x80\xA9", R"("a\u2028b\u2029")", R"("a\u2028b\u2029")"},
         {"\xE2\x80\xAE" "gpj.exe", R"("\u202egpj.exe")", R"("\u202egpj.exe")"},
         {"tag\xF3\xA0\x80\x81", R"("tag\udb40\udc01")", R"("tag\udb40\udc01")"},
+        {"non\xEF\xBF\xBF\xF1\x8F\xBF\xBE", R"("non\uffff\ud8ff\udffe")", R"("non\uffff\ud8ff\udffe")"},
         {"bad\xFF\xFE", R"("bad\ufffd\ufffd")", R"("bad\ufffd\ufffd")"},
         {"cut\xE6\x97", R"("cut\ufffd\ufffd")", R"("cut\ufffd\ufffd")"},
         {"over\xC0\xAF", R"("over\ufffd\ufffd")", R"("over\ufffd\ufffd")"},
