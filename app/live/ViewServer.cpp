@@ -18,10 +18,14 @@
 
 #include "app/live/HttpService.h"
 #include "app/live/LiveSession.h"
+#include "app/live/PieceDeltas.h"
+#include "app/live/ScenePieces.h"
 #include "app/live/SnapshotJson.h"
 #include "app/live/ViewAccess.h"
 #include "app/live/WebAssets.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -32,22 +36,30 @@ constexpr auto publish_every = std::chrono::milliseconds(100);
 constexpr auto tick = std::chrono::milliseconds(5);
 // What a page that connects sees of the trace before it.
 constexpr std::size_t trace_backlog = 500;
-// Updates kept for pages that fall behind; one further back starts afresh.
-constexpr std::size_t kept_updates = 50;
+// Updates kept for pages that fall behind (the pieces come at the frame
+// rate); one further back misses some.
+constexpr std::size_t kept_updates = 200;
 // Recordings one working folder holds before the Record button gives up.
 constexpr int most_recordings = 100000;
 // Event streams open at once: a page holds one, a few tabs a few more.
 constexpr int most_streams = 8;
 
-// The updates the game loop publishes, for every open event stream: each one
-// holds the scene as it is and the trace events since the one before.
+// An event of the stream: the scene as it is and the trace events since the
+// one before.
+std::string update_event(const std::string& state, const std::string& trace) {
+    return "event: update\ndata: {\"state\":" + state + ",\"trace\":" + trace + "}\n\n";
+}
+
+// An event of the stream: what changed of the pieces the camera pane draws.
+std::string pieces_event(const std::string& pieces) { return "event: pieces\ndata: " + pieces + "\n\n"; }
+
+// The events the game loop publishes, for every open event stream.
 class Updates {
 public:
-    void publish(std::string state, std::string trace) {
+    void publish(std::string event) {
         {
             std::lock_guard lock(mutex_);
-            messages_.push_back(
-                {++latest_, "event: update\ndata: {\"state\":" + state + ",\"trace\":" + trace + "}\n\n"});
+            messages_.push_back({++latest_, std::move(event)});
             if (messages_.size() > kept_updates) messages_.pop_front();
         }
         changed_.notify_all();
@@ -127,7 +139,7 @@ public:
             const Clock::time_point now = Clock::now();
             {
                 std::lock_guard lock(session_mutex_);
-                session_->advance(std::chrono::duration<double>(now - last).count());
+                if (session_->advance(std::chrono::duration<double>(now - last).count()) > 0) publish_pieces();
             }
             last = now;
             if (now - published >= publish_every) {
@@ -143,7 +155,19 @@ private:
         std::lock_guard lock(session_mutex_);
         const auto lines = session_->trace().since(published_line_);
         published_line_ = session_->trace().last();
-        updates_.publish(state_json(), trace_json(lines));
+        updates_.publish(update_event(state_json(), trace_json(lines)));
+    }
+
+    // Called with the session locked, after frames ran.
+    void publish_pieces() {
+        engine::Runtime& runtime = session_->runtime();
+        std::string changed =
+            pieces_.next(take_pieces(runtime), runtime.time().frame_count(), runtime.time().time());
+        if (restarted_pieces_) {
+            changed = pieces_.whole();
+            restarted_pieces_ = false;
+        }
+        if (!changed.empty()) updates_.publish(pieces_event(changed));
     }
 
     std::string state_json() const {
@@ -174,6 +198,8 @@ private:
             return std::string("cannot start recording: ") + error.what();
         }
         published_line_ = 0;
+        pieces_ = PieceDeltas();
+        restarted_pieces_ = true;
         return std::nullopt;
     }
 
@@ -202,7 +228,8 @@ private:
     // Why a request is refused before its body is read, if it is: without
     // the token, or from elsewhere.
     std::optional<HttpReply> refuse(const HttpRequest& request) const {
-        if (!ready_.load(std::memory_order_acquire)) return guarded(HttpReply::of(503, "text/plain; charset=utf-8", "starting\n"));
+        if (!ready_.load(std::memory_order_acquire))
+            return guarded(HttpReply::of(503, "text/plain; charset=utf-8", "starting\n"));
         const auto origin = request.header("Origin");
         const std::string token =
             request.header("X-Outrider-Token").value_or(request.parameter("token").value_or(""));
@@ -212,12 +239,13 @@ private:
         return guarded(HttpReply::of(403, "text/plain; charset=utf-8", "refused: " + *refusal + "\n"));
     }
 
-    // Only these fixed names are served; nothing in a request becomes a path.
+    // Only the built-in names are served; nothing in a request becomes a path.
     HttpReply respond(const HttpRequest& request) {
         const bool get = request.method == "GET" || request.method == "HEAD";
         if (get && request.path == "/") return guarded(asset("index.html"));
-        if (get && (request.path == "/view.css" || request.path == "/view.js"))
-            return guarded(asset(std::string_view(request.path).substr(1)));
+        const std::string_view name = std::string_view(request.path).substr(1);
+        if (get && request.path.starts_with('/') && name != "index.html" && find_web_asset(name))
+            return guarded(asset(name));
         if (get && request.path == "/state") {
             std::lock_guard lock(session_mutex_);
             return guarded(HttpReply::of(200, "application/json", state_json()));
@@ -259,11 +287,14 @@ private:
         // Counted until the stream is let go, however it ends.
         const std::shared_ptr<void> slot(nullptr, [this](void*) { --open_streams_; });
         std::string first;
-        std::uint64_t seen = updates_.latest();
+        std::uint64_t seen = 0;
         {
+            // Under the lock the game publishes with: the page starts from
+            // exactly what was published, and misses nothing after it.
             std::lock_guard lock(session_mutex_);
-            first = "event: update\ndata: {\"state\":" + state_json() +
-                    ",\"trace\":" + trace_json(session_->trace().tail(trace_backlog)) + "}\n\n";
+            seen = updates_.latest();
+            first = update_event(state_json(), trace_json(session_->trace().tail(trace_backlog))) +
+                    pieces_event(pieces_.whole());
         }
         HttpReply reply = HttpReply::of(200, "text/event-stream");
         reply.stream = [this, slot, first = std::move(first), seen]() mutable -> std::optional<std::string> {
@@ -360,6 +391,8 @@ private:
     std::mutex session_mutex_;
     Updates updates_;
     std::uint64_t published_line_ = 0;
+    PieceDeltas pieces_;
+    bool restarted_pieces_ = false;
     std::atomic<bool> quit_ = false;
     // Last: its threads use everything above, and it stops before any of it goes.
     HttpService http_{[this](const HttpRequest& request) { return refuse(request); },
