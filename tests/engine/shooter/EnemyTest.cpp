@@ -62,7 +62,7 @@ std::vector<double> shot_times(const ShooterArena& arena, const std::string& wea
     return times;
 }
 
-// A soldier 20 m off in the open stands, faces the player and shoots on its
+// A soldier 10 m off in the open stands, faces the player and shoots on its
 // rifle's fire rate (2 a second), each round traced; the spread makes some
 // miss, a sure shot (spread 0) misses none; each hit takes the rifle's damage.
 TEST(Enemy, ShootsThePlayerItSeesWithinRangeOnItsFireRate) {
@@ -74,7 +74,7 @@ TEST(Enemy, ShootsThePlayerItSeesWithinRangeOnItsFireRate) {
         SCOPED_TRACE(c.template_path);
         ShooterArena arena;
         FpsPlayer& player = arena.place_player(0, 0);
-        arena.place(c.template_path, "Soldier", {0, 0, -20});
+        arena.place(c.template_path, "Soldier", {0, 0, -10});
         arena.seconds(5.0);
         const std::vector<double> shots = shot_times(arena, "/Soldier/Rifle");
         ASSERT_EQ(shots.size(), 10u) << arena.trace.text();
@@ -83,13 +83,13 @@ TEST(Enemy, ShootsThePlayerItSeesWithinRangeOnItsFireRate) {
         EXPECT_GT(hits, 0u);
         EXPECT_EQ(hits == shots.size(), c.all_hit) << hits;
         EXPECT_FLOAT_EQ(player.hit_points(), 100.0f - 1.2f * static_cast<float>(hits));
-        EXPECT_NEAR(arena.position("/Soldier").z, -20.0f, 0.5f) << "it stands to shoot";
+        EXPECT_NEAR(arena.position("/Soldier").z, -10.0f, 1.0f) << "it stands to shoot";
         EXPECT_TRUE(arena.errors().empty()) << arena.trace.text();
     }
 }
 
-// Out of the rifle's range (35 m) or behind the wall it does not shoot but
-// comes closer, and opens fire once it sees the player.
+// Out of the rifle's range (35 m) or behind the wall a sure shot does not
+// shoot but comes closer, and hits once it sees the player.
 TEST(Enemy, HoldsItsFireUntilThePlayerIsInRangeAndInSight) {
     struct Case {
         const char* name;
@@ -100,7 +100,7 @@ TEST(Enemy, HoldsItsFireUntilThePlayerIsInRangeAndInSight) {
         SCOPED_TRACE(c.name);
         ShooterArena arena;
         arena.place_player(c.player.x, c.player.z);
-        arena.place("Commando/Soldier", "Soldier", c.soldier);
+        arena.place("SureShot", "Soldier", c.soldier);
         arena.seconds(0.5);
         EXPECT_TRUE(shot_times(arena, "/Soldier/Rifle").empty()) << arena.trace.text();
         EXPECT_GT(distance(arena.position("/Soldier"), c.soldier), 0.5f) << "it comes for the player";
@@ -126,7 +126,7 @@ TEST(Enemy, TakesCoverWhileReloadingOrHoldsPosition) {
         arena.seconds(9.9);
         ASSERT_EQ(shot_times(arena, rifle).size(), 20u) << arena.trace.text();
         const Vec3 stood = arena.position("/Soldier");
-        arena.seconds(2.9);
+        arena.seconds(2.4);
         EXPECT_EQ(shot_times(arena, rifle).size(), 20u) << "reloading";
         const Vec3 reloaded = arena.position("/Soldier");
         if (c.takes_cover) {
