@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/scenario/NumberText.h"
+#include "app/scenario/StrictReader.h"
 #include "engine/binding/ContentError.h"
 #include "engine/binding/ContentNode.h"
 #include "engine/content/YamlFile.h"
@@ -17,82 +18,10 @@ namespace {
 using engine::ContentError;
 using engine::ContentNode;
 
-// Beyond any useful scenario; frames fit in 64 bits at any frame rate.
-constexpr double max_seconds = 1e9;
+// Frames fit in 64 bits at any frame rate.
 constexpr int max_fps = 1000;
 
-class Reader {
-public:
-    explicit Reader(std::string file) : file_(std::move(file)) {}
-
-    [[noreturn]] void fail(const ContentNode& node, const std::string& problem) const {
-        throw ContentError(engine::place(file_, node) + problem);
-    }
-
-    // Calls the handler of each key of `map`; an unknown key is an error
-    // that lists the known ones.
-    void for_each_key(const ContentNode& map, const std::string& what,
-                      const std::map<std::string, std::function<void(const ContentNode&)>>& handlers,
-                      engine::ContentErrors& errors) const {
-        if (!map.is_map()) fail(map, what + " is a map of keys and values");
-        for (std::size_t i = 0; i < map.size(); ++i) {
-            const ContentNode& key = map.keys[i];
-            const auto handler = handlers.find(key.text);
-            if (handler == handlers.end()) {
-                std::string known;
-                for (const auto& [name, _] : handlers) known += (known.empty() ? "" : ", ") + name;
-                errors.add(engine::place(file_, key) + "unknown key '" + key.text + "' in " + what +
-                           " (known: " + known + ")");
-                continue;
-            }
-            errors.attempt([&] { handler->second(map.items[i]); });
-        }
-    }
-
-    std::string text(const ContentNode& node, const std::string& what) const {
-        if (!node.is_scalar()) fail(node, what + " is a text");
-        return node.text;
-    }
-    double seconds(const ContentNode& node, const std::string& what) const {
-        double value = 0;
-        if (!node.is_scalar() || !parse(node.text, value) || !std::isfinite(value) || value < 0 || value > max_seconds)
-            fail(node, what + " is a number of seconds from 0 to 1000000000, got " + shown(node));
-        return value;
-    }
-    template <class Integer>
-    Integer integer(const ContentNode& node, const std::string& what, Integer low, Integer high) const {
-        Integer value{};
-        if (!node.is_scalar() || !parse(node.text, value) || value < low || value > high)
-            fail(node, what + " is a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
-                           ", got " + shown(node));
-        return value;
-    }
-    bool boolean(const ContentNode& node, const std::string& what) const {
-        if (node.is_scalar() && node.text == "true") return true;
-        if (node.is_scalar() && node.text == "false") return false;
-        fail(node, what + " is true or false, got " + shown(node));
-    }
-    const ContentNode& list(const ContentNode& node, const std::string& what) const {
-        if (!node.is_list()) fail(node, what + " is a list");
-        return node;
-    }
-    static ScenarioPlace place_of(const ContentNode& node) { return {node.line, node.column}; }
-
-private:
-    template <class Number>
-    static bool parse(const std::string& text, Number& value) {
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        return result.ec == std::errc{} && result.ptr == text.data() + text.size();
-    }
-    static std::string shown(const ContentNode& node) {
-        if (node.is_scalar()) return "'" + node.text + "'";
-        return node.is_null() ? "nothing" : node.is_list() ? "a list" : "a map";
-    }
-
-    std::string file_;
-};
-
-EventPattern read_pattern(const Reader& reader, const ContentNode& node, const std::string& what,
+EventPattern read_pattern(const StrictReader& reader, const ContentNode& node, const std::string& what,
                           engine::ContentErrors& errors) {
     EventPattern pattern;
     if (!node.is_map()) reader.fail(node, what + " is a map: { event: NAME, FIELD: VALUE, … }");
@@ -110,11 +39,11 @@ EventPattern read_pattern(const Reader& reader, const ContentNode& node, const s
     return pattern;
 }
 
-ScenarioStep read_step(const Reader& reader, const ContentNode& node, std::size_t index,
+ScenarioStep read_step(const StrictReader& reader, const ContentNode& node, std::size_t index,
                        engine::ContentErrors& errors) {
     const std::string what = "step " + std::to_string(index + 1);
     ScenarioStep step;
-    step.place = Reader::place_of(node);
+    step.place = StrictReader::place_of(node);
     int actions = 0;
     const auto action = [&](engine::InputKind kind) {
         return [&, kind](const ContentNode& value) {
@@ -152,11 +81,11 @@ ScenarioStep read_step(const Reader& reader, const ContentNode& node, std::size_
     return step;
 }
 
-Expectation read_expectation(const Reader& reader, const ContentNode& node, std::size_t index,
+Expectation read_expectation(const StrictReader& reader, const ContentNode& node, std::size_t index,
                              engine::ContentErrors& errors) {
     const std::string what = "expectation " + std::to_string(index + 1);
     Expectation expectation;
-    expectation.place = Reader::place_of(node);
+    expectation.place = StrictReader::place_of(node);
     bool has_event = false, has_count = false, has_never = false, has_value = false;
     constexpr auto most = std::numeric_limits<std::int64_t>::max();
     reader.for_each_key(
@@ -244,8 +173,17 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
     return expectation;
 }
 
+// A profile next to the scenario, else one of the shipped ones
+// ("players/casual.yaml" from the project's folder).
+std::filesystem::path player_file(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path beside = folder / name;
+    std::error_code missing;
+    if (std::filesystem::exists(beside, missing)) return beside;
+    return std::filesystem::path(OUTRIDER_CONTENT_DIR).parent_path() / name;
+}
+
 Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
-    const Reader reader(file.string());
+    const StrictReader reader(file.string());
     engine::ContentErrors errors;
     Scenario scenario;
     scenario.file = file;
@@ -282,6 +220,10 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
                   scenario.frames = reader.integer<std::int64_t>(value, "frames", 0, 1'000'000'000'000);
               }},
              {"autopilot", [&](const ContentNode& value) { scenario.autopilot = reader.boolean(value, "autopilot"); }},
+             {"player",
+              [&](const ContentNode& value) {
+                  scenario.player = read_player_profile(player_file(folder, reader.text(value, "player")));
+              }},
              {"strict", [&](const ContentNode& value) { scenario.strict = reader.boolean(value, "strict"); }},
              {"prefs",
               [&](const ContentNode& value) {
@@ -309,7 +251,7 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
               }},
              {"ads",
               [&](const ContentNode& value) {
-                  scenario.ads_place = Reader::place_of(value);
+                  scenario.ads_place = StrictReader::place_of(value);
                   for (const ContentNode& setting : reader.list(value, "ads").items)
                       errors.attempt([&] { scenario.ads.push_back(reader.text(setting, "an ad setting")); });
               }},
@@ -329,7 +271,9 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
               }}},
             errors);
     });
-    if (!scenario.seconds && !scenario.frames) scenario.seconds = 10.0;
+    if (scenario.player && scenario.autopilot)
+        errors.add(file.string() + ": a scenario with a player has it play with the autopilot; leave out 'autopilot'");
+    if (!scenario.seconds && !scenario.frames) scenario.seconds = scenario.player ? scenario.player->session_minutes * 60 : 10.0;
     errors.throw_if_any();
     return scenario;
 }

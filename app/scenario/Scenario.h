@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/balance/PlayerProfile.h"
 #include "app/scenario/EventPattern.h"
 #include "engine/prefs/PrefsFormat.h"
 #include "engine/runtime/ScriptedInput.h"
@@ -60,6 +61,7 @@ struct Scenario {
     std::optional<double> seconds;  // default 10 unless frames are given
     std::optional<std::int64_t> frames;
     bool autopilot = false;
+    std::optional<PlayerProfile> player;  // plays the screens, with the autopilot fighting and driving
     bool strict = false;
     engine::PrefsEntries prefs;
     std::vector<std::string> ads;

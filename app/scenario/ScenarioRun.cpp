@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/RunSteps.h"
+#include "app/balance/PlayerModel.h"
 #include "app/scenario/NumberText.h"
 #include "app/scenario/Recorder.h"
 #include "engine/binding/ContentError.h"
@@ -249,15 +250,25 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         outcome.error = scenario.file.string() + ": scene '" + *scenario.scene + "' is not in the build list";
         return outcome;
     }
+    if (scenario.player)
+        if (auto problem = PlayerModel::problem(*scenario.player, *content)) {
+            outcome.error = scenario.file.string() + ": " + *problem;
+            return outcome;
+        }
     engine::RuntimeOptions runtime_options;
     runtime_options.seed = options.seed.value_or(scenario.seed);
     runtime_options.clock_start = scenario.clock;
     runtime_options.target_frame_rate = scenario.fps;
     runtime_options.strict = scenario.strict;
-    runtime_options.autopilot = scenario.autopilot;
+    runtime_options.autopilot = scenario.autopilot || scenario.player.has_value();
+    std::optional<PlayerModel> player;  // outlives the runtime it steps with
     engine::Runtime runtime(*content, runtime_options);
 
     std::vector<std::string> problems;
+    if (scenario.player)
+        for (const std::string& setting : scenario.player->ads)
+            if (auto problem = runtime.ads().configure(setting))
+                problems.push_back(scenario.file.string() + ": player profile " + scenario.player->name + ": " + *problem);
     for (const std::string& setting : scenario.ads)
         if (auto problem = runtime.ads().configure(setting))
             problems.push_back(where(scenario, scenario.ads_place) + *problem);
@@ -295,6 +306,7 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         setup.seed = runtime_options.seed;
         setup.ads = scenario.ads;
         Recorder* recorder = start_recorder(runtime, options.record, std::move(setup));
+        if (scenario.player) player.emplace(runtime, *scenario.player, runtime_options.seed);
         if (options.on_boot) options.on_boot(runtime);
         end = run_to_end(runtime, recorder, scenario.seconds, scenario.frames);
         ended_at = runtime.time().unscaled_time();
