@@ -79,6 +79,17 @@ const std::vector<std::pair<std::string, Metric>>& metrics() {
             for (const std::int64_t ms : s.wave_ms) total += ms;
             return s.wave_ms.empty() ? 0.0 : static_cast<double>(total) / 1000.0 / static_cast<double>(s.wave_ms.size());
         });
+        for (const char* item : {"best_weapon", "best_vehicle"}) {
+            const std::string affordable = std::string(item) + ".affordable_ms";
+            t.emplace_back(std::string(item) + "_affordable", [affordable](const SessionResult& s) {
+                return counter(s, affordable) >= 0 ? 1.0 : 0.0;
+            });
+            // A session that never could is counted at its whole length.
+            t.emplace_back(std::string(item) + "_affordable_minutes", [affordable](const SessionResult& s) {
+                const std::int64_t ms = counter(s, affordable);
+                return static_cast<double>(ms >= 0 ? ms : s.length_ms) / 60000.0;
+            });
+        }
         t.emplace_back("minutes", [](const SessionResult& s) { return static_cast<double>(s.length_ms) / 60000.0; });
         return t;
     }();

@@ -256,6 +256,18 @@ SessionResult SessionMetrics::finish(std::string profile, std::uint32_t seed) {
     if (banner_since_ms_) count("ads.banner.shown_ms", now - *banner_since_ms_);
     if (!scene_.empty()) result_.scene_ms[scene_] += now - scene_since_ms_;
     result_.length_ms = now;
+    // The dearest item of each shop, the first of them on a tie.
+    const auto best = [&](const std::vector<ShopItem>& items, const std::vector<ItemTimes>& times, std::string_view name) {
+        std::size_t dearest = 0;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].price > items[dearest].price) dearest = i;
+        const ItemTimes never;
+        const ItemTimes& t = times.empty() ? never : times[dearest];
+        result_.counts[std::string(name) + ".affordable_ms"] = t.affordable_ms;
+        result_.counts[std::string(name) + ".bought_ms"] = t.bought_ms;
+    };
+    best(catalogue_.weapons, result_.weapons, "best_weapon");
+    best(catalogue_.vehicles, result_.vehicles, "best_vehicle");
     result_.profile = std::move(profile);
     result_.seed = seed;
     runtime_.trace().remove_writer(*this);

@@ -24,8 +24,10 @@ class Runtime;
 // time on screen and the native ads shown.
 class SessionMetrics final : public engine::TraceWriter, public engine::FrameStepper {
 public:
-    // The counters every session reports, in this order.
-    static constexpr std::array<std::string_view, 37> counter_names = {
+    // The counters every session reports, in this order; the best item's
+    // times are -1 for never, like ItemTimes.
+    static constexpr std::array<std::string_view, 41> counter_names = {
+        "best_weapon.affordable_ms", "best_weapon.bought_ms", "best_vehicle.affordable_ms", "best_vehicle.bought_ms",
         "coins.earned.kills",        "coins.earned.creatures",      "coins.earned.daily_reward",
         "coins.earned.rewarded",     "coins.earned.bonus_links",    "coins.earned.other",
         "coins.spent.weapons",       "coins.spent.other",           "vehicle_coins.earned.road_coins",

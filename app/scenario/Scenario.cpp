@@ -1,11 +1,13 @@
 #include "app/scenario/Scenario.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 
+#include "app/balance/BalanceReport.h"
 #include "app/scenario/NumberText.h"
 #include "app/scenario/StrictReader.h"
 #include "engine/binding/ContentError.h"
@@ -149,8 +151,41 @@ Expectation read_expectation(const StrictReader& reader, const ContentNode& node
           [&](const ContentNode& value) {
               has_value = true;
               expectation.value = reader.text(value, what + "'s string");
+          }},
+         {"metric",
+          [&](const ContentNode& value) {
+              expectation.metric = reader.text(value, what + "'s metric");
+              const auto& names = metric_names();
+              if (std::find(names.begin(), names.end(), expectation.metric) == names.end()) {
+                  std::string known;
+                  for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+                  reader.fail(value, what + "'s metric '" + expectation.metric + "' is none of " + known);
+              }
+          }},
+         {"over",
+          [&](const ContentNode& value) {
+              expectation.over = reader.text(value, what + "'s over");
+              if (!Spread{}.over(expectation.over))
+                  reader.fail(value, what + "'s over is mean, median, p10, p90, min or max, got '" +
+                                         expectation.over + "'");
+          }},
+         {"between",
+          [&](const ContentNode& value) {
+              if (!value.is_list() || value.size() != 2) reader.fail(value, what + "'s between is [LOW, HIGH]");
+              expectation.low = reader.number(value.items[0], what + "'s between", -1e12, 1e12);
+              expectation.high = reader.number(value.items[1], what + "'s between", -1e12, 1e12);
+              if (expectation.high < expectation.low) reader.fail(value, what + "'s between ends below where it starts");
           }}},
         errors);
+    if (!expectation.metric.empty()) {
+        if (has_event || has_count || has_never || has_value || !expectation.pref.empty() || expectation.since)
+            reader.fail(node, what + " checks a metric ('metric', 'over', 'between') or an event or a preference, not both");
+        if (node.find("between") == nullptr) reader.fail(node, what + " says where the metric must lie: 'between: [LOW, HIGH]'");
+        expectation.kind = Expectation::Kind::metric;
+        return expectation;
+    }
+    if (node.find("over") != nullptr || node.find("between") != nullptr)
+        reader.fail(node, what + ": 'over' and 'between' go with 'metric'");
     if (!expectation.pref.empty()) {
         if (has_event || has_count || has_never || !expectation.pattern.fields.empty() || expectation.to ||
             expectation.since)
@@ -224,6 +259,10 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
               [&](const ContentNode& value) {
                   scenario.player = read_player_profile(player_file(folder, reader.text(value, "player")));
               }},
+             {"sessions",
+              [&](const ContentNode& value) {
+                  scenario.sessions = reader.integer<std::uint32_t>(value, "sessions", 1, 100'000);
+              }},
              {"strict", [&](const ContentNode& value) { scenario.strict = reader.boolean(value, "strict"); }},
              {"prefs",
               [&](const ContentNode& value) {
@@ -271,6 +310,11 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
               }}},
             errors);
     });
+    for (const Expectation& expectation : scenario.expectations)
+        if (expectation.kind == Expectation::Kind::metric && !scenario.player)
+            errors.add(scenario.file.string() + ":" + std::to_string(expectation.place.line) + ":" +
+                       std::to_string(expectation.place.column) +
+                       ": a metric is of a player's sessions: the scenario names its 'player'");
     if (scenario.player && scenario.autopilot)
         errors.add(file.string() + ": a scenario with a player has it play with the autopilot; leave out 'autopilot'");
     if (!scenario.seconds && !scenario.frames) scenario.seconds = scenario.player ? scenario.player->session_minutes * 60 : 10.0;
@@ -281,6 +325,8 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
 }  // namespace
 
 std::string Expectation::describe() const {
+    if (kind == Kind::metric)
+        return "metric " + metric + " over " + over + " between " + shortest_text(low) + " and " + shortest_text(high);
     if (kind == Kind::pref) {
         const auto* number = std::get_if<std::int32_t>(&value);
         return "pref " + pref + " ends as " +
