@@ -84,7 +84,7 @@ const Time& Runtime::time() const noexcept { return parts_->time; }
 Prefs& Runtime::prefs() noexcept { return parts_->prefs; }
 Random& Runtime::random() noexcept { return parts_->random; }
 DeviceClock& Runtime::clock() noexcept { return parts_->clock; }
-std::uint64_t Runtime::now_ticks() const noexcept { return parts_->clock.now_ticks(parts_->time.unscaled_time()); }
+std::uint64_t Runtime::now_ticks() const noexcept { return parts_->clock.now_ticks(parts_->time.unscaled_ticks()); }
 Application& Runtime::app() noexcept { return parts_->app; }
 AudioState& Runtime::audio() noexcept { return parts_->audio; }
 AdNetworks& Runtime::ads() noexcept { return parts_->ads; }
