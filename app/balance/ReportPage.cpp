@@ -199,6 +199,26 @@ std::string metric_table(const ordered_json& profiles) {
     return out + "</tbody></table>\n";
 }
 
+// The two questions a designer asks first, answered in a sentence.
+std::string answer(const ordered_json& profile, double minutes) {
+    const auto& ads = profile.at("metrics").at("ads_per_minute");
+    std::string text = "<b>" + escaped(profile.at("name").get<std::string>()) + "</b> sees " +
+                       fixed(ads.at("median").get<double>(), 2) + " full-screen ads a minute (median; " +
+                       fixed(ads.at("p10").get<double>(), 2) + " to " + fixed(ads.at("p90").get<double>(), 2) +
+                       " for 80 % of sessions)";
+    const ordered_json* best = nullptr;
+    for (const auto& item : profile.at("weapons"))
+        if (best == nullptr || item.at("price").get<double>() > best->at("price").get<double>()) best = &item;
+    if (best == nullptr) return text + ".";
+    const std::vector<double> times = numbers(best->at("affordable_minutes"));
+    text += "; the best weapon, " + escaped(best->at("name").get<std::string>()) + " (" +
+            fixed(best->at("price").get<double>(), 0) + " coins), is affordable in " +
+            fixed(100 * best->at("affordable_share").get<double>(), 0) + " % of sessions within " + fixed(minutes, 1) +
+            " minutes";
+    if (!times.empty()) text += ", at minute " + fixed(times[(times.size() - 1) / 2], 1) + " in the median of those";
+    return text + ".";
+}
+
 }  // namespace
 
 std::string report_html(const std::string& report_json) {
@@ -210,11 +230,13 @@ std::string report_html(const std::string& report_json) {
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Balance: " + escaped(names) +
         "</title>\n<style>body{font:14px/1.4 sans-serif;margin:24px;color:#222}figure{display:inline-block;margin:"
-        "8px}figcaption{font-weight:bold}svg text{font-size:11px;fill:#333}table{border-collapse:collapse}td,th{"
+        "8px}figcaption{font-weight:bold;max-width:640px}.answers{font-size:16px}svg text{font-size:11px;fill:#333}table{border-collapse:collapse}td,th{"
         "border:1px solid #ccc;padding:2px 8px;text-align:right}td:first-child{text-align:left}</style></head>\n"
         "<body>\n<h1>Balance: " +
         escaped(names) + "</h1>\n<p>" + std::to_string(report.at("sessions").size()) + " sessions of " +
-        fixed(minutes, 1) + " minutes.</p>\n<h2>Side by side</h2>\n" + metric_table(profiles);
+        fixed(minutes, 1) + " minutes.</p>\n<ul class=\"answers\">\n";
+    for (const auto& profile : profiles) page += "<li>" + answer(profile, minutes) + "</li>\n";
+    page += "</ul>\n";
     for (const auto& profile : profiles) {
         page += "<h2>" + escaped(profile.at("name").get<std::string>()) + "</h2>\n";
         page += balance_plot(profile, "coins_bands", "commando coins");
@@ -226,5 +248,5 @@ std::string report_html(const std::string& report_json) {
         page += histogram(profile.at("name").get<std::string>() + ": ads a minute, by session",
                           numbers(profile.at("ads_per_minute")), "full-screen ads a minute");
     }
-    return page + "</body></html>\n";
+    return page + "<h2>Side by side</h2>\n" + metric_table(profiles) + "</body></html>\n";
 }
