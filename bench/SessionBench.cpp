@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
+#include "app/Cli.h"
 #include "app/GameClasses.h"
 #include "app/balance/BalanceReport.h"
 #include "app/balance/ReportPage.h"
@@ -19,7 +21,6 @@
 #include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/RuntimeOptions.h"
-#include "tests/CliRun.h"
 
 namespace {
 
@@ -124,9 +125,11 @@ void ThousandFiveMinuteSessions(benchmark::State& state) {
     const std::filesystem::path out =
         std::filesystem::temp_directory_path() / ("outrider-session-bench-" + std::to_string(::getpid()));
     for (auto _ : state) {
-        const auto result = testing_support::run_outrider({"balance", (players / "casual.yaml").string(), "--sessions",
-                                                           "1000", "--minutes", "5", "--out", out.string()});
-        if (result.code != 0) state.SkipWithError(result.err.c_str());
+        const std::string profile = (players / "casual.yaml").string(), folder = out.string();
+        const char* const argv[] = {"outrider", "balance", profile.c_str(), "--sessions", "1000",
+                                    "--minutes", "5", "--out", folder.c_str()};
+        std::ostringstream printed, errors;
+        if (run_cli(static_cast<int>(std::size(argv)), argv, printed, errors) != 0) state.SkipWithError(errors.str().c_str());
     }
     std::filesystem::remove_all(out);
     state.SetLabel(std::to_string(std::thread::hardware_concurrency()) + " cores");

@@ -1,12 +1,11 @@
 #include "app/balance/ItemCatalogue.h"
 
-#include "commando/frontend/SceneNames.h"
+#include "core/SceneNames.h"
 #include "commando/frontend/WeaponSwitch.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/RuntimeOptions.h"
 #include "vehicle/frontend/ShowroomHandler.h"
 #include "vehicle/frontend/VehicleList.h"
-#include "vehicle/frontend/VehicleScenes.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ ItemCatalogue read_item_catalogue(const engine::ContentLibrary& content) {
                 {i < armory.gameObjectNames.size() ? armory.gameObjectNames[i] : "weapon " + std::to_string(i),
                  armory.prices[i]});
     });
-    read_shop<ShowroomHandler>(content, vehicle_scenes::VehicleMainMenu, [&](const ShowroomHandler& showroom) {
+    read_shop<ShowroomHandler>(content, scenes::VehicleMainMenu, [&](const ShowroomHandler& showroom) {
         for (std::size_t i = 0; i < showroom.vehiclePrices.size(); ++i)
             catalogue.vehicles.push_back(
                 {i < VehicleList::count ? std::string(VehicleList::names[i]) : "vehicle " + std::to_string(i),

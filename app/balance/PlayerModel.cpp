@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/RunSteps.h"
-#include "commando/frontend/SceneNames.h"
+#include "core/SceneNames.h"
 #include "commando/frontend/WeaponSwitch.h"
 #include "commando/missions/GameMaster.h"
 #include "core/PrefKeys.h"
@@ -18,7 +18,6 @@
 #include "engine/runtime/ScriptedInput.h"
 #include "vehicle/frontend/Showroom.h"
 #include "vehicle/frontend/ShowroomHandler.h"
-#include "vehicle/frontend/VehicleScenes.h"
 #include "vehicle/gameplay/MenuHandlerGameplay.h"
 
 namespace {
@@ -71,7 +70,7 @@ void PlayerModel::enter_scene(const std::string& scene) {
     scene_ = scene;
     // The vehicle mode is its menu and the stages it starts.
     vehicle_side_ =
-        scene == vehicle_scenes::VehicleMainMenu || runtime_.find_object_of_type<MenuHandlerGameplay>() != nullptr;
+        scene == scenes::VehicleMainMenu || runtime_.find_object_of_type<MenuHandlerGameplay>() != nullptr;
     scene_since_ = now;
     rewarded_this_visit_ = 0;
     rewarded_rolled_ = false;
@@ -81,7 +80,7 @@ void PlayerModel::enter_scene(const std::string& scene) {
 void PlayerModel::decide() {
     if (scene_ == scenes::MainMenu) return main_menu();
     if (scene_ == scenes::Inventory) return armory();
-    if (scene_ == vehicle_scenes::VehicleMainMenu) return vehicle_menu();
+    if (scene_ == scenes::VehicleMainMenu) return vehicle_menu();
     if (runtime_.find_object_of_type<GameMaster>() != nullptr) return mission();
     if (runtime_.find_object_of_type<MenuHandlerGameplay>() != nullptr) return vehicle_gameplay();
     wait(glance_seconds);

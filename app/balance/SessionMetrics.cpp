@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "commando/frontend/SceneNames.h"
+#include "core/SceneNames.h"
 #include "commando/missions/GameMaster.h"
 #include "engine/runtime/SceneManager.h"
 #include "vehicle/gameplay/MenuHandlerGameplay.h"
