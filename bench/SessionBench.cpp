@@ -27,15 +27,6 @@ namespace {
 constexpr double session_seconds = 120;
 const std::filesystem::path players = std::filesystem::path(OUTRIDER_CONTENT_DIR).parent_path() / "players";
 
-const engine::ClassRegistry& game_classes() {
-    static const engine::ClassRegistry registry = [] {
-        engine::ClassRegistry made;
-        register_game_classes(made);
-        return made;
-    }();
-    return registry;
-}
-
 PlayerProfile profile_for(bool highway) {
     PlayerProfile profile;
     profile.name = highway ? "driver" : "fighter";
@@ -48,7 +39,9 @@ PlayerProfile profile_for(bool highway) {
 
 void PlayerSession(benchmark::State& state) {
     const bool highway = state.range(0) == 1;
-    const engine::ContentLibrary content(OUTRIDER_CONTENT_DIR, game_classes());
+    engine::ClassRegistry classes;
+    register_game_classes(classes);
+    const engine::ContentLibrary content(OUTRIDER_CONTENT_DIR, classes);
     const ItemCatalogue catalogue = read_item_catalogue(content);
     const PlayerProfile profile = profile_for(highway);
     std::uint32_t seed = 1;
@@ -70,7 +63,9 @@ BENCHMARK(PlayerSession)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime
 // The scene the session mostly plays, from its first frame, with the autopilot alone.
 void BareScene(benchmark::State& state) {
     const bool highway = state.range(0) == 1;
-    const engine::ContentLibrary content(OUTRIDER_CONTENT_DIR, game_classes());
+    engine::ClassRegistry classes;
+    register_game_classes(classes);
+    const engine::ContentLibrary content(OUTRIDER_CONTENT_DIR, classes);
     std::uint32_t seed = 1;
     for (auto _ : state) {
         engine::RuntimeOptions options;
@@ -91,7 +86,9 @@ BENCHMARK(BareScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 // Aggregating and writing the three files for 1 000 five-minute sessions
 // (sixteen played ones, repeated under other seeds).
 void ReportWork(benchmark::State& state) {
-    const engine::ContentLibrary content(OUTRIDER_CONTENT_DIR, game_classes());
+    engine::ClassRegistry classes;
+    register_game_classes(classes);
+    const engine::ContentLibrary content(OUTRIDER_CONTENT_DIR, classes);
     const PlayerProfile profile = read_player_profile(players / "casual.yaml");
     BalanceRun run;
     run.profiles = {profile.name};

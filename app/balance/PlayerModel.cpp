@@ -15,6 +15,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneManager.h"
+#include "engine/shooter/FpsPlayer.h"
 #include "engine/runtime/ScriptedInput.h"
 #include "vehicle/frontend/Showroom.h"
 #include "vehicle/frontend/ShowroomHandler.h"
@@ -71,6 +72,10 @@ void PlayerModel::enter_scene(const std::string& scene) {
     // The vehicle mode is its menu and the stages it starts.
     vehicle_side_ =
         scene == scenes::VehicleMainMenu || runtime_.find_object_of_type<MenuHandlerGameplay>() != nullptr;
+    if (auto* soldier = runtime_.find_object_of_type<engine::FpsPlayer>()) {
+        if (profile_.reaction_time) soldier->set_autopilot_reaction_time(static_cast<float>(*profile_.reaction_time));
+        if (profile_.aim_error) soldier->set_autopilot_aim_error(static_cast<float>(*profile_.aim_error));
+    }
     scene_since_ = now;
     rewarded_this_visit_ = 0;
     rewarded_rolled_ = false;

@@ -68,6 +68,16 @@ PlayerProfile read_node(const ContentNode& root, const std::filesystem::path& fi
               [&](const ContentNode& value) { profile.highways = texts(reader, value, "highways", errors); }},
              {"drive_minutes", minutes(profile.drive_minutes, "drive_minutes")},
              {"continue_chance", chance(profile.continue_chance, "continue_chance")},
+             {"aim",
+              [&](const ContentNode& value) {
+                  reader.for_each_key(
+                      value, "aim",
+                      {{"reaction_time",
+                        [&](const ContentNode& v) { profile.reaction_time = reader.number(v, "aim's reaction_time", 0, 10); }},
+                       {"aim_error",
+                        [&](const ContentNode& v) { profile.aim_error = reader.number(v, "aim's aim_error", 0, 90); }}},
+                      errors);
+              }},
              {"ads", [&](const ContentNode& value) { profile.ads = texts(reader, value, "ads", errors); }}},
             errors);
     });

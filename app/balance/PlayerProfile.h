@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct PlayerProfile {
     std::vector<std::string> highways{"Town_Highway"};
     double drive_minutes = 2.0;
     double continue_chance = 0.5;  // it takes the paid continue at game over
+    // How it aims, in place of the content's player: seconds before it
+    // answers a target new in sight, degrees it aims off at most.
+    std::optional<double> reaction_time;
+    std::optional<double> aim_error;
     // The ad networks the sessions meet, as `--ads` takes them.
     std::vector<std::string> ads{"video.rewardedVideo=finished"};
 };

@@ -86,27 +86,49 @@ TEST(BalanceLabTest, TheReportsAdsAreTheOnesInTheSessionsTraces) {
     fs::remove_all(out);
 }
 
-// Without a player the level-complete screen stays and a mission makes one
-// ad request however many waves are cleared; the player presses Next after
-// each, and each Next brings the next interstitial.
-TEST(BalanceLabTest, ThePlayerPressesNextAfterEveryClearedWave) {
-    const fs::path dir = temp_dir("next");
+// The trace of a player that only fights, in ShantyTown, for `seconds`,
+// with the profile's lines `more` besides.
+std::vector<std::string> fighter_trace(const std::string& more, double seconds) {
+    const fs::path dir = temp_dir("fighter");
     std::ofstream(dir / "fighter.yaml") << "missions: [ShantyTown]\nvehicle_share: 0\nmission_minutes: 10\n"
-                                           "rewarded_video: 0\ndaily_reward: false\n";
-    const Scenario scenario = read_scenario_text("player: fighter.yaml\nseconds: 150\n", dir / "s.yaml");
+                                           "rewarded_video: 0\ndaily_reward: false\n"
+                                        << more;
+    const Scenario scenario =
+        read_scenario_text("player: fighter.yaml\nseconds: " + std::to_string(seconds) + "\n", dir / "s.yaml");
     engine::ClassRegistry classes;
     register_game_classes(classes);
     ScenarioRunOptions options;
     options.keep_trace = true;
     const ScenarioOutcome outcome = run_scenario(scenario, classes, options);
-    ASSERT_FALSE(outcome.error) << *outcome.error;
-    const std::size_t next = count_lines(outcome.trace, {R"("event":"player.decision")", R"("press":"/Canvas/LevelComplete/Next")"});
-    const std::size_t cleared = count_lines(outcome.trace, {R"("event":"active")", R"("path":"/Canvas/LevelComplete")", R"("value":true)"});
+    fs::remove_all(dir);
+    EXPECT_FALSE(outcome.error) << *outcome.error;
+    return outcome.trace;
+}
+
+// Without a player the level-complete screen stays and a mission makes one
+// ad request however many waves are cleared; the player presses Next after
+// each, and each Next brings the next interstitial.
+TEST(BalanceLabTest, ThePlayerPressesNextAfterEveryClearedWave) {
+    const std::vector<std::string> trace = fighter_trace("", 150);
+    const std::size_t next = count_lines(trace, {R"("event":"player.decision")", R"("press":"/Canvas/LevelComplete/Next")"});
+    const std::size_t cleared = count_lines(trace, {R"("event":"active")", R"("path":"/Canvas/LevelComplete")", R"("value":true)"});
     EXPECT_GE(next, 3u);
     EXPECT_EQ(next, cleared);
-    EXPECT_GE(count_lines(outcome.trace, {R"("call":"interstitial.show")", R"("shown":true)"}), next);
-    EXPECT_EQ(count_lines(outcome.trace, {R"("event":"log")", R"("level":"error")"}), 0u);
-    fs::remove_all(dir);
+    EXPECT_GE(count_lines(trace, {R"("call":"interstitial.show")", R"("shown":true)"}), next);
+    EXPECT_EQ(count_lines(trace, {R"("event":"log")", R"("level":"error")"}), 0u);
+}
+
+std::size_t kills_with_aim(const std::string& aim) {
+    return count_lines(fighter_trace("continue_chance: 0\naim: " + aim + "\n", 90), {R"("event":"died")"});
+}
+
+// The profile's aim is the autopilot's in the mission: a slow, sloppy
+// player kills fewer in the same time than a quick, exact one.
+TEST(BalanceLabTest, TheProfilesAimIsTheOneTheAutopilotFightsWith) {
+    const std::size_t sharp = kills_with_aim("{ reaction_time: 0, aim_error: 0 }");
+    const std::size_t sloppy = kills_with_aim("{ reaction_time: 2, aim_error: 25 }");
+    EXPECT_GT(sharp, 5u);
+    EXPECT_LT(sloppy * 2, sharp) << sloppy << " kills against " << sharp;
 }
 
 std::vector<CheckResult> guard_rails_on(const fs::path& content) {

@@ -60,7 +60,7 @@ TEST(GuardRailScenarioTest, AProfileWhoseMissionIsNoSceneDoesNotRun) {
     register_game_classes(classes);
     const ScenarioOutcome outcome = run_scenario(scenario, classes);
     ASSERT_TRUE(outcome.error);
-    EXPECT_NE(outcome.error->find("player profile lost: 'Atlantis' is not a scene of the build list"), std::string::npos)
+    EXPECT_NE(outcome.error->find("s.yaml:1:9: player profile lost: scene 'Atlantis' is not in the build list"), std::string::npos)
         << *outcome.error;
     std::filesystem::remove_all(dir);
 }

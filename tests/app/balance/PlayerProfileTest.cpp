@@ -16,12 +16,18 @@ TEST(PlayerProfileTest, TheShippedProfilesReadAndDiffer) {
     EXPECT_EQ(grinder.continue_chance, 1.0);
 }
 
+TEST(PlayerProfileTest, WithoutAnAimThePlayerKeepsTheContents) {
+    const PlayerProfile p = read_player_profile_text("session_minutes: 1\n", "players/plain.yaml");
+    EXPECT_FALSE(p.reaction_time);
+    EXPECT_FALSE(p.aim_error);
+}
+
 TEST(PlayerProfileTest, EveryFieldIsReadAsWritten) {
     const PlayerProfile p = read_player_profile_text(
         "session_minutes: 7\nthink_seconds: [0.25, 3]\ndaily_reward: false\nrewarded_video: 0.75\n"
         "rewarded_per_visit: 3\nspending: save_for_best\nvehicle_share: 0.6\nmissions: [GreenRuins, ShantyTown]\n"
         "mission_minutes: 2.5\nhighways: [Town_Highway_Night]\ndrive_minutes: 1\ncontinue_chance: 0\n"
-        "ads: [video.rewardedVideo=skipped]\n",
+        "aim: { reaction_time: 0.75, aim_error: 6 }\nads: [video.rewardedVideo=skipped]\n",
         "players/tester.yaml");
     EXPECT_EQ(p.name, "tester");
     EXPECT_EQ(p.session_minutes, 7);
@@ -37,6 +43,8 @@ TEST(PlayerProfileTest, EveryFieldIsReadAsWritten) {
     EXPECT_EQ(p.highways, std::vector<std::string>{"Town_Highway_Night"});
     EXPECT_EQ(p.drive_minutes, 1);
     EXPECT_EQ(p.continue_chance, 0);
+    EXPECT_EQ(p.reaction_time, 0.75);
+    EXPECT_EQ(p.aim_error, 6);
     EXPECT_EQ(p.ads, std::vector<std::string>{"video.rewardedVideo=skipped"});
 }
 
@@ -69,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadProfile{"missions: []\n", "missions names at least one"},
                     BadProfile{"daily_reward: yes\n", "daily_reward is true or false"},
                     BadProfile{"rewarded_per_visit: -1\n", "rewarded_per_visit is a whole number from 0 to 100"},
-                    BadProfile{"session_minutes: -1\n", "session_minutes is a number from 0 to 1440"}));
+                    BadProfile{"session_minutes: -1\n", "session_minutes is a number from 0 to 1440"},
+                    BadProfile{"aim: { reaction: 1 }\n", "unknown key 'reaction' in aim"},
+                    BadProfile{"aim: { aim_error: 180 }\n", "aim's aim_error is a number from 0 to 90"}));
 
 }  // namespace

@@ -1,22 +1,11 @@
 // Opens a balance report's page in headless chromium.
 // Usage: node report_in_browser.mjs BROWSER REPORT_HTML SCREENSHOT
-import { createRequire } from "node:module";
-import path from "node:path";
+import { check, launch } from "../live/browser.mjs";
 import { pathToFileURL } from "node:url";
 
-const require = createRequire(path.join(process.env.NODE_PATH, "index.js"));
-const puppeteer = require("puppeteer-core");
 const [browserPath, report, screenshot] = process.argv.slice(2);
 
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-const browser = await puppeteer.launch({
-  executablePath: browserPath,
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"],
-});
+const browser = await launch(browserPath);
 try {
   const page = await browser.newPage();
   const address = pathToFileURL(report).href;
