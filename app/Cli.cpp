@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 
 #include "app/ContentCommands.h"
 #include "app/DescribeCommand.h"
@@ -110,9 +112,30 @@ std::optional<std::string> finish_run_options(RunOptions& options, const RunText
     return std::nullopt;
 }
 
+// Why `path` cannot be read as the file (or folder) a command takes, or nothing.
+std::optional<std::string> unreadable_input(const std::filesystem::path& path, bool folder) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return folder ? "no such folder" : "no such file";
+    if (error) return error.message();
+    if (folder) {
+        if (!std::filesystem::is_directory(status)) return "not a folder";
+        std::filesystem::directory_iterator listing(path, error);
+        if (error) return error.message();
+        return std::nullopt;
+    }
+    // Anything but a regular file (a FIFO would block the command) is no input.
+    if (std::filesystem::is_directory(status)) return "a folder, not a file";
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return errno != 0 ? std::strerror(errno) : "it cannot be opened";
+    return std::nullopt;
+}
+
 // The options that set up a game, shared by run, play and view.
 void add_run_options(CLI::App& command, RunOptions& run, RunTexts& texts, std::string& content_dir) {
-    command.add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    command.add_option("--content", content_dir, "Content folder");
     command.add_option("--prefs", texts.prefs, "Preferences file (default: $XDG_DATA_HOME/outrider/prefs.yaml)");
     command.add_option("--scene", run.scene, "Start in this scene instead of build index 0");
     command.add_option("--fps", run.fps, "Target frame rate (default 60)")->check(CLI::Range(1, 1000));
@@ -149,8 +172,7 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     run_command->add_option("--format", format, "Trace format")->check(CLI::IsMember({"text", "jsonl"}));
     std::optional<std::string> scenario_file;
     bool summary = false;
-    run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)")
-        ->check(CLI::ExistingFile);
+    run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)");
     run_command->add_flag("--summary", summary, "After the trace, what the run amounted to (scenes, coins, kills…)");
 
     CLI::App* play_command =
@@ -164,12 +186,12 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     view_command->add_option("--port", port, "Port to serve on (default: any free one)")->check(CLI::Range(0, 65535));
 
     CLI::App* check_command = cli.add_subcommand("check", "Validate all content");
-    check_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    check_command->add_option("--content", content_dir, "Content folder");
 
     std::string inspect_target;
     CLI::App* inspect_command = cli.add_subcommand("inspect", "Print a scene's objects, components and fields");
     inspect_command->add_option("scene", inspect_target, "Scene name")->required();
-    inspect_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    inspect_command->add_option("--content", content_dir, "Content folder");
     std::string inspect_format = "text";
     inspect_command->add_option("--format", inspect_format, "text or json")->check(CLI::IsMember({"text", "json"}));
 
@@ -181,13 +203,15 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     std::optional<std::string> replay_format;
     replay_command->add_option("--format", replay_format, "Also print the replay's trace: text or jsonl")
         ->check(CLI::IsMember({"text", "jsonl"}));
-    replay_command->add_option("--content", replay_content, "Content folder (default: the recorded one)")
-        ->check(CLI::ExistingDirectory);
+    replay_command->add_option("--content", replay_content, "Content folder (default: the recorded one)");
+    bool changed_content = false;
+    replay_command->add_flag("--changed-content", changed_content,
+                             "Replay over content that is not the recorded one, to see the first change it makes");
 
     TestOptions test;
     std::string seeds;
     CLI::App* test_command = cli.add_subcommand("test", "Run scenario files and check their expectations");
-    test_command->add_option("files", test.files, "Scenario files")->required()->check(CLI::ExistingFile);
+    test_command->add_option("files", test.files, "Scenario files")->required();
     test_command->add_option("-j,--jobs", test.jobs, "Scenarios run at once (default: one per core)")
         ->check(CLI::Range(1, 1024));
     test_command->add_option("--seeds", seeds, "Run each scenario with each of these seeds, e.g. 1-200 or 1,5,9-12");
@@ -239,6 +263,21 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
         return bad_arguments(err, chosen.empty() ? "" : chosen.back()->get_name(), error.what());
     }
 
+    // Every input a command names is there and readable before anything runs.
+    const CLI::App* chosen = cli.get_subcommands().back();
+    std::vector<std::pair<std::filesystem::path, bool>> inputs;  // path, whether a folder
+    if (chosen != test_command && chosen != describe_command && chosen != replay_command)
+        inputs.emplace_back(content_dir, true);
+    if (scenario_file) inputs.emplace_back(*scenario_file, false);
+    for (const std::filesystem::path& file : test.files) inputs.emplace_back(file, false);
+    if (chosen == replay_command) inputs.emplace_back(replay_file, false);
+    if (replay_content) inputs.emplace_back(*replay_content, true);
+    for (const auto& [path, folder] : inputs)
+        if (auto problem = unreadable_input(path, folder)) {
+            err << "outrider " << chosen->get_name() << ": cannot read '" << path.string() << "': " << *problem << '\n';
+            return exit_missing_input;
+        }
+
     if (check_command->parsed()) return check_content(content_dir, out, err);
     if (inspect_command->parsed()) return inspect_scene(content_dir, inspect_target, inspect_format == "json", out, err);
     if (describe_command->parsed()) return describe_classes(describe_target, out, err);
@@ -284,7 +323,7 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     if (replay_command->parsed()) {
         std::optional<std::filesystem::path> folder;
         if (replay_content) folder = *replay_content;
-        return replay_recording_command(replay_file, folder, replay_format, out, err);
+        return replay_recording_command(replay_file, folder, replay_format, changed_content, out, err);
     }
 
     if (scenario_file) {

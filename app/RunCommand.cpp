@@ -60,8 +60,9 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
         err << error.what() << '\n';
         return exit_failure;
     }
-    if (options.scene && !in_build_list(*content, *options.scene))
-        return bad_arguments(err, "run", "--scene " + *options.scene + " is not in the build list");
+    if (options.scene)
+        if (auto problem = scene_outside_build(*content, *options.scene))
+            return bad_arguments(err, "run", "--scene: " + *problem);
 
     engine::Runtime runtime(*content, runtime_options(options));
     if (auto problem = configure_run(runtime, options)) return bad_arguments(err, "run", *problem);

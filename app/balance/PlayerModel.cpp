@@ -52,8 +52,7 @@ PlayerModel::PlayerModel(engine::Runtime& runtime, PlayerProfile profile, std::u
 std::optional<std::string> PlayerModel::problem(const PlayerProfile& profile, const engine::ContentLibrary& content) {
     for (const auto* list : {&profile.missions, &profile.highways})
         for (const std::string& scene : *list)
-            if (!in_build_list(content, scene))
-                return "player profile " + profile.name + ": '" + scene + "' is not a scene of the build list";
+            if (auto problem = scene_outside_build(content, scene)) return "player profile " + profile.name + ": " + *problem;
     return std::nullopt;
 }
 
