@@ -248,9 +248,9 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
                 CheckResult golden{{}, "golden trace " + scenario.golden->filename().string(), true, "identical"};
                 if (options.update_golden) {
                     std::string problem;
-                    golden.passed = write_golden(*scenario.golden, job.outcome.trace, problem);
+                    golden.passed = write_golden(scenario.file.parent_path(), *scenario.golden, job.outcome.trace, problem);
                     golden.detail = golden.passed ? "written" : problem;
-                } else if (auto difference = compare_golden(*scenario.golden, job.outcome.trace)) {
+                } else if (auto difference = compare_golden(scenario.file.parent_path(), *scenario.golden, job.outcome.trace)) {
                     golden.passed = false;
                     golden.detail = *difference;
                 }

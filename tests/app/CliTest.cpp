@@ -356,7 +356,7 @@ TEST_F(CliTest, CheckReportsEveryErrorOfEveryFile) {
     const CliResult check = run_outrider({"check", "--content", content.string()});
     EXPECT_EQ(check.code, 1);
     for (const char* expected : {"One.yaml:3:7: /A: expected a registered component class, got 'Txt' (did you mean Text?)",
-                                 "One.yaml:6:24: /B: Text.colour: expected a field of Text (text), got 'colour'",
+                                 "One.yaml:6:24: /B: Text.colour: expected a field of Text (text, font_size, alignment), got 'colour'",
                                  "Two.yaml: /C: LocalizedText.term: 'hello' is not in Spanish.yaml", "3 content errors"})
         EXPECT_NE(check.err.find(expected), std::string::npos) << expected << "\n" << check.err;
 }

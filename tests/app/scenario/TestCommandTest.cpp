@@ -2,6 +2,7 @@
 // designer reads when an expectation holds or fails, sweeps over seeds,
 // golden traces and the JUnit report.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -316,6 +317,70 @@ TEST_F(TestCommandTest, AGoldenTraceCatchesAChangeOfBehaviourAtItsFirstEvent) {
     EXPECT_NE(changed.out.find(R"(, the run gave {"frame":5,"time":0.25,"event":"scene.loaded","name":"MainMenu")"),
               std::string::npos)
         << changed.out;
+}
+
+TEST_F(TestCommandTest, AGoldenTraceLivesBesideItsScenarioOrBelowItNeverElsewhere) {
+    for (const std::string name : {"/etc/passwd", "../golden.jsonl", "sub/../../golden.jsonl", "sub/", ""}) {
+        const fs::path file = write("outside.yaml", "fps: 20\nseconds: 0.5\ngolden: '" + name + "'\n");
+        const Report run = test({{file}, 1, {}, std::nullopt, true});
+        EXPECT_EQ(run.code, 1) << name;
+        EXPECT_NE(run.out.find("FAIL " + file.string() + ":3:9: golden names a file beside the scenario or below it, "
+                               "without '..', got '" + name + "'"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("root:"), std::string::npos) << run.out;
+    }
+
+    // Links on the way, to a file and to a folder elsewhere: neither read nor written through.
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "victim.jsonl") << "someone else's file\n";
+    fs::create_symlink(elsewhere / "victim.jsonl", dir / "linked.jsonl");
+    fs::create_directories(dir / "below");
+    fs::create_symlink(elsewhere, dir / "below" / "folder");
+    fs::copy_file(elsewhere / "victim.jsonl", elsewhere / "victim2.jsonl");
+    const struct {
+        std::string golden;
+        std::string link;
+    } links[] = {{"linked.jsonl", (dir / "linked.jsonl").string()},
+                 {"below/folder/victim2.jsonl", (dir / "below" / "folder").string()}};
+    for (const auto& c : links) {
+        const fs::path file = write("linked.yaml", "fps: 20\nseconds: 0.5\ngolden: " + c.golden + "\n");
+        for (const bool update : {false, true}) {
+            const Report run = test({{file}, 1, {}, std::nullopt, update});
+            EXPECT_EQ(run.code, 1) << c.golden;
+            EXPECT_NE(run.out.find("'" + c.link + "' is a link; a golden trace is read and written only beside its "
+                                   "scenario or below it"),
+                      std::string::npos)
+                << run.out;
+            EXPECT_EQ(run.out.find("someone else"), std::string::npos) << run.out;
+        }
+    }
+    for (const char* victim : {"victim.jsonl", "victim2.jsonl"}) {
+        std::ifstream in(elsewhere / victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's file\n") << victim;
+    }
+
+    // A FIFO in the golden trace's place is refused, not waited on.
+    ASSERT_EQ(::mkfifo((dir / "fifo.jsonl").c_str(), 0600), 0);
+    const fs::path fifo = write("fifo.yaml", "fps: 20\nseconds: 0.5\ngolden: fifo.jsonl\n");
+    const Report waited = test({{fifo}, 1, {}, std::nullopt, false});
+    EXPECT_NE(waited.out.find("golden trace fifo.jsonl: golden trace '" + (dir / "fifo.jsonl").string() +
+                              "' cannot be read: a FIFO, not a regular file"),
+              std::string::npos)
+        << waited.out;
+
+    // Written anew beside the scenario: a new file renamed over the old, so
+    // another name of the old file keeps what it had.
+    const fs::path kept = write("kept.yaml", "fps: 20\nseconds: 0.5\ngolden: below/kept.jsonl\n");
+    std::ofstream(dir / "below" / "kept.jsonl") << "the reviewed trace\n";
+    fs::create_hard_link(dir / "below" / "kept.jsonl", elsewhere / "other-name.jsonl");
+    EXPECT_EQ(test({{kept}, 1, {}, std::nullopt, true}).code, 0);
+    std::ifstream other(elsewhere / "other-name.jsonl");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "the reviewed trace\n");
+    EXPECT_EQ(test({{kept}, 1, {}, std::nullopt, false}).code, 0);
+    for (const auto& entry : fs::directory_iterator(dir / "below"))
+        EXPECT_TRUE(entry.path().filename() == "kept.jsonl" || entry.path().filename() == "folder") << entry.path();
 }
 
 }  // namespace
