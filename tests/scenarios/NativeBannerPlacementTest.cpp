@@ -8,19 +8,13 @@
 
 #include "engine/runtime/SceneManager.h"
 #include "tests/TestRuntime.h"
+#include "tests/scenarios/FromTheSplash.h"
 
 namespace {
 
+using testing_support::start_scene;
 using testing_support::TestRuntime;
 
-// The game from the splash, which brings the ad facade, into `scene`.
-void start_scene(TestRuntime& game, const std::string& scene) {
-    game.boot();
-    game.run(0.5);
-    game.runtime.scenes().load_async(scene);
-    game.frames(2);
-    ASSERT_EQ(game.runtime.scenes().current_name(), scene);
-}
 
 std::size_t banners(const TestRuntime& game, const char* call, const char* position = nullptr) {
     if (position == nullptr) return game.trace.matching({"\"call\":\"" + std::string(call) + "\""}).size();
