@@ -133,6 +133,11 @@ public:
                 listener.join();
             }
         } stop{*this, listener};
+        {
+            // A page that joins before the first frame (or while paused) sees the world too.
+            std::lock_guard lock(session_mutex_);
+            publish_pieces();
+        }
         Clock::time_point last = Clock::now();
         Clock::time_point published{};
         while (!quit_ && !interrupted()) {
@@ -253,6 +258,11 @@ private:
         server_.Get("/state", [this](const httplib::Request&, httplib::Response& response) {
             std::lock_guard lock(session_mutex_);
             response.set_content(state_json(), "application/json");
+        });
+        // Everything the camera pane draws, at once: for a picture of one moment.
+        server_.Get("/pieces", [this](const httplib::Request&, httplib::Response& response) {
+            std::lock_guard lock(session_mutex_);
+            response.set_content(pieces_.whole(), "application/json");
         });
         server_.Get("/events", [this](const httplib::Request&, httplib::Response& response) { stream(response); });
         server_.Post("/command", [this](const httplib::Request& request, httplib::Response& response) {
