@@ -8,6 +8,8 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <unistd.h>
 
 #include "app/ContentCommands.h"
 #include "app/DescribeCommand.h"
@@ -174,6 +176,7 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     bool summary = false;
     run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)");
     run_command->add_flag("--summary", summary, "After the trace, what the run amounted to (scenes, coins, kills…)");
+    // A sweep's failing seed, run again alone with its trace: `run --scenario FILE --seed N`.
 
     CLI::App* play_command =
         cli.add_subcommand("play", "Play the game in real time in the terminal (keys are listed on screen)");
@@ -281,6 +284,8 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
                                          seeds + "'");
             test.seeds = std::move(*parsed);
         }
+        // A progress line is for a person watching, never for a log or a pipe.
+        test.progress = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
         return test_scenarios(test, out, err);
     }
     if (replay_command->parsed()) {
@@ -292,14 +297,18 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     if (scenario_file) {
         // The scenario gives all of these itself.
         for (const char* name :
-             {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--seed", "--clock", "--set-int",
+             {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--clock", "--set-int",
               "--set-string", "--press", "--call", "--axis", "--ads", "--strict", "--autopilot", "--screen", "--poses"})
             if (run_command->count(name) > 0)
                 return bad_arguments(err, "run",
                                      std::string(name) + " does not go with --scenario, which sets up the run");
     }
-    if (scenario_file) return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary}, out, err);
-    if (summary) return bad_arguments(err, "run", "--summary goes with --scenario");
+    if (scenario_file) {
+        std::optional<std::uint32_t> seed;
+        if (run_command->count("--seed") > 0) seed = run.seed;
+        return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary, seed}, out, err);
+    }
+    run.summary = summary;
     run.content = content_dir;
     run.jsonl = format == "jsonl";
     const std::string command = play_command->parsed()   ? "play"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/scenario/Fnv.h"
+#include "engine/core/BoundedFile.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ RecordingSetup read_setup(const json& line, const LineReader& at) {
     return setup;
 }
 
+// An hour's session is a few megabytes.
+constexpr engine::FileBounds recording_bounds{64u << 20, 1u << 20};
+
 // The end a recorder writes: after the checkpoint of the last frame, which
 // the one before it is at most an interval away from.
 void check_end(const Recording& recording, const RecordingEnd& end, const LineReader& at) {
@@ -114,13 +118,13 @@ void check_end(const Recording& recording, const RecordingEnd& end, const LineRe
 }  // namespace
 
 Recording read_recording(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw RecordingError(file.string() + ": cannot read the recording");
+    std::string why;
+    const std::optional<std::string> whole = engine::read_bounded_file(file, recording_bounds, why);
+    if (!whole) throw RecordingError(file.string() + ": cannot read the recording: " + why);
     Recording recording;
-    std::string text;
     int number = 0;
     std::int64_t last_frame = -1;
-    while (std::getline(in, text)) {
+    for (const std::string_view text : engine::lines_of(*whole)) {
         ++number;
         const LineReader at(file.string(), number);
         if (recording.end) at.fail("nothing may follow the end");

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "app/scenario/GoldenTrace.h"
 #include "app/scenario/NumberText.h"
 #include "engine/binding/ContentError.h"
 #include "engine/binding/ContentNode.h"
@@ -348,7 +349,12 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file, e
                   for (const ContentNode& setting : reader.list(value, "ads").items)
                       errors.attempt([&] { scenario.ads.push_back(reader.text(setting, "an ad setting")); });
               }},
-             {"golden", [&](const ContentNode& value) { scenario.golden = folder / reader.text(value, "golden"); }},
+             {"golden",
+              [&](const ContentNode& value) {
+                  const std::string name = reader.text(value, "golden");
+                  if (auto problem = golden_name_problem(name)) reader.fail(value, *problem);
+                  scenario.golden = folder / name;
+              }},
              {"steps",
               [&](const ContentNode& value) {
                   const ContentNode& steps = reader.list(value, "steps");

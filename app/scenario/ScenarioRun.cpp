@@ -24,15 +24,6 @@ std::string where(const Scenario& scenario, const ScenarioPlace& place) {
     return scenario.file.string() + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) + ": ";
 }
 
-// Seconds to the millisecond with at least one decimal, as people write them: "131.2", "4.0", "0.233".
-std::string seconds_text(double seconds) {
-    char buffer[48];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 3).ptr;
-    std::string text(buffer, end);
-    while (text.size() > 2 && text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
-    return text;
-}
-
 // "scene.loaded name=Inventory index=2 at 1.050 s (frame 21)"
 std::string seen_at(const engine::TraceEvent& event, double now) {
     char buffer[32];

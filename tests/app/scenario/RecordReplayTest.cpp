@@ -2,6 +2,7 @@
 // changed afterwards is caught at the first checkpoint that differs, with
 // what differs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -169,6 +170,33 @@ TEST_F(RecordReplayTest, AFileThatIsNoRecordingOrOtherContentIsRefused) {
     const CliResult other = replay(tampered(R"("content_hash":")", R"("content_hash":"0)"));
     EXPECT_EQ(other.code, 1);
     EXPECT_NE(other.err.find(") is not the recorded content (0"), std::string::npos) << other.err;
+}
+
+TEST_F(RecordReplayTest, ARecordingIsReadOnlyAsARegularFileWithinItsBounds) {
+    const fs::path fifo = dir / "fifo.rec";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = dir / "huge.rec";
+    fs::resize_file((std::ofstream(huge), huge), (64u << 20) + 1);  // sparse: no disk taken
+    const fs::path long_line = dir / "long-line.rec";
+    std::ofstream(long_line) << "{\"recording\":1}\n" << std::string((1u << 20) + 1, ' ') << "\n";
+    // What is no file to read is refused before the replay starts (exit 3);
+    // a file past the bounds, as the reading finds it.
+    const struct {
+        fs::path file;
+        int code;
+        std::string error;
+    } cases[] = {
+        {fifo, 3, "cannot read '" + fifo.string() + "': not a regular file"},
+        {"/dev/zero", 3, "cannot read '/dev/zero': not a regular file"},
+        {huge, 1, huge.string() + ": cannot read the recording: more than 67108864 bytes"},
+        {long_line, 1, long_line.string() + ": cannot read the recording: line 2 has more than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        const CliResult run = replay(c.file);
+        EXPECT_EQ(run.code, c.code) << c.file;
+        EXPECT_EQ(run.err, "outrider replay: " + c.error + "\n");
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 TEST_F(RecordReplayTest, ARecordingWhoseContentCannotBeReplayedAsWrittenIsRefusedAtItsLine) {
