@@ -1,6 +1,8 @@
-// Every scene of the build, once past its first second, runs its frames
-// without touching the heap: what a frame needs is made when the scene
-// loads. New scenes of the build list are covered as they are added.
+// Every scene of the build, once settled, runs its frames without touching
+// the heap, counted at malloc, also while its pools recycle traffic and its
+// waves place soldiers: what a frame needs is made when the scene loads, and
+// a copy that goes is reused by the next one. New scenes of the build list
+// are covered as they are added.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,15 +32,19 @@ struct SceneWatch final : engine::TraceWriter {
     std::int64_t loaded_in_frame = 0;
 };
 
-// At the default 60 frames per second, frames L..L+60 of a scene loaded in
-// frame L are its first second.
-constexpr std::int64_t first_second_frames = 60;
-constexpr std::int64_t window_frames = 120;
-// A scene that hands over to another (the splash) is measured in the one it
-// hands over to; one that never settles fails.
+// The frames after a scene's load that may still fill its pools: long enough
+// for the traffic to recycle and the first waves to come.
+constexpr std::int64_t settling_frames = 1000;
+// Long enough for every pool to recycle and several waves to be placed again.
+constexpr std::int64_t window_frames = 3000;
+// A scene that hands over to another (the splash, a mission that ends) is
+// measured in the one it hands over to; one that never settles fails.
 constexpr int most_handovers = 4;
 
-TEST(SteadyFrames, EveryBuiltSceneAllocatesNothingAfterItsFirstSecond) {
+class SteadyFrames : public testing::TestWithParam<bool> {};
+
+TEST_P(SteadyFrames, EveryBuiltSceneAllocatesNothingOnceSettled) {
+    const bool autopilot = GetParam();
     const std::vector<std::string> scenes = TestRuntime().content.build_list();
     ASSERT_FALSE(scenes.empty());
     for (const std::string& scene : scenes) {
@@ -46,10 +52,11 @@ TEST(SteadyFrames, EveryBuiltSceneAllocatesNothingAfterItsFirstSecond) {
         game.runtime.trace().remove_writer(game.trace);
         SceneWatch watch;
         game.runtime.trace().add_writer(watch);
+        game.runtime.set_autopilot(autopilot);
         game.boot(scene);
         for (int handovers = 0;; ++handovers) {
             ASSERT_LE(handovers, most_handovers) << scene << " never stays in one scene for a whole window";
-            while (game.runtime.time().frame_count() < watch.loaded_in_frame + first_second_frames) game.frames(1);
+            while (game.runtime.time().frame_count() < watch.loaded_in_frame + settling_frames) game.frames(1);
             const std::int64_t first = game.runtime.time().frame_count() + 1;
             const std::int64_t loads = watch.loads;
             watch.events = 0;
@@ -64,5 +71,10 @@ TEST(SteadyFrames, EveryBuiltSceneAllocatesNothingAfterItsFirstSecond) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayedByNobodyAndByTheAutopilot, SteadyFrames, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Autopilot") : std::string("Idle");
+                         });
 
 }  // namespace
