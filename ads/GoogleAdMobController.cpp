@@ -226,10 +226,9 @@ void GoogleAdMobController::onBannerEvent(const std::string& eventName, const st
 
 void GoogleAdMobController::onRewardedVideoEvent(const std::string& eventName, const std::string& msg) {
     log().info("handler onRewardedVideoEvent---" + eventName + "  rewarded: " + msg);
-    if (eventName != engine::BannerNetwork::rewarded_event) return;
-    runtime().post([self = engine::Ref<GoogleAdMobController>(this)] {
-        if (GoogleAdMobController* facade = self.get()) facade->RewardPlayer();
-    });
+    // Paid in the frame of the event, so a quit or the run's end right after
+    // it still saves the coins.
+    if (eventName == engine::BannerNetwork::rewarded_event) RewardPlayer();
 }
 
 void GoogleAdMobController::onNativeBannerEvent(const std::string& eventName, const std::string& msg) {

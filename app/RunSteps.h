@@ -23,8 +23,10 @@ struct RecordingSetup;
 
 // What the runtime is made with for these options.
 engine::RuntimeOptions runtime_options(const RunOptions& options);
-// Whether the content lists `scene` in its build list, as a run may only start there.
-bool in_build_list(const engine::ContentLibrary& content, const std::string& scene);
+// Nothing when the content lists `scene` in its build list, as a run may
+// only start there; otherwise why not, with the nearest name and the build:
+// "scene 'MainMenuu' is not in the build list; did you mean 'MainMenu'? (the build: …)".
+std::optional<std::string> scene_outside_build(const engine::ContentLibrary& content, const std::string& scene);
 // Hands the ad settings and the scripted input of `options` to `runtime`;
 // the first one that is malformed, as "--press …: why".
 std::optional<std::string> configure_run(engine::Runtime& runtime, const RunOptions& options);

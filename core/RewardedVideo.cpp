@@ -26,9 +26,9 @@ void HandleShowResult(engine::Runtime& runtime, engine::VideoShowResult result, 
             break;
         case engine::VideoShowResult::finished:
             runtime.log().info("The ad was successfully shown.");
-            // The payment lands at the start of the next frame, after the
-            // frame's other ad events have been heard.
-            runtime.post([&runtime, reward] { reward(runtime); });
+            // Paid in the frame of the result: the game may quit or the run
+            // end with this frame, and the store saved then must hold it.
+            reward(runtime);
             break;
     }
 }

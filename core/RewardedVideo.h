@@ -6,9 +6,9 @@ namespace engine {
 class Runtime;
 }
 
-// What a finished rewarded video earns; it runs at the start of the frame
-// after the result, and must need nothing of the screen that asked unless it
-// checks that the screen is still there.
+// What a finished rewarded video earns; it runs inside the result handler,
+// at the start of the frame the result arrives in, and must need nothing of
+// the screen that asked unless it checks that the screen is still there.
 using VideoReward = std::function<void(engine::Runtime&)>;
 
 // Whether the "rewardedVideo" placement can be shown now.

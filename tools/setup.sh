@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make libyaml-cpp-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libbullet-dev librecast-dev pkg-config nlohmann-json3-dev libncurses-dev libcpp-httplib-dev tmux)
+          libbullet-dev librecast-dev pkg-config nlohmann-json3-dev libncurses-dev libmicrohttpd-dev libcpp-httplib-dev tmux)
 # Only for the fuzzing run of CI: clang and its libFuzzer runtime.
 fuzz_packages=(clang libclang-rt-dev)
 

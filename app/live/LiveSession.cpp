@@ -32,8 +32,8 @@ constexpr double frame_tolerance = 1e-9;
 LiveSession::LiveSession(const RunOptions& options) : classes_(std::make_unique<engine::ClassRegistry>()) {
     register_game_classes(*classes_);
     content_ = std::make_unique<engine::ContentLibrary>(options.content, *classes_);
-    if (options.scene && !in_build_list(*content_, *options.scene))
-        throw std::invalid_argument("--scene " + *options.scene + " is not in the build list");
+    if (options.scene)
+        if (auto problem = scene_outside_build(*content_, *options.scene)) throw std::invalid_argument("--scene: " + *problem);
     runtime_ = std::make_unique<engine::Runtime>(*content_, runtime_options(options));
     if (auto problem = configure_run(*runtime_, options)) throw std::invalid_argument(*problem);
     runtime_->trace().add_writer(trace_);

@@ -1,5 +1,8 @@
 #include "app/live/SceneSnapshot.h"
 
+#include "app/live/ScreenLayout.h"
+#include "app/live/UiObjects.h"
+
 #include <charconv>
 #include <type_traits>
 #include <variant>
@@ -16,6 +19,7 @@
 #include "engine/motion/NavMeshAgent.h"
 #include "engine/motion/NavigationScene.h"
 #include "engine/motion/RigidBody.h"
+#include "engine/platform/Screen.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -39,37 +43,6 @@ using engine::Vec3;
 
 bool visible(const engine::Component& component) {
     return component.enabled() && component.object().active_in_hierarchy();
-}
-
-bool is_ui(const engine::Component* component) {
-    return dynamic_cast<const engine::Text*>(component) != nullptr ||
-           dynamic_cast<const engine::Image*>(component) != nullptr ||
-           dynamic_cast<const engine::RawImage*>(component) != nullptr ||
-           dynamic_cast<const engine::Button*>(component) != nullptr ||
-           dynamic_cast<const engine::Slider*>(component) != nullptr ||
-           dynamic_cast<const engine::Dropdown*>(component) != nullptr;
-}
-
-bool has_ui(const SceneObject& object) {
-    for (const engine::Component* component : object.components())
-        if (is_ui(component)) return true;
-    return false;
-}
-
-bool holds_ui(const SceneObject& object) {
-    if (has_ui(object)) return true;
-    for (const SceneObject* child : object.children())
-        if (holds_ui(*child)) return true;
-    return false;
-}
-
-bool shows_ui(const SceneObject& object) {
-    if (!object.active_in_hierarchy()) return false;
-    for (const engine::Component* component : object.components())
-        if (is_ui(component) && component->enabled()) return true;
-    for (const SceneObject* child : object.children())
-        if (shows_ui(*child)) return true;
-    return false;
 }
 
 // A box's cross-section through its centre, seen from above.
@@ -257,6 +230,7 @@ SceneSnapshot take_snapshot(engine::Runtime& runtime) {
     snapshot.autopilot = runtime.autopilot();
     add_objects(runtime, snapshot);
     add_panels(runtime, snapshot);
+    snapshot.screen = lay_out_screen(runtime);
 
     const engine::Prefs& prefs = runtime.prefs();
     const ScoreManager* wallet = runtime.find_object_of_type<ScoreManager>();
@@ -270,9 +244,14 @@ SceneSnapshot take_snapshot(engine::Runtime& runtime) {
                               std::to_string(weapon->magazine_capacity());
             snapshot.weapon_path = weapon->object().path();
         }
-    if (const SceneObject* player = runtime.find_with_tag("Player"))
+    if (const SceneObject* player = runtime.find_with_tag("Player")) {
         if (const auto* body = player->get_component<engine::RigidBody>(); body != nullptr && body->id())
             snapshot.player_speed = body->velocity().length();
+        if (const engine::Camera* camera = engine::Camera::main(runtime))
+            snapshot.player_on_screen = camera->world_to_viewport_point(player->transform().position());
+    }
+    snapshot.screen_width = runtime.screen().width;
+    snapshot.screen_height = runtime.screen().height;
     for (const auto& [key, value] : prefs.entries()) {
         if (const auto* number = std::get_if<std::int32_t>(&value))
             snapshot.prefs.push_back({key, std::to_string(*number), true});

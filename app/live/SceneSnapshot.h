@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/live/ScreenLayout.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
@@ -71,6 +72,8 @@ struct SceneSnapshot {
     bool autopilot = false;
     std::vector<ObjectView> objects;
     std::vector<PanelView> panels;
+    // The visible UI as the player's screen lays it out.
+    std::vector<WidgetView> screen;
     // The border of the navigation mesh's walkable ground, edge by edge.
     std::vector<std::pair<engine::Vec3, engine::Vec3>> navigation_outline;
     // The commando wallet's balance (the scene's, else the stored one) and
@@ -83,6 +86,12 @@ struct SceneSnapshot {
     // The speed of the player's rigid body (a vehicle), in metres a second.
     std::optional<float> player_speed;
     std::vector<PrefView> prefs;
+    // The screen the cameras project onto, in pixels.
+    int screen_width = 0;
+    int screen_height = 0;
+    // Where the main camera shows the player: x and y on the viewport from
+    // the bottom left, z the distance in front.
+    std::optional<engine::Vec3> player_on_screen;
 
     // Every visible button, in the order the panels show them: the numbers a
     // front end gives them.

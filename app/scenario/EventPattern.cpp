@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/scenario/NumberText.h"
+#include "engine/trace/TraceWriters.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr double number_tolerance = 1e-6;
 
 struct TextOf {
     std::string operator()(std::int64_t value) const { return std::to_string(value); }
-    std::string operator()(double value) const { return shortest_text(value); }
+    std::string operator()(double value) const { return engine::trace_number_text(value); }
     std::string operator()(bool value) const { return value ? "true" : "false"; }
     std::string operator()(std::string_view value) const { return std::string(value); }
 };
@@ -43,6 +43,12 @@ bool EventPattern::matches(const engine::TraceEvent& candidate) const {
         if (!found) return false;
     }
     return true;
+}
+
+const std::string* EventPattern::field(std::string_view key) const {
+    for (const auto& [name, value] : fields)
+        if (name == key) return &value;
+    return nullptr;
 }
 
 std::string EventPattern::describe() const {

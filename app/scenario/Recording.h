@@ -71,6 +71,7 @@ public:
 //   {"frame":F,"press":"/Canvas/Play"}   (or "call", "axis", "ads", "autopilot")
 //   {"frame":F,"hash":…,"changed":{…},"gone":[…]}
 //   {"frames":N,"end":"seconds"}
+// Only a regular file of at most 64 MiB, no line longer than 1 MiB, is read.
 Recording read_recording(const std::filesystem::path& file);
 
 std::string setup_line(const RecordingSetup& setup);

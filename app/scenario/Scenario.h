@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/balance/PlayerProfile.h"
 #include "app/scenario/EventPattern.h"
 #include "engine/prefs/PrefsFormat.h"
 #include "engine/runtime/ScriptedInput.h"
+
+namespace engine {
+class ContentErrors;
+}  // namespace engine
 
 // Where in the scenario file something was written, for messages.
 struct ScenarioPlace {
@@ -25,11 +30,14 @@ struct ScenarioStep {
     double wait = 0.0;
     engine::InputKind kind = engine::InputKind::press;
     std::string text;  // as ScriptedInput::add_input takes it
+    // An input the run may ignore (a button that may not be there): by
+    // default an ignored input fails the scenario.
+    bool optional = false;
 };
 
 // What must hold for the scenario to pass.
 struct Expectation {
-    enum class Kind { happens, never, count, pref };
+    enum class Kind { happens, never, count, pref, metric };
     ScenarioPlace place;
     Kind kind = Kind::happens;
     EventPattern pattern;  // every kind but pref
@@ -45,6 +53,11 @@ struct Expectation {
     std::optional<std::int64_t> max;
     std::string pref;  // pref: the key, and the value it ends with
     engine::PrefsValue value;
+    // metric: a number of the balance report over the scenario's sessions
+    // ("ads_per_minute" over "median" between 0.5 and 2).
+    std::string metric;
+    std::string over = "median";
+    double low = 0.0, high = 0.0;
 
     // "scene.loaded name=Inventory within 0-2 s"
     std::string describe() const;
@@ -54,12 +67,18 @@ struct Scenario {
     std::filesystem::path file;
     std::filesystem::path content;  // default: the built-in content
     std::optional<std::string> scene;
+    ScenarioPlace scene_place;
     std::uint32_t seed = 1;
     std::uint64_t clock = 0;  // device clock ticks; default 2026-01-01T12:00:00
     int fps = 60;
     std::optional<double> seconds;  // default 10 unless frames are given
     std::optional<std::int64_t> frames;
     bool autopilot = false;
+    std::optional<PlayerProfile> player;  // plays the screens, with the autopilot fighting and driving
+    ScenarioPlace player_place;
+    // The sessions the metric expectations look at: this run and the ones
+    // on the seeds after it.
+    std::uint32_t sessions = 1;
     bool strict = false;
     engine::PrefsEntries prefs;
     std::vector<std::string> ads;
@@ -70,8 +89,12 @@ struct Scenario {
 };
 
 // Reads and checks a scenario file as strictly as content: an unknown key,
-// a value of the wrong type or out of range is a ContentError naming the
-// file, line and column; every error of the file is reported at once.
+// a value of the wrong type or out of range, an event no trace holds is a
+// ContentError naming the file, line and column; every error of the file is
+// reported at once.
 Scenario read_scenario(const std::filesystem::path& file);
+// The same, keeping each error in `errors` and returning what could be read,
+// so that the content's checks can add theirs to the same report.
+Scenario read_scenario(const std::filesystem::path& file, engine::ContentErrors& errors);
 // The same for YAML text; `file` names it and is where relative paths start.
 Scenario read_scenario_text(const std::string& text, const std::filesystem::path& file);

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/core/RecyclingHeap.h"
+#include "engine/memory/RecyclingHeap.h"
 
 namespace engine {
 

@@ -21,16 +21,22 @@ void Time::begin_frame() noexcept {
     ++frame_count_;
     const int rate = frame_rate();
     if (frame_count_ == 0) {
-        stretch_ = {0, 0.0, 0.0, time_scale_, rate};
+        stretch_ = {0, 0.0, 0.0, 0, time_scale_, rate};
         return;
     }
     // A change takes effect from this frame on: the new stretch starts where
     // the last frame ended.
     if (rate != stretch_.frame_rate || time_scale_ != stretch_.time_scale)
-        stretch_ = {frame_count_ - 1, time_, unscaled_time_, time_scale_, rate};
-    const auto frames = static_cast<double>(frames_in_stretch());
+        stretch_ = {frame_count_ - 1, time_, unscaled_time_, unscaled_ticks_, time_scale_, rate};
+    const std::int64_t whole = frames_in_stretch();
+    const auto frames = static_cast<double>(whole);
     unscaled_delta_time_ = 1.0 / rate;
     unscaled_time_ = stretch_.unscaled_time + frames / rate;
+    // Whole seconds and the remainder apart, so no product overflows.
+    const auto per_second = static_cast<std::uint64_t>(rate);
+    const auto counted = static_cast<std::uint64_t>(whole);
+    unscaled_ticks_ = stretch_.unscaled_ticks + counted / per_second * ticks_per_second +
+                      counted % per_second * ticks_per_second / per_second;
     delta_time_ = unscaled_delta_time_ * time_scale_;
     time_ = stretch_.time + frames * static_cast<double>(time_scale_) / rate;
 }

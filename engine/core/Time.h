@@ -19,6 +19,8 @@ public:
     // frame times are exact: a due time within this much of a frame's time
     // is reached in that frame. Far below a frame, so nothing is early.
     static constexpr double due_tolerance = 1e-6;
+    // The device clock's unit, 100 ns.
+    static constexpr std::uint64_t ticks_per_second = 10'000'000;
 
     explicit Time(const Trace& trace) : trace_(trace) {}
 
@@ -26,6 +28,10 @@ public:
     double delta_time() const noexcept { return delta_time_; }
     double unscaled_time() const noexcept { return unscaled_time_; }
     double unscaled_delta_time() const noexcept { return unscaled_delta_time_; }
+    // The unscaled time in whole ticks, counted from the frames in integers:
+    // the product of a double time and the tick rate falls a tick short now
+    // and then (41 frames at 50 fps would read 8 199 999).
+    std::uint64_t unscaled_ticks() const noexcept { return unscaled_ticks_; }
     double fixed_time() const noexcept { return fixed_time_; }
     float time_scale() const noexcept { return time_scale_; }
     std::int64_t frame_count() const noexcept { return frame_count_; }
@@ -52,6 +58,7 @@ private:
         std::int64_t frame = 0;
         double time = 0.0;
         double unscaled_time = 0.0;
+        std::uint64_t unscaled_ticks = 0;
         float time_scale = 1.0f;
         int frame_rate = default_frame_rate;
     };
@@ -62,6 +69,7 @@ private:
     double delta_time_ = 0.0;
     double unscaled_time_ = 0.0;
     double unscaled_delta_time_ = 0.0;
+    std::uint64_t unscaled_ticks_ = 0;
     double fixed_time_ = 0.0;
     std::int64_t fixed_steps_ = 0;
     float time_scale_ = 1.0f;

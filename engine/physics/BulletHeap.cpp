@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <mutex>
 
-#include "engine/core/RecyclingHeap.h"
+#include "engine/memory/RecyclingHeap.h"
 
 namespace engine {
 namespace {

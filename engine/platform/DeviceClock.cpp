@@ -32,10 +32,6 @@ DeviceClock::DeviceClock() {
     start_ = ticks_of(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
-std::uint64_t DeviceClock::now_ticks(double unscaled_time) const noexcept {
-    return start_ + static_cast<std::uint64_t>(unscaled_time * static_cast<double>(ticks_per_second));
-}
-
 std::uint64_t DeviceClock::ticks_of(int year, int month, int day, int hour, int minute, int second) {
     const std::int64_t seconds = days_from_origin(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     return static_cast<std::uint64_t>(seconds) * ticks_per_second;

@@ -4,18 +4,21 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/Time.h"
+
 namespace engine {
 
 // The device's local date and time, in 100 ns ticks since 0001-01-01 00:00
 // (proleptic Gregorian). It starts at the configured instant, or at the
-// machine's local time, and runs on with the unscaled game time.
+// machine's local time, and runs on with the unscaled game time, given in
+// ticks.
 class DeviceClock {
 public:
-    static constexpr std::uint64_t ticks_per_second = 10'000'000;
+    static constexpr std::uint64_t ticks_per_second = Time::ticks_per_second;
 
     DeviceClock();
 
-    std::uint64_t now_ticks(double unscaled_time) const noexcept;
+    std::uint64_t now_ticks(std::uint64_t unscaled_ticks) const noexcept { return start_ + unscaled_ticks; }
     void set_start(std::uint64_t ticks) noexcept { start_ = ticks; }
     std::uint64_t start() const noexcept { return start_; }
 

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/BoundedFile.h"
+
 namespace engine {
 namespace {
 
@@ -28,15 +30,6 @@ std::filesystem::path with_suffix(const std::filesystem::path& path, std::string
 std::filesystem::path directory_of(const std::filesystem::path& path) {
     const std::filesystem::path parent = path.parent_path();
     return parent.empty() ? std::filesystem::path(".") : parent;
-}
-
-std::string_view kind_of(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "a special file";
 }
 
 class FileDescriptor {
@@ -93,37 +86,7 @@ std::optional<mode_t> kept_permissions(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<std::string> AtomicFile::read(std::size_t max_size) const {
-    // Non-blocking, so that a FIFO in the file's place does not wait for a
-    // writer; the check below then refuses it.
-    const FileDescriptor fd{::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (fd.get() < 0) {
-        // A file in the place of a folder on the way: no file can be there either.
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        fail("open", path_);
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) fail("inspect", path_);
-    if (!S_ISREG(info.st_mode))
-        throw std::runtime_error("read " + path_.string() + ": " + std::string(kind_of(info.st_mode)) +
-                                 ", not a regular file");
-    const auto too_large = [&] {
-        return std::runtime_error("read " + path_.string() + ": more than " + std::to_string(max_size) + " bytes");
-    };
-    if (static_cast<std::uintmax_t>(info.st_size) > max_size) throw too_large();
-    std::string content;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            fail("read", path_);
-        }
-        // The file may grow while it is read.
-        if (content.size() + static_cast<std::size_t>(count) > max_size) throw too_large();
-        content.append(buffer, static_cast<std::size_t>(count));
-    }
-    return content;
+    return read_bounded_file(path_, {max_size});
 }
 
 bool AtomicFile::link_as(const std::filesystem::path& other) const {

@@ -1,19 +1,14 @@
 #include "engine/trace/TraceWriters.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/text/Utf8.h"
 
 namespace engine {
 namespace {
-
-void append_number(std::string& out, double value) {
-    char buffer[32];
-    // Shortest text that reads back as the same double: stable across runs.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
 
 void append_number(std::string& out, std::int64_t value) {
     char buffer[24];
@@ -42,7 +37,7 @@ void append_value_json(std::string& out, const TraceValue& value) {
             else if constexpr (std::is_same_v<V, std::string_view>)
                 append_json_string(out, v);
             else
-                append_number(out, v);
+                append_trace_number(out, v);
         },
         value);
 }
@@ -61,7 +56,7 @@ void append_value_text(std::string& out, const TraceValue& value) {
                 else
                     append_json_string(out, v);
             } else
-                append_number(out, v);
+                append_trace_number(out, v);
         },
         value);
 }
@@ -84,6 +79,24 @@ bool needs_care(char c) noexcept {
 }
 
 }  // namespace
+
+void append_trace_number(std::string& out, double value) {
+    char buffer[32];
+    // Most numbers of the game are floats carried as doubles: a float's own
+    // shortest text (0.78) reads back as the same float, where the double's
+    // (0.7799999713897705) only adds digits the game never had.
+    const bool a_float = std::abs(value) <= std::numeric_limits<float>::max() &&
+                         static_cast<double>(static_cast<float>(value)) == value;
+    const auto result = a_float ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
+                                : std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+std::string trace_number_text(double value) {
+    std::string text;
+    append_trace_number(text, value);
+    return text;
+}
 
 // Valid UTF-8 whatever the input, and safe on a terminal: invalid bytes
 // become U+FFFD, and everything unprintable is escaped.

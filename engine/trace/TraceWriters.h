@@ -48,6 +48,11 @@ private:
     std::string line_;
 };
 
+// The shortest text that reads back as the same number, and, for a number
+// that is a float, as the same float: 0.78 rather than 0.7799999713897705.
+void append_trace_number(std::string& out, double value);
+std::string trace_number_text(double value);
+
 // Appends the event as one JSON object (no newline) to `out`.
 void append_json(std::string& out, const TraceEvent& event);
 // A JSON string that is valid UTF-8 whatever `text` holds (invalid bytes

@@ -346,8 +346,8 @@ TEST(AdsFacade, WorkerDeliveryReachesTheWalletThroughTheMainThread) {
         EXPECT_EQ(run.stored_coins(), 2100);
         const auto rewarded = run.trace.matching({R"("event":"ad.event")", R"("name":"onAdRewarded")"});
         const auto shown = run.trace.matching({R"("event":"text")", R"("value":"2100")"});
-        EXPECT_TRUE(!rewarded.empty() && !shown.empty() && frame_of(shown.front()) == frame_of(rewarded.front()) + 1)
-            << "granted by the main thread at the start of the next frame";
+        EXPECT_TRUE(!rewarded.empty() && !shown.empty() && frame_of(shown.front()) == frame_of(rewarded.front()))
+            << "granted by the main thread in the frame of the event";
         return run.trace.lines();
     };
     const std::vector<std::string> on_main = rewarded_run("ads.thread=main");

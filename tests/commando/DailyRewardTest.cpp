@@ -23,16 +23,19 @@ constexpr std::uint64_t second = engine::DeviceClock::ticks_per_second;
 constexpr std::int64_t a_day = 86400;
 const std::uint64_t noon = engine::DeviceClock::ticks_of(2026, 1, 1, 12, 0, 0);
 
-engine::RuntimeOptions clock_at(std::uint64_t ticks) {
+engine::RuntimeOptions clock_at(std::uint64_t ticks, int frame_rate) {
     engine::RuntimeOptions options;
     options.clock_start = ticks;
+    options.target_frame_rate = frame_rate;
     return options;
 }
 
 // The fixture menu with its device clock at noon; the first frame runs at
 // exactly that instant.
 struct DailyMenu {
-    DailyMenu() { runtime.trace().add_writer(trace); }
+    explicit DailyMenu(int frame_rate = engine::Time::default_frame_rate) : runtime{content, clock_at(noon, frame_rate)} {
+        runtime.trace().add_writer(trace);
+    }
 
     engine::Prefs& prefs() { return runtime.prefs(); }
     void open() {
@@ -79,7 +82,7 @@ struct DailyMenu {
     }
 
     engine::ContentLibrary content{test_data("daily"), testing_support::game_classes()};
-    engine::Runtime runtime{content, clock_at(noon)};
+    engine::Runtime runtime;
     engine::RecordingTraceWriter trace;
 };
 
@@ -169,6 +172,22 @@ TEST(DailyReward, CountdownTruncatesHoursAndMinutesRoundsSecondsAndTurnsDueOnlyB
         EXPECT_EQ(menu.button().interactable(), c.left_ms < 0);
         EXPECT_EQ(menu.panel(), c.left_ms < 0);
     }
+}
+
+// Due 1 ms past the wait, in frame 41 at 50 fps (0.82 s): that frame's
+// clock reads the exact instant, not a tick before it.
+TEST(DailyReward, ARewardFallsDueInTheFrameWhoseClockPassesTheWait) {
+    DailyMenu menu(50);
+    const std::uint64_t due_after = a_day * second + second / 1000;
+    menu.prefs().set_string(keys::LastRewarded, std::to_string(noon + 82 * second / 100 - due_after));
+    menu.open();
+    std::int64_t frame = 0;
+    while (menu.label() != "COLLECT" && frame < 60) {
+        menu.runtime.run(std::nullopt, 1);
+        frame = menu.runtime.time().frame_count();
+    }
+    EXPECT_EQ(frame, 41);
+    EXPECT_EQ(menu.runtime.now_ticks(), noon + 82 * second / 100);
 }
 
 TEST(DailyReward, AClockSetBackBeforeTheLastCollectionMakesTheRewardDueAtOnce) {

@@ -211,9 +211,13 @@ TEST(LiveSessionTest, TheLiveCommandsRefuseBadArgumentsBeforeAnythingRuns) {
     };
     const std::vector<Case> cases = {
         {{"view", "--scene", "Nowhere"},
-         "outrider view: --scene Nowhere is not in the build list (see outrider view --help)"},
+         "outrider view: --scene: scene 'Nowhere' is not in the build list (the build: Splash, MainMenu, "
+         "Inventory, MiddleEast, VehicleMainMenu, Arena, Town_Highway, Town_Highway_Night, FreeRoam, GreenRuins, "
+         "MiddleEastEndless, ShantyTown) (see outrider view --help)"},
         {{"play", "--scene", "Nowhere"},
-         "outrider play: --scene Nowhere is not in the build list (see outrider play --help)"},
+         "outrider play: --scene: scene 'Nowhere' is not in the build list (the build: Splash, MainMenu, "
+         "Inventory, MiddleEast, VehicleMainMenu, Arena, Town_Highway, Town_Highway_Night, FreeRoam, GreenRuins, "
+         "MiddleEastEndless, ShantyTown) (see outrider play --help)"},
         {{"view", "--press", "soon:/Canvas/Armory"}, "outrider view: --press expected T:/Path/To/Button"},
         {{"play", "--seconds", "1"}, "(see outrider play --help)"},  // a live game runs until quit
         {{"view", "--port", "70000"}, "(see outrider view --help)"},

@@ -73,4 +73,16 @@ TEST(RunSummary, OfTheDemoTourCountsRewardsPurchaseKillsWavesAndTheDrive) {
     EXPECT_EQ(summary.find("  distance driven:  0.0 m"), std::string::npos) << summary;
 }
 
+TEST(RunSummary, FollowsAPlainRunToo) {
+    const testing_support::CliResult run = testing_support::run_outrider(
+        {"run", "--prefs", "", "--fps", "20", "--seconds", "2.5", "--ads", "video.rewardedVideo=finished", "--press",
+         "1:/Canvas/Missions/MiddleEast", "--press", "1.5:/Canvas/FreeCoins", "--summary"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::size_t end = run.out.find("end reason=seconds exit=0\nSummary\n");
+    ASSERT_NE(end, std::string::npos) << run.out;
+    const std::string summary = run.out.substr(end);
+    EXPECT_NE(summary.find("  scenes visited:   Splash → MainMenu → Inventory\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  commando coins:   earned 2000, spent 0\n"), std::string::npos) << summary;
+}
+
 }  // namespace

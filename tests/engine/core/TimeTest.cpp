@@ -66,6 +66,48 @@ TEST(Time, FrameTimesAreExactWhateverTheNumberOfFramesAndTheChangesOfScaleAndRat
     }
 }
 
+// The device clock reads these ticks: every frame's, at any rate, is the
+// exact count of 100 ns since time 0, rounded down, also after a change of
+// rate.
+TEST(Time, UnscaledTicksAreTheExactCountOfTheFramesAtEveryRate) {
+    struct TickCase {
+        int frame_rate;
+        std::vector<std::int64_t> frames;
+    };
+    const TickCase cases[] = {
+        {30, {1, 2, 3, 29, 30, 31, 100, 3001, 216001}},
+        {50, {1, 7, 13, 41, 57, 89, 123, 1234, 86401, 4320001}},
+        {60, {1, 5, 7, 59, 61, 6001, 216007}},
+        {1000, {1, 3, 7, 999, 1001, 123457, 3600001}},
+    };
+    for (const TickCase& row : cases) {
+        const engine::Trace trace;
+        engine::Time time{trace};
+        time.set_target_frame_rate(row.frame_rate);
+        time.begin_frame();
+        EXPECT_EQ(time.unscaled_ticks(), 0u);
+        std::int64_t frame = 0;
+        for (const std::int64_t wanted : row.frames) {
+            while (frame < wanted) {
+                time.begin_frame();
+                ++frame;
+            }
+            SCOPED_TRACE(std::to_string(row.frame_rate) + " fps, frame " + std::to_string(frame));
+            const auto exact = static_cast<std::uint64_t>(frame) * engine::Time::ticks_per_second /
+                               static_cast<std::uint64_t>(row.frame_rate);
+            EXPECT_EQ(time.unscaled_ticks(), exact);
+        }
+    }
+    // 60 frames at 60 fps, then 41 at 50: one second, then 0.82 s more.
+    const engine::Trace trace;
+    engine::Time time{trace};
+    time.begin_frame();
+    for (int i = 0; i < 60; ++i) time.begin_frame();
+    time.set_target_frame_rate(50);
+    for (int i = 0; i < 41; ++i) time.begin_frame();
+    EXPECT_EQ(time.unscaled_ticks(), 18'200'000u);
+}
+
 engine::Routine wait_then_note(engine::Runtime& runtime, float seconds) {
     co_await engine::wait_seconds(seconds);
     note(runtime, "woke");

@@ -90,5 +90,31 @@ TEST(TraceWriters, EveryByteAndEveryPairOfBytesGivesASafeLine) {
         }
 }
 
+TEST(TraceWriters, NumbersAreTheShortestTextThatReadsBackAsTheSameNumber) {
+    const struct {
+        double value;
+        const char* written;
+    } cases[] = {
+        {static_cast<double>(0.78f), "0.78"},  // a float carried as a double
+        {static_cast<double>(1.6f), "1.6"},
+        {static_cast<double>(0.373333335f), "0.37333333"},
+        {0.1, "0.1"},  // a double that is no float keeps its own digits
+        {1.0 / 3.0, "0.3333333333333333"},
+        {2.5, "2.5"},
+        {-0.0, "-0"},
+        {1e300, "1e+300"},
+        {12345678.0, "12345678"},
+    };
+    for (const auto& c : cases) {
+        const TraceField fields[] = {{"fill", c.value}};
+        std::ostringstream json, text;
+        JsonlTraceWriter(json).write({1, 0.0, "image", fields});
+        TextTraceWriter(text).write({1, 0.0, "image", fields});
+        EXPECT_EQ(json.str(), std::string(R"({"frame":1,"time":0,"event":"image","fill":)") + c.written + "}\n")
+            << c.value;
+        EXPECT_EQ(text.str(), std::string("[    0.000 #1] image fill=") + c.written + "\n") << c.value;
+    }
+}
+
 }  // namespace
 }  // namespace engine

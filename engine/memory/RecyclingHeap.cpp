@@ -1,4 +1,4 @@
-#include "engine/core/RecyclingHeap.h"
+#include "engine/memory/RecyclingHeap.h"
 
 #include <cstddef>
 #include <cstdlib>
