@@ -376,7 +376,8 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         setup.content = scenario.content;
         setup.scene = scenario.scene;
         setup.seed = runtime_options.seed;
-        setup.ads = scenario.ads;
+        if (scenario.player) setup.ads = scenario.player->ads;
+        setup.ads.insert(setup.ads.end(), scenario.ads.begin(), scenario.ads.end());
         Recorder* recorder = start_recorder(runtime, options.record, std::move(setup));
         if (has_metrics) metrics.emplace(runtime, *catalogue);
         if (scenario.player) player.emplace(runtime, *scenario.player, runtime_options.seed);

@@ -131,6 +131,24 @@ TEST(BalanceLabTest, TheProfilesAimIsTheOneTheAutopilotFightsWith) {
     EXPECT_LT(sloppy * 2, sharp) << sloppy << " kills against " << sharp;
 }
 
+// The player acts through the run's input alone (presses, and its aim as
+// calls) and its profile's ad networks are part of the set-up, so a
+// recording of its session replays without it.
+TEST(BalanceLabTest, ARecordedPlayerSessionReplaysIdentically) {
+    const fs::path dir = temp_dir("replay");
+    std::ofstream(dir / "s.yaml") << "player: " << (project / "players/casual.yaml").string()
+                                  << "\nseconds: 100\nseed: 3\n";
+    const auto run = testing_support::run_outrider(
+        {"run", "--scenario", (dir / "s.yaml").string(), "--format", "jsonl", "--record", (dir / "s.rec").string()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_NE(run.out.find(R"("call","target":"FpsPlayer.set_autopilot_aim_error")"), std::string::npos)
+        << "the session never reached a mission, so its aim is not checked";
+    const auto replay = testing_support::run_outrider({"replay", (dir / "s.rec").string()});
+    EXPECT_EQ(replay.code, 0) << replay.out << replay.err;
+    EXPECT_NE(replay.out.find("identical"), std::string::npos) << replay.out;
+    fs::remove_all(dir);
+}
+
 std::vector<CheckResult> guard_rails_on(const fs::path& content) {
     std::ifstream in(project / "tests/scenarios/economy_guard_rails.yaml");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
