@@ -107,11 +107,11 @@ std::optional<std::string> finish_run_options(RunOptions& options, const RunText
         options.screen = {*width, *height};
     }
     if (texts.prefs) {
-        options.prefs = *texts.prefs;
+        options.prefs_file = *texts.prefs;
     } else {
         const auto file = default_prefs_file();
         if (!file) return "no home folder for the preferences (set HOME or XDG_DATA_HOME, or pass --prefs FILE)";
-        options.prefs = *file;
+        options.prefs_file = *file;
     }
     return std::nullopt;
 }
