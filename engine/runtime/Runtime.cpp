@@ -127,6 +127,7 @@ void Runtime::post(std::function<void()> task) { parts_->posted.post(std::move(t
 void Runtime::add_stepper(FrameStepper& stepper) { parts_->steppers.push_back(&stepper); }
 
 void Runtime::boot(const std::optional<std::string>& scene) {
+    parts_->prefs.hold();
     parts_->prefs.load();
     if (scene)
         parts_->scenes.load_async(*scene);
