@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/RunSteps.h"
+#include "app/scenario/NumberText.h"
 #include "core/SceneNames.h"
 #include "commando/frontend/WeaponSwitch.h"
 #include "commando/missions/GameMaster.h"
@@ -71,9 +72,14 @@ void PlayerModel::enter_scene(const std::string& scene) {
     // The vehicle mode is its menu and the stages it starts.
     vehicle_side_ =
         scene == scenes::VehicleMainMenu || runtime_.find_object_of_type<MenuHandlerGameplay>() != nullptr;
-    if (auto* soldier = runtime_.find_object_of_type<engine::FpsPlayer>()) {
-        if (profile_.reaction_time) soldier->set_autopilot_reaction_time(static_cast<float>(*profile_.reaction_time));
-        if (profile_.aim_error) soldier->set_autopilot_aim_error(static_cast<float>(*profile_.aim_error));
+    // Its aim, as calls of the next frame's input, so that a recording keeps them.
+    if (runtime_.find_object_of_type<engine::FpsPlayer>() != nullptr) {
+        if (profile_.reaction_time)
+            runtime_.input().add_input(engine::InputKind::call, now,
+                                       "FpsPlayer.set_autopilot_reaction_time=" + shortest_text(*profile_.reaction_time));
+        if (profile_.aim_error)
+            runtime_.input().add_input(engine::InputKind::call, now,
+                                       "FpsPlayer.set_autopilot_aim_error=" + shortest_text(*profile_.aim_error));
     }
     scene_since_ = now;
     rewarded_this_visit_ = 0;
@@ -105,14 +111,7 @@ void PlayerModel::main_menu() {
     if (shown("/Bonus/Panel")) return press(screen, "/Bonus/Panel/Close", "not interested in the offer");
     if (shown("/ExitDialog")) return press(screen, "/ExitDialog/No", "keeps playing");
     if (shown("/Canvas/Loading")) return wait(glance_seconds);
-    if (!rewarded_rolled_ && pressable("/Canvas/FreeCoins")) {
-        rewarded_rolled_ = true;
-        if (rewarded_this_visit_ < profile_.rewarded_per_visit && roll(profile_.rewarded_video)) {
-            ++rewarded_this_visit_;
-            rewarded_rolled_ = rewarded_this_visit_ >= profile_.rewarded_per_visit;
-            return press(screen, "/Canvas/FreeCoins", "watches the rewarded video offered");
-        }
-    }
+    if (watch_offered(screen, "/Canvas/FreeCoins")) return;
     if (next_mode() == Mode::vehicle) return press(screen, "/Canvas/VehicleMode", "time for the vehicle mode");
     const std::string& mission = pick(profile_.missions);
     press(screen, "/Canvas/Missions/" + mission, "picks the mission " + mission);
@@ -124,14 +123,7 @@ void PlayerModel::armory() {
     if (shown("/Canvas/NotEnough")) return press(screen, "/Canvas/NotEnough", "puts the notice away");
     auto* armory = runtime_.find_object_of_type<WeaponSwitch>();
     if (armory == nullptr) return wait(glance_seconds);
-    if (!rewarded_rolled_ && pressable("/Canvas/FreeCoins")) {
-        rewarded_rolled_ = true;
-        if (rewarded_this_visit_ < profile_.rewarded_per_visit && roll(profile_.rewarded_video)) {
-            ++rewarded_this_visit_;
-            rewarded_rolled_ = rewarded_this_visit_ >= profile_.rewarded_per_visit;
-            return press(screen, "/Canvas/FreeCoins", "watches the rewarded video offered");
-        }
-    }
+    if (watch_offered(screen, "/Canvas/FreeCoins")) return;
     std::vector<bool> owned;
     for (std::size_t i = 0; i < armory->prices.size(); ++i)
         owned.push_back(runtime_.prefs().has_key(keys::indexed(keys::currentWeapon, static_cast<int>(i))) ||
@@ -252,6 +244,17 @@ void PlayerModel::vehicle_gameplay() {
                      time_up ? "has driven long enough" : "drives on");
     if (time_up && pressable("/UI/Pause")) return press(screen, "/UI/Pause", "has driven long enough");
     wait(1.0);
+}
+
+bool PlayerModel::watch_offered(std::string_view screen, const std::string& button) {
+    if (rewarded_rolled_ || !pressable(button)) return false;
+    rewarded_rolled_ = true;
+    if (rewarded_this_visit_ >= profile_.rewarded_per_visit || !roll(profile_.rewarded_video)) return false;
+    ++rewarded_this_visit_;
+    // With more allowed in this visit, it decides again once back on the menu.
+    rewarded_rolled_ = rewarded_this_visit_ >= profile_.rewarded_per_visit;
+    press(screen, button, "watches the rewarded video offered");
+    return true;
 }
 
 void PlayerModel::browse(std::string_view screen, int current, int target, const std::string& next,

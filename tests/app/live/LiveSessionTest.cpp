@@ -111,7 +111,7 @@ TEST(LiveSessionTest, RestartAutopilotAndQuitAreTracedAndQuitSavesThePreferences
     const fs::path dir = fs::temp_directory_path() / ("outrider-live-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     RunOptions with_file = options();
-    with_file.prefs = dir / "prefs.yaml";
+    with_file.prefs_file = dir / "prefs.yaml";
     {
         LiveSession session(with_file);
         reach_main_menu(session);
@@ -145,13 +145,13 @@ TEST(LiveSessionTest, AFailedSaveFailsTheQuitAndEveryLaterOne) {
     std::ofstream(dir / "prefs.yaml") << "ints:\n  B: 2\n";
     fs::permissions(dir / "prefs.yaml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     RunOptions with_file = options();
-    with_file.prefs = dir / "prefs.yaml";
+    with_file.prefs_file = dir / "prefs.yaml";
     with_file.set_ints = {{"A", 1}};
     LiveSession session(with_file);
     session.step();
     const auto problem = session.quit();
     ASSERT_NE(problem, std::nullopt);
-    EXPECT_NE(problem->find("cannot save the preferences '" + with_file.prefs.string() + "'"), std::string::npos)
+    EXPECT_NE(problem->find("cannot save the preferences '" + with_file.prefs_file.string() + "'"), std::string::npos)
         << *problem;
     EXPECT_EQ(session.quit(), problem);
     EXPECT_EQ(count_events(session, "end"), 1u);
