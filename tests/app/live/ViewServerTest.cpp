@@ -237,8 +237,8 @@ struct ViewServerOverAnUnsavedStoreTest : ViewServerTest {
         options.prefs_file = folder() / "prefs.yaml";
         options.set_ints = {{"A", 1}};
         std::filesystem::create_directories(folder());
-        std::ofstream(options.prefs) << "ints:\n  B: 2\n";
-        std::filesystem::permissions(options.prefs, std::filesystem::perms::owner_read);
+        std::ofstream(options.prefs_file) << "ints:\n  B: 2\n";
+        std::filesystem::permissions(options.prefs_file, std::filesystem::perms::owner_read);
         return options;
     }
     static std::filesystem::path folder() {
