@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
+#include <utility>
 
 #include "app/ContentCommands.h"
 #include "app/DescribeCommand.h"
@@ -238,6 +239,17 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
         out << version.what() << '\n';
         return exit_ok;
     } catch (const CLI::ParseError& error) {
+        if (argc > 1 && argv[1][0] != '-') {
+            std::string commands;
+            bool known = false;
+            for (const CLI::App* command : std::as_const(cli).get_subcommands([](const CLI::App*) { return true; })) {
+                commands += (commands.empty() ? "" : ", ") + command->get_name();
+                known = known || command->get_name() == argv[1];
+            }
+            if (!known)
+                return bad_arguments(err, "", "unknown command '" + std::string(argv[1]) + "' (the commands: " +
+                                                  commands + ")");
+        }
         const auto chosen = cli.get_subcommands();
         return bad_arguments(err, chosen.empty() ? "" : chosen.back()->get_name(), error.what());
     }
