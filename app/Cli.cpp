@@ -20,6 +20,7 @@
 #include "app/scenario/Replay.h"
 #include "app/scenario/ScenarioCommand.h"
 #include "app/scenario/TestCommand.h"
+#include "app/balance/BalanceCommand.h"
 #include "engine/platform/DeviceClock.h"
 
 namespace {
@@ -222,6 +223,29 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     test_command->add_flag("--update-golden", test.update_golden,
                            "Write each scenario's golden trace anew from this run instead of comparing");
 
+    BalanceOptions balance;
+    std::string balance_seeds, balance_shard;
+    std::vector<std::string> merge_folders;
+    std::string merge_out;
+    CLI::App* balance_command_line =
+        cli.add_subcommand("balance", "Play player profiles over many seeds and report the game's economy and ads");
+    balance_command_line->add_option("profiles", balance.profiles, "Player profiles (players/*.yaml)")
+        ->check(CLI::ExistingFile);
+    balance_command_line->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    balance_command_line->add_option("--sessions", balance.sessions, "Sessions of each profile, on seeds 1 to N (default 100)")
+        ->check(CLI::Range(1u, 100'000'000u));
+    balance_command_line->add_option("--seeds", balance_seeds, "The seeds instead, e.g. 1-1000 or 1,5,9-12");
+    balance_command_line->add_option("--minutes", balance.minutes, "Each session's length (default: the profiles')")
+        ->check(CLI::Range(0.01, 1440.0));
+    balance_command_line->add_option("-j,--jobs", balance.jobs, "Sessions played at once (default: one per core)")
+        ->check(CLI::Range(1, 1024));
+    balance_command_line->add_option("--shard", balance_shard, "Play only the K-th of N parts of the sessions (K/N)");
+    balance_command_line->add_option("--out", balance.out, "Folder for report.json, report.html and sessions.csv");
+    CLI::App* merge_command = balance_command_line->add_subcommand(
+        "merge", "Put the reports of the shards of one run together, as the run without shards writes them");
+    merge_command->add_option("folders", merge_folders, "The shards' out folders")->required()->check(CLI::ExistingDirectory);
+    merge_command->add_option("--out", merge_out, "Folder for the merged report")->required();
+
     std::optional<std::string> describe_target;
     CLI::App* describe_command =
         cli.add_subcommand("describe", "List the component classes, or one class's fields, methods and callbacks");
@@ -285,6 +309,33 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
         // A progress line is for a person watching, never for a log or a pipe.
         test.progress = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
         return test_scenarios(test, out, err);
+    }
+    if (merge_command->parsed()) {
+        std::vector<std::filesystem::path> folders(merge_folders.begin(), merge_folders.end());
+        return balance_merge(folders, merge_out, out, err);
+    }
+    if (balance_command_line->parsed()) {
+        if (balance.profiles.empty()) return bad_arguments(err, "balance", "name at least one player profile");
+        if (balance.out.empty()) return bad_arguments(err, "balance", "--out FOLDER is required");
+        if (!balance_seeds.empty()) {
+            if (balance.sessions)
+                return bad_arguments(err, "balance", "give --sessions or --seeds, not both");
+            auto parsed = parse_seeds(balance_seeds);
+            if (!parsed)
+                return bad_arguments(err, "balance",
+                                     "--seeds expects seeds from 0 to 4294967295 as N, A-B or a list of them "
+                                     "separated by commas, got '" +
+                                         balance_seeds + "'");
+            balance.seeds = std::move(*parsed);
+        }
+        if (!balance_shard.empty()) {
+            const auto shard = parse_shard(balance_shard);
+            if (!shard) return bad_arguments(err, "balance", "--shard expects K/N with 1 <= K <= N, got '" + balance_shard + "'");
+            balance.shard = shard->first;
+            balance.shards = shard->second;
+        }
+        balance.content = content_dir;
+        return balance_command(balance, out, err);
     }
     if (replay_command->parsed()) {
         std::optional<std::filesystem::path> folder;

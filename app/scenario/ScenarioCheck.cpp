@@ -45,6 +45,16 @@ void check_scenario(const Scenario& scenario, engine::Runtime& runtime, engine::
     if (scenario.scene)
         if (auto problem = scene_outside_build(content, *scenario.scene))
             errors.add(where(scenario, scenario.scene_place.line, scenario.scene_place.column) + *problem);
+    if (scenario.player) {
+        const std::string place = where(scenario, scenario.player_place.line, scenario.player_place.column);
+        for (const auto* scenes : {&scenario.player->missions, &scenario.player->highways})
+            for (const std::string& scene : *scenes)
+                if (auto problem = scene_outside_build(content, scene))
+                    errors.add(place + "player profile " + scenario.player->name + ": " + *problem);
+        for (const std::string& setting : scenario.player->ads)
+            if (auto problem = ad_setting_problem(setting))
+                errors.add(place + "player profile " + scenario.player->name + ": " + *problem);
+    }
     for (const std::string& setting : scenario.ads)
         if (auto problem = ad_setting_problem(setting))
             errors.add(where(scenario, scenario.ads_place.line, scenario.ads_place.column) + *problem);
@@ -56,7 +66,8 @@ void check_scenario(const Scenario& scenario, engine::Runtime& runtime, engine::
         if (step.after) check_pattern(scenario, content, *step.after, errors);
     }
     for (const Expectation& expectation : scenario.expectations) {
-        if (expectation.kind != Expectation::Kind::pref) check_pattern(scenario, content, expectation.pattern, errors);
+        if (expectation.kind != Expectation::Kind::pref && expectation.kind != Expectation::Kind::metric)
+            check_pattern(scenario, content, expectation.pattern, errors);
         if (expectation.since) check_pattern(scenario, content, *expectation.since, errors);
     }
 }

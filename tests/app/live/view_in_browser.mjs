@@ -1,22 +1,11 @@
 // Drives the live view's page in headless chromium: its panel list and its
 // screen pane, laid out as on the phone.
 // Usage: node view_in_browser.mjs BROWSER ADDRESS SCREENSHOT
-import { createRequire } from "node:module";
-import path from "node:path";
+import { check, launch } from "./browser.mjs";
 
-const require = createRequire(path.join(process.env.NODE_PATH, "index.js"));
-const puppeteer = require("puppeteer-core");
 const [browserPath, address, screenshot] = process.argv.slice(2);
 
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-const browser = await puppeteer.launch({
-  executablePath: browserPath,
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"],
-});
+const browser = await launch(browserPath);
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 800 });
