@@ -229,9 +229,8 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     std::string merge_out;
     CLI::App* balance_command_line =
         cli.add_subcommand("balance", "Play player profiles over many seeds and report the game's economy and ads");
-    balance_command_line->add_option("profiles", balance.profiles, "Player profiles (players/*.yaml)")
-        ->check(CLI::ExistingFile);
-    balance_command_line->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    balance_command_line->add_option("profiles", balance.profiles, "Player profiles (players/*.yaml)");
+    balance_command_line->add_option("--content", content_dir, "Content folder");
     balance_command_line->add_option("--sessions", balance.sessions, "Sessions of each profile, on seeds 1 to N (default 100)")
         ->check(CLI::Range(1u, 100'000'000u));
     balance_command_line->add_option("--seeds", balance_seeds, "The seeds instead, e.g. 1-1000 or 1,5,9-12");
@@ -243,7 +242,7 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     balance_command_line->add_option("--out", balance.out, "Folder for report.json, report.html and sessions.csv");
     CLI::App* merge_command = balance_command_line->add_subcommand(
         "merge", "Put the reports of the shards of one run together, as the run without shards writes them");
-    merge_command->add_option("folders", merge_folders, "The shards' out folders")->required()->check(CLI::ExistingDirectory);
+    merge_command->add_option("folders", merge_folders, "The shards' out folders")->required();
     merge_command->add_option("--out", merge_out, "Folder for the merged report")->required();
 
     std::optional<std::string> describe_target;
@@ -285,6 +284,8 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
         inputs.emplace_back(content_dir, true);
     if (scenario_file) inputs.emplace_back(*scenario_file, false);
     for (const std::filesystem::path& file : test.files) inputs.emplace_back(file, false);
+    for (const std::filesystem::path& file : balance.profiles) inputs.emplace_back(file, false);
+    for (const std::string& folder : merge_folders) inputs.emplace_back(folder, true);
     if (chosen == replay_command) inputs.emplace_back(replay_file, false);
     if (replay_content) inputs.emplace_back(*replay_content, true);
     for (const auto& [path, folder] : inputs)

@@ -86,7 +86,8 @@ TEST_F(CliTest, BadArgumentsGiveOneLinePointingToTheHelpAndExitCode2) {
         {{"check", "--content"}, "(see outrider check --help)\n"},
         {{"--no-such-option"}, "(see outrider --help)\n"},
         {{"bogus"},
-         "outrider: unknown command 'bogus' (the commands: run, play, view, check, inspect, replay, test, describe) "
+         "outrider: unknown command 'bogus' (the commands: run, play, view, check, inspect, replay, test, balance, "
+         "describe) "
          "(see outrider --help)\n"},
         {{"tset", "x.yaml"}, "outrider: unknown command 'tset'"},
         {{}, "(see outrider --help)\n"},
@@ -121,6 +122,8 @@ TEST_F(CliTest, AMissingOrUnreadableInputIsExitCode3InEveryCommand) {
         {{"replay", "/dev/null"}, "outrider replay: cannot read '/dev/null': not a regular file\n"},
         {{"play", "--content", missing}, "outrider play: cannot read '" + missing + "': no such folder\n"},
         {{"view", "--content", "/dev/null"}, "outrider view: cannot read '/dev/null': not a folder\n"},
+        {{"balance", missing, "--out", folder}, "outrider balance: cannot read '" + missing + "': no such file\n"},
+        {{"balance", "merge", missing, "--out", folder}, "outrider balance: cannot read '" + missing + "': no such folder\n"},
     };
     for (const auto& c : cases) {
         const CliResult result = run_outrider(c.args);
