@@ -14,6 +14,7 @@
 
 #include "app/ContentCommands.h"
 #include "app/DescribeCommand.h"
+#include "app/EscapedOutput.h"
 #include "app/RunCommand.h"
 #include "app/live/PlayCommand.h"
 #include "app/live/ViewCommand.h"
@@ -388,7 +389,11 @@ int trace_written(std::ostream& out, std::ostream& err, std::string_view command
     return exit_failure;
 }
 
-int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int run_cli(int argc, const char* const* argv, std::ostream& raw_out, std::ostream& raw_err) {
+    // Names from content, files and arguments reach these lines: nothing of
+    // them may steer the terminal.
+    EscapedOutput out(raw_out);
+    EscapedOutput err(raw_err);
     // The last line of defence: whatever slipped through is still one line.
     try {
         return parse_and_run(argc, argv, out, err);

@@ -75,9 +75,9 @@ void write_preferences(engine::Runtime& runtime, const engine::PrefsEntries& ent
 }
 
 Recorder* start_recorder(engine::Runtime& runtime, const std::optional<std::filesystem::path>& file,
-                         RecordingSetup setup) {
+                         RecordingSetup setup, engine::FileDescriptor into) {
     if (!file) return nullptr;
-    return &Recorder::start(runtime, *file, std::move(setup));
+    return &Recorder::start(runtime, *file, std::move(setup), std::move(into));
 }
 
 engine::RunEnd run_to_end(engine::Runtime& runtime, Recorder* recorder, std::optional<double> seconds,

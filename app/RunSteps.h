@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/RunCommand.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/prefs/PrefsFormat.h"
 
 namespace engine {
@@ -36,9 +37,10 @@ RecordingSetup recording_setup(const RunOptions& options);
 void write_preferences(engine::Runtime& runtime, const RunOptions& options);
 // Writes stored entries, once booted.
 void write_preferences(engine::Runtime& runtime, const engine::PrefsEntries& entries);
-// Starts recording into `file` when there is one; the recorder, or nothing.
+// Starts recording into `file` when there is one (through `into` when it is
+// open); the recorder, or nothing.
 Recorder* start_recorder(engine::Runtime& runtime, const std::optional<std::filesystem::path>& file,
-                         RecordingSetup setup);
+                         RecordingSetup setup, engine::FileDescriptor into = {});
 // Runs until the first of `seconds` and `frames` (or the game's own end, or
 // an interruption while an InterruptGuard lives),
 // closes the recording and warns of scripted input the run never reached.

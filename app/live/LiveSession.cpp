@@ -29,7 +29,7 @@ constexpr double frame_tolerance = 1e-9;
 
 }  // namespace
 
-LiveSession::LiveSession(const RunOptions& options) : classes_(std::make_unique<engine::ClassRegistry>()) {
+LiveSession::LiveSession(const RunOptions& options, engine::FileDescriptor record_into) : classes_(std::make_unique<engine::ClassRegistry>()) {
     register_game_classes(*classes_);
     content_ = std::make_unique<engine::ContentLibrary>(options.content, *classes_);
     if (options.scene)
@@ -39,7 +39,7 @@ LiveSession::LiveSession(const RunOptions& options) : classes_(std::make_unique<
     runtime_->trace().add_writer(trace_);
     runtime_->boot(options.scene);
     write_preferences(*runtime_, options);
-    recorder_ = start_recorder(*runtime_, options.record, recording_setup(options));
+    recorder_ = start_recorder(*runtime_, options.record, recording_setup(options), std::move(record_into));
     if (options.record) record_file_ = *options.record;
 }
 

@@ -179,22 +179,30 @@ private:
 
     // Stops the recording, or starts the game over with a recording into a
     // new file of the working folder: a recording holds a run from its start.
+    // A file that cannot be made leaves the game as it was.
     std::optional<std::string> record() {
         if (session_->recording()) {
             session_->stop_recording();
             return std::nullopt;
         }
-        if (auto problem = session_->quit()) return problem;
         std::string problem;
-        const auto file = new_recording_file(problem);
-        if (!file) return "cannot start recording: " + problem;
-        RunOptions recorded = options_;
-        recorded.record = *file;
-        try {
-            session_ = std::make_unique<LiveSession>(recorded);
-        } catch (const std::exception& error) {
+        auto made = new_recording_file(problem);
+        if (!made) return "cannot start recording: " + problem;
+        auto& [file, into] = *made;
+        const auto forget = [&file = file] {
             std::error_code ignored;
-            std::filesystem::remove(*file, ignored);
+            std::filesystem::remove(file, ignored);
+        };
+        if (auto quit_problem = session_->quit()) {
+            forget();
+            return quit_problem;
+        }
+        RunOptions recorded = options_;
+        recorded.record = file;
+        try {
+            session_ = std::make_unique<LiveSession>(recorded, std::move(into));
+        } catch (const std::exception& error) {
+            forget();
             return std::string("cannot start recording: ") + error.what();
         }
         published_line_ = 0;
@@ -204,18 +212,21 @@ private:
     }
 
     // The first outrider-view-N.rec of the working folder that nothing has
-    // taken, made here and empty. Made, not just looked for: whatever is
-    // already there, even a link to nowhere, fails the exclusive create and
-    // is never written through.
-    static std::optional<std::filesystem::path> new_recording_file(std::string& problem) {
+    // taken, made here, empty and open: whatever is already there, even a
+    // link to nowhere, fails the exclusive create, and the recording goes
+    // through this descriptor, never through what the name may meanwhile be.
+    static std::optional<std::pair<std::filesystem::path, engine::FileDescriptor>> new_recording_file(
+        std::string& problem) {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::current_path(error);
+        if (error) {
+            problem = "the working folder is gone: " + error.message();
+            return std::nullopt;
+        }
         for (int number = 1; number <= most_recordings; ++number) {
-            const std::filesystem::path file =
-                std::filesystem::current_path() / ("outrider-view-" + std::to_string(number) + ".rec");
-            const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (made >= 0) {
-                ::close(made);
-                return file;
-            }
+            const std::filesystem::path file = folder / ("outrider-view-" + std::to_string(number) + ".rec");
+            engine::FileDescriptor made(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+            if (made.open()) return std::pair{file, std::move(made)};
             if (errno != EEXIST) {
                 problem = "cannot create '" + file.string() + "': " + std::strerror(errno);
                 return std::nullopt;

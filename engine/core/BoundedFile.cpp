@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/FileDescriptor.h"
+
 namespace engine {
 namespace {
 
@@ -24,13 +26,6 @@ std::string_view kind_of(mode_t mode) {
     return "a special file";
 }
 
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 }  // namespace
 
 BoundedFileError::BoundedFileError(const std::filesystem::path& file, std::string reason)
@@ -39,13 +34,13 @@ BoundedFileError::BoundedFileError(const std::filesystem::path& file, std::strin
 std::optional<std::string> read_bounded_file(const std::filesystem::path& file, FileBounds bounds) {
     // Non-blocking, so that a FIFO in the file's place does not wait for a
     // writer; the check below then refuses it.
-    const Descriptor in{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (in.fd < 0) {
+    const FileDescriptor in{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (in.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         fail("open", file);
     }
     struct stat info {};
-    if (::fstat(in.fd, &info) != 0) fail("inspect", file);
+    if (::fstat(in.get(), &info) != 0) fail("inspect", file);
     if (!S_ISREG(info.st_mode)) throw BoundedFileError(file, std::string(kind_of(info.st_mode)) + ", not a regular file");
     const auto too_large = [&] { return BoundedFileError(file, "more than " + std::to_string(bounds.bytes) + " bytes"); };
     if (static_cast<std::uintmax_t>(info.st_size) > bounds.bytes) throw too_large();
@@ -54,7 +49,7 @@ std::optional<std::string> read_bounded_file(const std::filesystem::path& file, 
     std::size_t line_start = 0;
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t count = ::read(in.fd, buffer, sizeof buffer);
+        const ssize_t count = ::read(in.get(), buffer, sizeof buffer);
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;

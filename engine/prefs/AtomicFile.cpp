@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/BoundedFile.h"
+#include "engine/core/FileDescriptor.h"
 
 namespace engine {
 namespace {
@@ -32,31 +33,8 @@ std::filesystem::path directory_of(const std::filesystem::path& path) {
     return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-    // Closes now, for the callers that must know whether the close worked.
-    int close() noexcept { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-};
-
-void write_all(int fd, std::string_view content, const std::filesystem::path& path) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            fail("write", path);
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
+void write_all(const FileDescriptor& fd, std::string_view content, const std::filesystem::path& path) {
+    if (const int error = fd.write_all(content)) fail(error, "write", path);
 }
 
 // Without this a rename can be lost on power loss even though the data it
@@ -134,7 +112,7 @@ void AtomicFile::replace(std::string_view content, const std::optional<std::file
     if (fd.get() < 0) fail("create", temp);
     try {
         if (permissions && ::fchmod(fd.get(), *permissions) != 0) fail("set the permissions of", temp);
-        write_all(fd.get(), content, temp);
+        write_all(fd, content, temp);
         if (::fsync(fd.get()) != 0) fail("sync", temp);
         if (fd.close() != 0) fail("close", temp);
         if (backup) link_as(*backup);

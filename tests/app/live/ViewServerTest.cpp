@@ -210,6 +210,26 @@ TEST_F(ViewServerTest, RecordWritesANewFileAndNeverThroughALinkInItsPlace) {
     fs::remove_all(folder);
 }
 
+TEST_F(ViewServerTest, ARecordThatCannotMakeItsFileLeavesTheGameRunning) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("outrider-view-gone-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path working = fs::current_path();
+    fs::current_path(folder);
+    fs::remove(folder);  // the working folder is gone: nothing can be made in it
+    const auto answer = client().Post("/command", with_token(), json{{"do", "record"}}.dump(), "application/json");
+    fs::current_path(working);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400);
+    EXPECT_NE(answer->body.find("cannot start recording: the working folder is gone"), std::string::npos)
+        << answer->body;
+    const json before = state();
+    EXPECT_FALSE(before["over"]);
+    EXPECT_EQ(before["recording"], "");
+    EXPECT_EQ(command({{"do", "step"}}, with_token()), 200);
+    EXPECT_GT(state()["frame"], before["frame"]);
+}
+
 // The menu over a store whose save fails: a directory is in the way.
 struct ViewServerOverAnUnsavedStoreTest : ViewServerTest {
     static RunOptions unsaved() {

@@ -65,11 +65,11 @@ TEST(RunSummary, OfTheDemoTourCountsRewardsPurchaseKillsWavesAndTheDrive) {
               std::string::npos)
         << summary;
     // 2000 of the first day's reward, 2000 of the video, 100 for each of the
-    // four soldiers and 140 of the creatures the autopilot shoots in the
+    // five soldiers and 140 of the creatures the autopilot shoots in the
     // mission; the carbine costs 1500.
-    EXPECT_NE(summary.find("  commando coins:   earned 4540, spent 1500\n"), std::string::npos) << summary;
-    // One wave cleared: the first one stored is where the mission starts.
-    EXPECT_NE(summary.find("  waves cleared:    1\n  kills:            4\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  commando coins:   earned 4640, spent 1500\n"), std::string::npos) << summary;
+    // Two waves cleared: the first one stored is where the mission starts.
+    EXPECT_NE(summary.find("  waves cleared:    2\n  kills:            5\n"), std::string::npos) << summary;
     EXPECT_EQ(summary.find("  distance driven:  0.0 m"), std::string::npos) << summary;
 }
 
