@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cmath>
 #include <exception>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -57,7 +58,23 @@ struct RunTexts {
     std::optional<std::string> frames;
     std::optional<std::string> screen;
     std::optional<std::string> poses;
+    std::optional<std::string> only;
+    std::optional<std::string> except;
 };
+
+// --only and --except as the filter of the shown trace; a message for a bad list.
+std::optional<std::string> finish_trace_filter(TraceFilter& filter, const RunTexts& texts) {
+    for (auto [text, prefixes, name] : {std::tuple{&texts.only, &filter.only, "--only"},
+                                        std::tuple{&texts.except, &filter.except, "--except"}}) {
+        if (!*text) continue;
+        auto parsed = parse_prefixes(**text);
+        if (!parsed)
+            return std::string(name) + " expects event name prefixes separated by commas, e.g. log.info,camera, got '" +
+                   **text + "'";
+        *prefixes = std::move(*parsed);
+    }
+    return std::nullopt;
+}
 
 // Turns the raw option values into RunOptions; a message for the first bad one.
 std::optional<std::string> finish_run_options(RunOptions& options, const RunTexts& texts, bool headless) {
@@ -158,6 +175,8 @@ void add_run_options(CLI::App& command, RunOptions& run, RunTexts& texts, std::s
                      "Every warning and ignored input is an error: the run stops and exits with 1");
     command.add_flag("--autopilot", run.autopilot, "The player's character or vehicle plays itself (fights, drives)");
     command.add_option("--record", run.record, "Record the run into FILE, for `outrider replay FILE`");
+    command.add_option("--only", texts.only, "Show only events whose names start so, e.g. scene.,pref");
+    command.add_option("--except", texts.except, "Show no events whose names start so, e.g. log.info,camera");
 }
 
 int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -354,10 +373,15 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
                 return bad_arguments(err, "run",
                                      std::string(name) + " does not go with --scenario, which sets up the run");
     }
+    {
+        const std::string command = play_command->parsed() ? "play" : view_command->parsed() ? "view" : "run";
+        if (auto problem = finish_trace_filter(run.trace_filter, texts)) return bad_arguments(err, command, *problem);
+    }
     if (scenario_file) {
         std::optional<std::uint32_t> seed;
         if (run_command->count("--seed") > 0) seed = run.seed;
-        return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary, seed}, out, err);
+        return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary, seed, run.trace_filter},
+                                    out, err);
     }
     run.summary = summary;
     run.content = content_dir;

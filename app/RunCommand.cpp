@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <iostream>
+#include <unistd.h>
 
 #include "app/Cli.h"
 #include "app/GameClasses.h"
@@ -76,10 +78,9 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
     if (auto problem = configure_run(runtime, options)) return bad_arguments(err, "run", *problem);
 
     engine::JsonlTraceWriter jsonl(out);
-    engine::TextTraceWriter text(out);
-    if (options.jsonl)
-        runtime.trace().add_writer(jsonl);
-    else
-        runtime.trace().add_writer(text);
+    // Colours are for a person at a terminal, never for a file or a pipe.
+    engine::TextTraceWriter text(out, &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);
+    FilteredTraceWriter shown(options.jsonl ? static_cast<engine::TraceWriter&>(jsonl) : text, options.trace_filter);
+    runtime.trace().add_writer(shown);
     return trace_written(out, err, "run", play(runtime, options, out, err));
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/TraceFilter.h"
 #include "engine/platform/Screen.h"
 
 struct RunOptions {
@@ -36,6 +37,7 @@ struct RunOptions {
     bool autopilot = false;
     std::optional<std::filesystem::path> record;  // a recording of the run, for `outrider replay`
     bool summary = false;  // what the run amounted to, after the trace
+    TraceFilter trace_filter;  // the events shown (--only, --except)
 };
 
 // `outrider run`: boots the game headless, feeds it the scripted input and

@@ -54,7 +54,16 @@ public:
         keypad(stdscr, TRUE);
         curs_set(0);
         timeout(10);
+        if (has_colors()) {
+            start_color();
+            use_default_colors();
+            init_pair(log_info, COLOR_BLUE, -1);
+            init_pair(log_warning, COLOR_YELLOW, -1);
+            init_pair(log_error, COLOR_RED, -1);
+        }
     }
+    // The colour pairs of the trace's log lines, by level.
+    static constexpr short log_info = 1, log_warning = 2, log_error = 3;
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
     ~Screen() { endwin(); }
@@ -226,8 +235,15 @@ private:
         }
         row = body_end;
         put(row++, 0, std::string(static_cast<std::size_t>(std::max(0, COLS)), '-'));
-        for (const TraceLines::Line* line : session_.trace().tail(static_cast<std::size_t>(trace_rows)))
+        for (const TraceLines::Line* line : session_.trace().tail(static_cast<std::size_t>(trace_rows))) {
+            const short pair = line->event != "log"                                        ? 0
+                               : line->json.find(R"("level":"error")") != std::string::npos   ? Screen::log_error
+                               : line->json.find(R"("level":"warning")") != std::string::npos ? Screen::log_warning
+                                                                                               : Screen::log_info;
+            if (pair != 0) attron(COLOR_PAIR(pair));
             put(row++, 0, line->text);
+            if (pair != 0) attroff(COLOR_PAIR(pair));
+        }
         put(LINES - 1, 0,
             (number_.empty() ? std::string("number+Enter: press") : "press [" + number_ + "] Enter") +
                 "  wasd: move/drive  arrows: look  space: fire  r: reload  p: pause  n: step  +/-: speed"

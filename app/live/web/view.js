@@ -8,6 +8,7 @@ const context = canvas.getContext("2d");
 const hover = document.getElementById("hover");
 const lines = document.getElementById("lines");
 const filter = document.getElementById("filter");
+const exclude = document.getElementById("exclude");
 const keptLines = 3000;
 
 let state = null;
@@ -312,17 +313,25 @@ function traceText(event) {
   return `[${event.time.toFixed(3).padStart(9)} #${event.frame}] ${event.event} ${fields.join(" ")}`;
 }
 
+// "scene.,pref" as its prefixes; a log line goes by "log.LEVEL", so that
+// "log.info" names the info lines and "log" all of them.
+function prefixes(input) {
+  return input.value.split(",").map((part) => part.trim()).filter((part) => part !== "");
+}
+
 function shown(line) {
-  const wanted = filter.value.trim();
-  return wanted === "" || line.dataset.event.startsWith(wanted);
+  const only = prefixes(filter);
+  const name = line.dataset.event;
+  return (only.length === 0 || only.some((prefix) => name.startsWith(prefix)))
+    && !prefixes(exclude).some((prefix) => name.startsWith(prefix));
 }
 
 function addTrace(events) {
   const follow = lines.scrollTop + lines.clientHeight >= lines.scrollHeight - 4;
   for (const event of events) {
     const line = element("li", "", traceText(event));
-    line.dataset.event = event.event;
-    if (event.event === "log") line.classList.add(event.level === "error" ? "error" : "warn");
+    line.dataset.event = event.event === "log" ? `log.${event.level}` : event.event;
+    if (event.event === "log") line.classList.add(`log-${event.level}`);
     line.hidden = !shown(line);
     lines.append(line);
   }
@@ -330,7 +339,8 @@ function addTrace(events) {
   if (follow) lines.scrollTop = lines.scrollHeight;
 }
 
-filter.addEventListener("input", () => { for (const line of lines.children) line.hidden = !shown(line); });
+for (const input of [filter, exclude])
+  input.addEventListener("input", () => { for (const line of lines.children) line.hidden = !shown(line); });
 
 // --- controls and the live stream --------------------------------------------
 

@@ -117,4 +117,12 @@ wait_for "Do you really want to quit"
 press Yes
 wait_exit
 [[ $(cat "$dir/exit") == 0 ]] || fail "the game's quit ended with exit code $(cat "$dir/exit")"
+# The trace shows what --only and --except leave of it, info lines in a colour of their own.
+start --only scene.,log --except log.warning
+wait_for "log level=info"
+screen | grep -Eq '\] (pref|text|active) ' && fail "--only showed other events"
+tmux -L "$socket" capture-pane -e -p -t play | grep -q $'\e\[34m\[ *[0-9.]* #[0-9]*\] log level=info' ||
+    fail "an info line has no colour of its own"
+keys q
+wait_exit
 echo "play in tmux: passed"
