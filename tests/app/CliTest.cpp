@@ -369,7 +369,8 @@ TEST_F(CliTest, DescribeAndInspectAsJson) {
         {{"describe", "Scoremanager"}, 2, {"no component class 'Scoremanager' (did you mean ScoreManager?)"}},
         {{"inspect", "MainMenu", "--format", "json"},
          0,
-         {R"("path": "/Menu")", R"("class": "MenuManager")", R"(call: MenuManager.LoadScene, arg: \"MiddleEast\")"}},
+         {R"("path": "/Menu")", R"("class": "MenuManager")", R"("call": "MenuManager.LoadScene",)",
+          R"("arg": "MiddleEast")"}},
     };
     for (const Row& row : rows) {
         const CliResult result = run_outrider(row.args);
