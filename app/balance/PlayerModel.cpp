@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/RunSteps.h"
+#include "app/scenario/NumberText.h"
 #include "core/SceneNames.h"
 #include "commando/frontend/WeaponSwitch.h"
 #include "commando/missions/GameMaster.h"
@@ -71,9 +72,14 @@ void PlayerModel::enter_scene(const std::string& scene) {
     // The vehicle mode is its menu and the stages it starts.
     vehicle_side_ =
         scene == scenes::VehicleMainMenu || runtime_.find_object_of_type<MenuHandlerGameplay>() != nullptr;
-    if (auto* soldier = runtime_.find_object_of_type<engine::FpsPlayer>()) {
-        if (profile_.reaction_time) soldier->set_autopilot_reaction_time(static_cast<float>(*profile_.reaction_time));
-        if (profile_.aim_error) soldier->set_autopilot_aim_error(static_cast<float>(*profile_.aim_error));
+    // Its aim, as calls of the next frame's input, so that a recording keeps them.
+    if (runtime_.find_object_of_type<engine::FpsPlayer>() != nullptr) {
+        if (profile_.reaction_time)
+            runtime_.input().add_input(engine::InputKind::call, now,
+                                       "FpsPlayer.set_autopilot_reaction_time=" + shortest_text(*profile_.reaction_time));
+        if (profile_.aim_error)
+            runtime_.input().add_input(engine::InputKind::call, now,
+                                       "FpsPlayer.set_autopilot_aim_error=" + shortest_text(*profile_.aim_error));
     }
     scene_since_ = now;
     rewarded_this_visit_ = 0;

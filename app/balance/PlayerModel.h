@@ -18,10 +18,11 @@ class Runtime;
 // (the daily reward, a rewarded video, a purchase, a mission and a weapon,
 // Next after a cleared wave, the paid continue or the way back to the menu,
 // the vehicle mode, a highway, the gameplay menu), while the autopilot
-// fights and drives. It acts only through presses of visible buttons, so a
-// recording of its session replays without it. Each choice is a
-// `player.decision` event (screen, choice, reason). Its own random numbers
-// come from the run's seed, so a session is a function of profile and seed.
+// fights and drives. It acts only through the run's input (presses of
+// visible buttons, its aim as calls), so a recording of its session replays
+// without it. Each choice is a `player.decision` event (screen, press,
+// reason). Its own random numbers come from the run's seed and the
+// profile's name, so a session is a function of profile and seed.
 class PlayerModel final : public engine::FrameStepper {
 public:
     // Registers with the runtime; it must live as long as the runtime.
