@@ -131,6 +131,7 @@ function draw() {
   }
   context.stroke();
   const target = hovered();
+  const labels = [];
   for (const object of state.objects) {
     const colour = colourOf(object);
     const [px, py] = toScreen(object.position[0], object.position[2]);
@@ -151,12 +152,35 @@ function draw() {
     context.fill();
     if (object.tag === "Player") arrow(object.position, object.forward, 3, colour);
     if (object.camera) arrow(object.position, object.forward, 6, tagColours.MainCamera);
-    if (object.tag !== "Untagged" || object === target) {
-      context.fillStyle = "#c8d0d8";
-      context.fillText(object.path.split("/").pop(), px + 6, py - 6);
+    if (object.tag !== "Untagged" || object === target) labels.push({ object, px, py });
+  }
+  placeLabels(labels, target);
+  showHover(target);
+}
+
+// Names on the map never overlap: each tries the corners around its dot,
+// the hovered object and the player first, and one with no free corner is
+// left out. The placed boxes are kept on the canvas for the page's tests.
+function placeLabels(labels, target) {
+  const rank = ({ object }) => (object === target ? 0 : object.tag === "Player" ? 1 : 2);
+  labels.sort((a, b) => rank(a) - rank(b));
+  const placed = [];
+  const overlaps = (box) => placed.some((other) => box.left < other.right && other.left < box.right
+    && box.top < other.bottom && other.top < box.bottom);
+  context.fillStyle = "#c8d0d8";
+  for (const { object, px, py } of labels) {
+    const name = object.path.split("/").pop();
+    const width = context.measureText(name).width;
+    const height = 12;
+    for (const [dx, dy] of [[6, -6], [6, height + 4], [-6 - width, -6], [-6 - width, height + 4]]) {
+      const box = { left: px + dx, right: px + dx + width, top: py + dy - height + 2, bottom: py + dy + 2, name };
+      if (overlaps(box)) continue;
+      placed.push(box);
+      context.fillText(name, px + dx, py + dy);
+      break;
     }
   }
-  showHover(target);
+  canvas.dataset.labels = JSON.stringify(placed);
 }
 
 function grid() {

@@ -61,6 +61,12 @@ try {
   });
 
   check(failures.length === 0, `the page's load failed: ${failures.join(" | ")}`);
+  const labelled = await page.$eval("#map", (map) => map.dataset.labels);
+  check(labelled !== undefined, "the map keeps no record of the labels it placed");
+  const placed = JSON.parse(labelled || "[]");
+  const crossing = placed.filter((a, i) => placed.some((b, k) => k > i && a.left < b.right && b.left < a.right
+    && a.top < b.bottom && b.top < a.bottom));
+  check(crossing.length === 0, `labels on the map overlap: ${crossing.map((box) => box.name).join(", ")}`);
   const levels = await page.$$eval("#lines li.log-info", (lines) => lines.length);
   check(levels > 0, "info log lines have a colour of their own");
   await page.type("#filter", "scene.,log");
