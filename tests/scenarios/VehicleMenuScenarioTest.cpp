@@ -403,6 +403,13 @@ TEST(VehicleMenu, StartSceneLoadsNothingUntilAStageOfTheBuildIsChosenThatAllowsT
             continue;
         }
         EXPECT_EQ(run.trace.matching({R"("level":"warning")", c.warning}).size(), 1u) << label << run.trace.text();
+        // The refusal of a vehicle is on the screen too, not only in the log.
+        const bool vehicle_refused = c.car == 6;
+        EXPECT_EQ(run.shown("/Canvas/SelectVehicle/DriveRefused"), vehicle_refused) << label;
+        if (vehicle_refused) {
+            EXPECT_EQ(run.text("/Canvas/SelectVehicle/DriveRefused"),
+                      "This vehicle cannot be driven on this stage: select another");
+        }
         EXPECT_TRUE(run.trace.events("scene.load").size() == 1u) << label;  // the menu's own
         EXPECT_FALSE(run.shown("/Canvas/Loading")) << label;
         // The menu is still in use.

@@ -61,6 +61,7 @@ void MenuHandlerMainMenu::bind(engine::Binder<MenuHandlerMainMenu>& b) {
     b.field("parkingStagesMenu", &MenuHandlerMainMenu::parkingStagesMenu).required();
     b.field("getCoinsMenu", &MenuHandlerMainMenu::getCoinsMenu).required();
     b.field("loadingMenu", &MenuHandlerMainMenu::loadingMenu).required();
+    b.field("driveNotice", &MenuHandlerMainMenu::driveNotice);
     b.field("optionsMenuOn", &MenuHandlerMainMenu::optionsMenuOn);
     b.field("graphicsMenuOn", &MenuHandlerMainMenu::graphicsMenuOn);
     b.field("showroomMenuOn", &MenuHandlerMainMenu::showroomMenuOn);
@@ -190,8 +191,13 @@ void MenuHandlerMainMenu::StartScene() {
     if (const ShowroomHandler* handler = ShowroomHandler::Instance(runtime()); handler && handler->Forbids(vehicle)) {
         log().warning("The " + VehicleList::describe_kind(vehicle) + " cannot be driven on \"" + stage +
                       "\"; select another in the showroom");
+        if (engine::Text* notice = driveNotice.get()) {
+            notice->set_text("This vehicle cannot be driven on this stage: select another");
+            notice->object().set_active(true);
+        }
         return;
     }
+    if (engine::Text* notice = driveNotice.get()) notice->object().set_active(false);
     EnableMenu(loadingMenu.get());
     runtime().scenes().load_async(stage);
 }

@@ -44,6 +44,9 @@ public:
     engine::Ref<engine::SceneObject> showroom;
     engine::Ref<engine::SceneObject> freeRideStagesMenu;
     engine::Ref<engine::SceneObject> parkingStagesMenu;
+    // Says on the vehicle selection panel why "Drive" refused the selected
+    // vehicle for the chosen stage; hidden until then and after a drive.
+    engine::Ref<engine::Text> driveNotice;
     engine::Ref<engine::SceneObject> getCoinsMenu;
     engine::Ref<engine::SceneObject> loadingMenu;
     bool optionsMenuOn = false;
