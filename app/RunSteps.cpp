@@ -24,6 +24,7 @@ engine::RuntimeOptions runtime_options(const RunOptions& options) {
     made.strict = options.strict;
     made.screen = options.screen;
     made.autopilot = options.autopilot;
+    made.navmesh_folder = OUTRIDER_NAVMESH_FOLDER;
     return made;
 }
 
