@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "app/Interruption.h"
 #include "app/scenario/Recorder.h"
 #include "app/scenario/Recording.h"
 #include "engine/binding/NearestName.h"
@@ -12,21 +13,7 @@
 #include "engine/platform/AdNetworks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/ScriptedInput.h"
-
-engine::RuntimeOptions runtime_options(const RunOptions& options) {
-    engine::RuntimeOptions made;
-    made.prefs_file = options.prefs;
-    made.seed = options.seed;
-    made.clock_start = options.clock;
-    made.target_frame_rate = options.fps;
-    made.strict = options.strict;
-    made.screen = options.screen;
-    made.autopilot = options.autopilot;
-    made.navmesh_folder = OUTRIDER_NAVMESH_FOLDER;
-    return made;
-}
 
 std::optional<std::string> scene_outside_build(const engine::ContentLibrary& content, const std::string& scene) {
     const std::vector<std::string>& build = content.build_list();
@@ -82,7 +69,17 @@ Recorder* start_recorder(engine::Runtime& runtime, const std::optional<std::file
 
 engine::RunEnd run_to_end(engine::Runtime& runtime, Recorder* recorder, std::optional<double> seconds,
                           std::optional<std::int64_t> frames) {
-    const engine::RunEnd end = runtime.run(seconds, frames);
+    engine::RunEnd end = engine::RunEnd::frames;
+    // A frame at a time, so that an interruption ends the run between two of them.
+    for (std::int64_t done = 0;; ++done) {
+        if (InterruptGuard::interrupted()) {
+            end = engine::RunEnd::interrupted;
+            break;
+        }
+        if (frames && done >= *frames) break;
+        end = runtime.run(seconds, 1);
+        if (end != engine::RunEnd::frames) break;
+    }
     if (recorder != nullptr) recorder->finish(engine::to_string(end));
     runtime.input().warn_unperformed();
     if (recorder != nullptr && recorder->failure()) throw std::runtime_error(*recorder->failure());

@@ -12,7 +12,6 @@
 namespace engine {
 class ContentLibrary;
 class Runtime;
-struct RuntimeOptions;
 enum class RunEnd;
 }  // namespace engine
 class Recorder;
@@ -22,8 +21,6 @@ struct RecordingSetup;
 // by `outrider run`, scenario files, replays and live sessions so that each
 // of them runs the game the same way.
 
-// What the runtime is made with for these options.
-engine::RuntimeOptions runtime_options(const RunOptions& options);
 // Nothing when the content lists `scene` in its build list, as a run may
 // only start there; otherwise why not, with the nearest name and the build:
 // "scene 'MainMenuu' is not in the build list; did you mean 'MainMenu'? (the build: …)".
@@ -41,7 +38,8 @@ void write_preferences(engine::Runtime& runtime, const engine::PrefsEntries& ent
 // open); the recorder, or nothing.
 Recorder* start_recorder(engine::Runtime& runtime, const std::optional<std::filesystem::path>& file,
                          RecordingSetup setup, engine::FileDescriptor into = {});
-// Runs until the first of `seconds` and `frames` (or the game's own end),
+// Runs until the first of `seconds` and `frames` (or the game's own end, or
+// an interruption while an InterruptGuard lives),
 // closes the recording and warns of scripted input the run never reached.
 // Throws std::runtime_error, once the run is over, when the recording
 // could not be written.

@@ -26,7 +26,7 @@ try {
 
 // Most lights of each kind lit at once, the nearest to the camera first: a
 // fixed set keeps the shaders from being rebuilt as lights come and go.
-const litAtOnce = { directional: 2, spot: 6, point: 8 };
+const litAtOnce = { directional: 1, spot: 4, point: 4 };
 // Light in the engine is a strength with a reach; three.js lights fall off
 // with the square of the distance, so a light gives as much at a quarter of
 // its range as the engine's does next to it.
@@ -78,7 +78,7 @@ function colour(look) {
 }
 
 function surface(look) {
-  const material = new THREE.MeshStandardMaterial({ color: colour(look), roughness: 0.8, metalness: 0.1 });
+  const material = new THREE.MeshLambertMaterial({ color: colour(look) });
   if (look.emission) material.emissive = new THREE.Color(...look.emission);
   if (look.trigger) Object.assign(material, { transparent: true, opacity: 0.12, depthWrite: false });
   if (look.kind === "mesh") material.side = THREE.DoubleSide;
@@ -129,7 +129,7 @@ function make(look) {
   }
   if (look.kind === "camera") return new THREE.Object3D();
   const made = new THREE.Mesh(geometry(look), look.kind === "wheel"
-    ? new THREE.MeshStandardMaterial({ color: 0x202224, roughness: 0.9 }) : surface(look));
+    ? new THREE.MeshLambertMaterial({ color: 0x202224 }) : surface(look));
   made.userData.trigger = Boolean(look.trigger);
   made.visible = !look.trigger || triggers.checked;
   return made;
