@@ -64,7 +64,7 @@ struct Runtime::Parts {
     // owns.
     AdNetworks ads{trace, log, time, posted};
     std::vector<FrameStepper*> steppers;  // they live in the class state
-    std::unordered_map<std::type_index, std::shared_ptr<void>> class_state;
+    std::unordered_map<const void*, std::shared_ptr<void>> class_state;
     World world;
     SceneManager scenes;
     ScriptedInput input;
@@ -188,8 +188,8 @@ Component* Runtime::find_component_of_type(std::type_index type) const {
     return found == nullptr ? nullptr : parts_->world.find_component_of_class(*found);
 }
 
-void* Runtime::class_state(std::type_index type, std::shared_ptr<void> (*make)()) {
-    auto& slot = parts_->class_state[type];
+void* Runtime::class_state(const void* key, std::shared_ptr<void> (*make)()) {
+    auto& slot = parts_->class_state[key];
     if (!slot) slot = make();
     return slot.get();
 }
