@@ -16,6 +16,7 @@
 #include "engine/motion/NavMeshAgent.h"
 #include "engine/motion/NavigationScene.h"
 #include "engine/motion/RigidBody.h"
+#include "engine/platform/Screen.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -270,9 +271,14 @@ SceneSnapshot take_snapshot(engine::Runtime& runtime) {
                               std::to_string(weapon->magazine_capacity());
             snapshot.weapon_path = weapon->object().path();
         }
-    if (const SceneObject* player = runtime.find_with_tag("Player"))
+    if (const SceneObject* player = runtime.find_with_tag("Player")) {
         if (const auto* body = player->get_component<engine::RigidBody>(); body != nullptr && body->id())
             snapshot.player_speed = body->velocity().length();
+        if (const engine::Camera* camera = engine::Camera::main(runtime))
+            snapshot.player_on_screen = camera->world_to_viewport_point(player->transform().position());
+    }
+    snapshot.screen_width = runtime.screen().width;
+    snapshot.screen_height = runtime.screen().height;
     for (const auto& [key, value] : prefs.entries()) {
         if (const auto* number = std::get_if<std::int32_t>(&value))
             snapshot.prefs.push_back({key, std::to_string(*number), true});

@@ -83,6 +83,12 @@ struct SceneSnapshot {
     // The speed of the player's rigid body (a vehicle), in metres a second.
     std::optional<float> player_speed;
     std::vector<PrefView> prefs;
+    // The screen the cameras project onto, in pixels.
+    int screen_width = 0;
+    int screen_height = 0;
+    // Where the main camera shows the player: x and y on the viewport from
+    // the bottom left, z the distance in front.
+    std::optional<engine::Vec3> player_on_screen;
 
     // Every visible button, in the order the panels show them: the numbers a
     // front end gives them.

@@ -81,11 +81,13 @@ std::string snapshot_json(const SceneSnapshot& snapshot, const SessionState& ses
               {"vehicle_coins", snapshot.vehicle_coins},
               {"objects", std::move(objects)},
               {"panels", std::move(panels)},
-              {"prefs", std::move(prefs)}};
+              {"prefs", std::move(prefs)},
+              {"screen", json::array({snapshot.screen_width, snapshot.screen_height})}};
     if (snapshot.hit_points) made["hit_points"] = *snapshot.hit_points;
     if (snapshot.weapon) made["weapon"] = *snapshot.weapon;
     if (!snapshot.weapon_path.empty()) made["weapon_path"] = snapshot.weapon_path;
     if (snapshot.player_speed) made["player_speed"] = *snapshot.player_speed;
+    if (snapshot.player_on_screen) made["player_on_screen"] = point(*snapshot.player_on_screen);
     // Texts come from content and the game: whatever bytes they hold, the
     // page gets valid JSON.
     return made.dump(-1, ' ', false, json::error_handler_t::replace);

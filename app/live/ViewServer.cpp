@@ -18,10 +18,14 @@
 #include <thread>
 
 #include "app/live/LiveSession.h"
+#include "app/live/PieceDeltas.h"
+#include "app/live/ScenePieces.h"
 #include "app/live/SnapshotJson.h"
 #include "app/live/ViewAccess.h"
 #include "app/live/WebAssets.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -32,20 +36,28 @@ constexpr auto publish_every = std::chrono::milliseconds(100);
 constexpr auto tick = std::chrono::milliseconds(5);
 // What a page that connects sees of the trace before it.
 constexpr std::size_t trace_backlog = 500;
-// Updates kept for pages that fall behind; one further back starts afresh.
-constexpr std::size_t kept_updates = 50;
+// Updates kept for pages that fall behind (the pieces come at the frame
+// rate); one further back misses some.
+constexpr std::size_t kept_updates = 200;
 // Recordings one working folder holds before the Record button gives up.
 constexpr int most_recordings = 100000;
 
-// The updates the game loop publishes, for every open event stream: each one
-// holds the scene as it is and the trace events since the one before.
+// An event of the stream: the scene as it is and the trace events since the
+// one before.
+std::string update_event(const std::string& state, const std::string& trace) {
+    return "event: update\ndata: {\"state\":" + state + ",\"trace\":" + trace + "}\n\n";
+}
+
+// An event of the stream: what changed of the pieces the camera pane draws.
+std::string pieces_event(const std::string& pieces) { return "event: pieces\ndata: " + pieces + "\n\n"; }
+
+// The events the game loop publishes, for every open event stream.
 class Updates {
 public:
-    void publish(std::string state, std::string trace) {
+    void publish(std::string event) {
         {
             std::lock_guard lock(mutex_);
-            messages_.push_back(
-                {++latest_, "event: update\ndata: {\"state\":" + state + ",\"trace\":" + trace + "}\n\n"});
+            messages_.push_back({++latest_, std::move(event)});
             if (messages_.size() > kept_updates) messages_.pop_front();
         }
         changed_.notify_all();
@@ -128,7 +140,7 @@ public:
             const Clock::time_point now = Clock::now();
             {
                 std::lock_guard lock(session_mutex_);
-                session_->advance(std::chrono::duration<double>(now - last).count());
+                if (session_->advance(std::chrono::duration<double>(now - last).count()) > 0) publish_pieces();
             }
             last = now;
             if (now - published >= publish_every) {
@@ -144,7 +156,19 @@ private:
         std::lock_guard lock(session_mutex_);
         const auto lines = session_->trace().since(published_line_);
         published_line_ = session_->trace().last();
-        updates_.publish(state_json(), trace_json(lines));
+        updates_.publish(update_event(state_json(), trace_json(lines)));
+    }
+
+    // Called with the session locked, after frames ran.
+    void publish_pieces() {
+        engine::Runtime& runtime = session_->runtime();
+        std::string changed =
+            pieces_.next(take_pieces(runtime), runtime.time().frame_count(), runtime.time().time());
+        if (restarted_pieces_) {
+            changed = pieces_.whole();
+            restarted_pieces_ = false;
+        }
+        if (!changed.empty()) updates_.publish(pieces_event(changed));
     }
 
     std::string state_json() const {
@@ -175,6 +199,8 @@ private:
             return std::string("cannot start recording: ") + error.what();
         }
         published_line_ = 0;
+        pieces_ = PieceDeltas();
+        restarted_pieces_ = true;
         return std::nullopt;
     }
 
@@ -218,10 +244,12 @@ private:
             response.set_content("refused: " + *refusal + "\n", "text/plain; charset=utf-8");
             return httplib::Server::HandlerResponse::Handled;
         });
-        // Only these fixed names are served; nothing in a request becomes a path.
-        for (const char* name : {"index.html", "view.css", "view.js"})
-            server_.Get(std::string("/") + (std::string(name) == "index.html" ? "" : name),
+        // Only the built-in names are served; nothing in a request becomes a path.
+        for (const WebAsset& web : web_assets()) {
+            const std::string_view name = web.name;
+            server_.Get(name == "index.html" ? std::string("/") : "/" + std::string(name),
                         [this, name](const httplib::Request&, httplib::Response& response) { asset(name, response); });
+        }
         server_.Get("/state", [this](const httplib::Request&, httplib::Response& response) {
             std::lock_guard lock(session_mutex_);
             response.set_content(state_json(), "application/json");
@@ -245,11 +273,14 @@ private:
 
     void stream(httplib::Response& response) {
         std::string first;
-        std::uint64_t seen = updates_.latest();
+        std::uint64_t seen = 0;
         {
+            // Under the lock the game publishes with: the page starts from
+            // exactly what was published, and misses nothing after it.
             std::lock_guard lock(session_mutex_);
-            first = "event: update\ndata: {\"state\":" + state_json() +
-                    ",\"trace\":" + trace_json(session_->trace().tail(trace_backlog)) + "}\n\n";
+            seen = updates_.latest();
+            first = update_event(state_json(), trace_json(session_->trace().tail(trace_backlog))) +
+                    pieces_event(pieces_.whole());
         }
         response.set_chunked_content_provider(
             "text/event-stream", [this, first = std::move(first), seen](std::size_t, httplib::DataSink& sink) mutable {
@@ -356,6 +387,8 @@ private:
     std::mutex session_mutex_;
     Updates updates_;
     std::uint64_t published_line_ = 0;
+    PieceDeltas pieces_;
+    bool restarted_pieces_ = false;
     std::atomic<bool> quit_ = false;
 };
 

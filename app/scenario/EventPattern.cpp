@@ -45,6 +45,12 @@ bool EventPattern::matches(const engine::TraceEvent& candidate) const {
     return true;
 }
 
+const std::string* EventPattern::field(std::string_view key) const {
+    for (const auto& [name, value] : fields)
+        if (name == key) return &value;
+    return nullptr;
+}
+
 std::string EventPattern::describe() const {
     std::string text = event;
     for (const auto& [key, value] : fields) text += " " + key + "=" + value;

@@ -13,10 +13,14 @@
 struct EventPattern {
     std::string event;
     std::vector<std::pair<std::string, std::string>> fields;
+    int line = 0;  // where it was written, for messages
+    int column = 0;
 
     bool matches(const engine::TraceEvent& event) const;
     // "scene.loaded name=Inventory"
     std::string describe() const;
+    // The value it wants of `key`, or nothing.
+    const std::string* field(std::string_view key) const;
 };
 
 // An event as one line for people: "scene.loaded name=Inventory index=2".

@@ -9,8 +9,10 @@
 #include "app/scenario/NumberText.h"
 #include "engine/binding/ContentError.h"
 #include "engine/binding/ContentNode.h"
+#include "engine/binding/NearestName.h"
 #include "engine/content/YamlFile.h"
 #include "engine/platform/DeviceClock.h"
+#include "engine/trace/EventKinds.h"
 
 namespace {
 
@@ -92,21 +94,51 @@ private:
     std::string file_;
 };
 
+// The name of an event the trace holds; a typo is an error naming the nearest one.
+std::string event_name(const Reader& reader, const ContentNode& node, const std::string& what) {
+    std::string name = reader.text(node, what);
+    if (engine::is_trace_event_kind(name)) return name;
+    static const std::vector<std::string> kinds(engine::trace_event_kinds.begin(), engine::trace_event_kinds.end());
+    const std::string nearest = engine::nearest_name(name, kinds);
+    std::string known;
+    for (const std::string& kind : kinds) known += (known.empty() ? "" : ", ") + kind;
+    reader.fail(node, what + " '" + name + "' is no event of the trace" +
+                          (nearest.empty() ? " (the events: " + known + ")" : "; did you mean '" + nearest + "'?"));
+}
+
+// The fields of `with: { FIELD: VALUE, … }`.
+void read_fields(const Reader& reader, const ContentNode& node, const std::string& what, EventPattern& pattern,
+                 engine::ContentErrors& errors) {
+    if (!node.is_map()) reader.fail(node, what + " is a map of fields and their values");
+    for (std::size_t i = 0; i < node.size(); ++i)
+        errors.attempt([&] {
+            pattern.fields.emplace_back(node.keys[i].text,
+                                        reader.text(node.items[i], what + "'s " + node.keys[i].text));
+        });
+}
+
+// `{ event: NAME, FIELD: VALUE, … }`, or with the fields under `with:` as an expectation writes them.
 EventPattern read_pattern(const Reader& reader, const ContentNode& node, const std::string& what,
                           engine::ContentErrors& errors) {
     EventPattern pattern;
+    pattern.line = node.line;
+    pattern.column = node.column;
     if (!node.is_map()) reader.fail(node, what + " is a map: { event: NAME, FIELD: VALUE, … }");
+    bool named = false;
     for (std::size_t i = 0; i < node.size(); ++i) {
         const std::string& key = node.keys[i].text;
         errors.attempt([&] {
-            const std::string value = reader.text(node.items[i], what + "'s " + key);
-            if (key == "event")
-                pattern.event = value;
-            else
-                pattern.fields.emplace_back(key, value);
+            if (key == "event") {
+                named = true;
+                pattern.event = event_name(reader, node.items[i], what + "'s event");
+            } else if (key == "with") {
+                read_fields(reader, node.items[i], what + "'s with", pattern, errors);
+            } else {
+                pattern.fields.emplace_back(key, reader.text(node.items[i], what + "'s " + key));
+            }
         });
     }
-    if (pattern.event.empty()) reader.fail(node, what + " names its event: { event: NAME, … }");
+    if (!named) reader.fail(node, what + " names its event: { event: NAME, … }");
     return pattern;
 }
 
@@ -139,6 +171,7 @@ ScenarioStep read_step(const Reader& reader, const ContentNode& node, std::size_
          {"after",
           [&](const ContentNode& value) { step.after = read_pattern(reader, value, what + "'s after", errors); }},
          {"wait", [&](const ContentNode& value) { step.wait = reader.seconds(value, what + "'s wait"); }},
+         {"optional", [&](const ContentNode& value) { step.optional = reader.boolean(value, what + "'s optional"); }},
          {"press", action(engine::InputKind::press)},
          {"call", action(engine::InputKind::call)},
          {"axis", action(engine::InputKind::axis)},
@@ -164,14 +197,13 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
         {{"event",
           [&](const ContentNode& value) {
               has_event = true;
-              expectation.pattern.event = reader.text(value, what + "'s event");
+              expectation.pattern.line = value.line;
+              expectation.pattern.column = value.column;
+              expectation.pattern.event = event_name(reader, value, what + "'s event");
           }},
          {"with",
           [&](const ContentNode& value) {
-              if (!value.is_map()) reader.fail(value, what + "'s with is a map of fields and their values");
-              for (std::size_t i = 0; i < value.size(); ++i)
-                  expectation.pattern.fields.emplace_back(
-                      value.keys[i].text, reader.text(value.items[i], what + "'s " + value.keys[i].text));
+              read_fields(reader, value, what + "'s with", expectation.pattern, errors);
           }},
          {"within",
           [&](const ContentNode& value) {
@@ -244,9 +276,8 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
     return expectation;
 }
 
-Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
+Scenario read_node(const ContentNode& root, const std::filesystem::path& file, engine::ContentErrors& errors) {
     const Reader reader(file.string());
-    engine::ContentErrors errors;
     Scenario scenario;
     scenario.file = file;
     scenario.content = OUTRIDER_CONTENT_DIR;
@@ -263,7 +294,11 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
                   if (!std::filesystem::is_directory(scenario.content, missing))
                       reader.fail(value, "content '" + scenario.content.string() + "' is not a folder");
               }},
-             {"scene", [&](const ContentNode& value) { scenario.scene = reader.text(value, "scene"); }},
+             {"scene",
+              [&](const ContentNode& value) {
+                  scenario.scene = reader.text(value, "scene");
+                  scenario.scene_place = Reader::place_of(value);
+              }},
              {"seed",
               [&](const ContentNode& value) {
                   scenario.seed =
@@ -330,7 +365,6 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file) {
             errors);
     });
     if (!scenario.seconds && !scenario.frames) scenario.seconds = 10.0;
-    errors.throw_if_any();
     return scenario;
 }
 
@@ -353,8 +387,23 @@ std::string Expectation::describe() const {
     return text;
 }
 
-Scenario read_scenario(const std::filesystem::path& file) { return read_node(engine::read_yaml_file(file), file); }
+Scenario read_scenario(const std::filesystem::path& file, engine::ContentErrors& errors) {
+    Scenario scenario;
+    scenario.file = file;
+    errors.attempt([&] { scenario = read_node(engine::read_yaml_file(file), file, errors); });
+    return scenario;
+}
+
+Scenario read_scenario(const std::filesystem::path& file) {
+    engine::ContentErrors errors;
+    Scenario scenario = read_scenario(file, errors);
+    errors.throw_if_any();
+    return scenario;
+}
 
 Scenario read_scenario_text(const std::string& text, const std::filesystem::path& file) {
-    return read_node(engine::read_yaml_text(text, file.string()), file);
+    engine::ContentErrors errors;
+    Scenario scenario = read_node(engine::read_yaml_text(text, file.string()), file, errors);
+    errors.throw_if_any();
+    return scenario;
 }

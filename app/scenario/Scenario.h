@@ -10,6 +10,10 @@
 #include "engine/prefs/PrefsFormat.h"
 #include "engine/runtime/ScriptedInput.h"
 
+namespace engine {
+class ContentErrors;
+}  // namespace engine
+
 // Where in the scenario file something was written, for messages.
 struct ScenarioPlace {
     int line = 0;
@@ -25,6 +29,9 @@ struct ScenarioStep {
     double wait = 0.0;
     engine::InputKind kind = engine::InputKind::press;
     std::string text;  // as ScriptedInput::add_input takes it
+    // An input the run may ignore (a button that may not be there): by
+    // default an ignored input fails the scenario.
+    bool optional = false;
 };
 
 // What must hold for the scenario to pass.
@@ -54,6 +61,7 @@ struct Scenario {
     std::filesystem::path file;
     std::filesystem::path content;  // default: the built-in content
     std::optional<std::string> scene;
+    ScenarioPlace scene_place;
     std::uint32_t seed = 1;
     std::uint64_t clock = 0;  // device clock ticks; default 2026-01-01T12:00:00
     int fps = 60;
@@ -70,8 +78,12 @@ struct Scenario {
 };
 
 // Reads and checks a scenario file as strictly as content: an unknown key,
-// a value of the wrong type or out of range is a ContentError naming the
-// file, line and column; every error of the file is reported at once.
+// a value of the wrong type or out of range, an event no trace holds is a
+// ContentError naming the file, line and column; every error of the file is
+// reported at once.
 Scenario read_scenario(const std::filesystem::path& file);
+// The same, keeping each error in `errors` and returning what could be read,
+// so that the content's checks can add theirs to the same report.
+Scenario read_scenario(const std::filesystem::path& file, engine::ContentErrors& errors);
 // The same for YAML text; `file` names it and is where relative paths start.
 Scenario read_scenario_text(const std::string& text, const std::filesystem::path& file);

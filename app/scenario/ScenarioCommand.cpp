@@ -3,21 +3,22 @@
 #include "app/Cli.h"
 #include "app/GameClasses.h"
 #include "app/scenario/RunSummary.h"
+#include "app/scenario/ScenarioCheck.h"
 #include "app/scenario/ScenarioRun.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/trace/TraceWriters.h"
 
 int run_scenario_command(const ScenarioCommandOptions& options, std::ostream& out, std::ostream& err) {
+    engine::ClassRegistry classes;
+    register_game_classes(classes);
     std::optional<Scenario> scenario;
     try {
-        scenario.emplace(read_scenario(options.file));
+        scenario.emplace(read_checked_scenario(options.file, classes));
     } catch (const engine::ContentError& error) {
         err << error.what() << '\n';
         return exit_failure;
     }
-    engine::ClassRegistry classes;
-    register_game_classes(classes);
     engine::JsonlTraceWriter jsonl(out);
     engine::TextTraceWriter text(out);
     RunSummary summary;

@@ -6,10 +6,9 @@
 #include "app/RunSteps.h"
 #include "app/scenario/NumberText.h"
 #include "app/scenario/Recorder.h"
+#include "app/scenario/ScenarioCheck.h"
 #include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
 #include "engine/platform/AdNetworks.h"
 #include "engine/prefs/Prefs.h"
@@ -25,6 +24,15 @@ std::string where(const Scenario& scenario, const ScenarioPlace& place) {
     return scenario.file.string() + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) + ": ";
 }
 
+// Seconds to the millisecond with at least one decimal, as people write them: "131.2", "4.0", "0.233".
+std::string seconds_text(double seconds) {
+    char buffer[48];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 3).ptr;
+    std::string text(buffer, end);
+    while (text.size() > 2 && text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+    return text;
+}
+
 // "scene.loaded name=Inventory index=2 at 1.050 s (frame 21)"
 std::string seen_at(const engine::TraceEvent& event, double now) {
     char buffer[32];
@@ -32,20 +40,14 @@ std::string seen_at(const engine::TraceEvent& event, double now) {
     return describe_event(event) + " at " + std::string(buffer, end) + " s (frame " + std::to_string(event.frame) + ")";
 }
 
-// An ad setting checked on networks of its own, so that a bad one is found
-// before the run rather than as a warning in it.
-std::optional<std::string> ad_setting_problem(const std::string& setting) {
-    engine::Trace trace;
-    engine::Log log(trace);
-    engine::Time time(trace);
-    engine::MainThreadQueue queue;
-    engine::AdNetworks networks(trace, log, time, queue);
-    return networks.configure(setting);
+std::string window_text(const Expectation& expectation) {
+    return "window " + shortest_text(expectation.from) + "-" + shortest_text(*expectation.to) + " s";
 }
 
 // An event that opens a window of an expectation with `since`.
 struct Anchor {
     double time = 0.0;
+    std::string name;  // its event, as the message names it
     std::string seen;
 };
 
@@ -54,23 +56,33 @@ struct Sighting {
     std::int64_t count = 0;
     std::string first;  // the first match in the window, with its time
     std::string other;  // the first event of that name outside the pattern or window, as a hint
+    std::optional<double> came;  // when the first match came, in the window or not
+    std::string came_seen;
     // With `since`: the windows opened, those still open, those that
-    // failed (the first of them said) and those the run ended in.
+    // failed and those the run ended in; the gaps measured.
     std::int64_t windows = 0;
     std::vector<Anchor> open;
     std::int64_t failures = 0;
     std::string first_failure;
+    // The first window an event that had to come missed, until the event comes after all.
+    std::optional<Anchor> missed;
     std::int64_t undecided = 0;
+    std::vector<double> gaps;
 };
 
-// Watches the trace: fires the steps that wait for an event, and counts the
-// events each expectation looks for.
-class Watcher final : public engine::TraceWriter {
+// Watches the trace: fires the steps that wait for an event, counts the
+// events each expectation looks for, and hears of the steps the run ignored.
+class Watcher final : public engine::TraceWriter, public engine::IgnoredInputListener {
 public:
     Watcher(engine::Runtime& runtime, const Scenario& scenario) : runtime_(runtime), scenario_(scenario) {
         sightings_.resize(scenario.expectations.size());
-        for (std::size_t i = 0; i < scenario.steps.size(); ++i)
-            if (scenario.steps[i].after) waiting_.push_back(i);
+        due_.resize(scenario.steps.size());
+        for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+            if (scenario.steps[i].after)
+                waiting_.push_back(i);
+            else
+                due_[i] = scenario.steps[i].at;
+        }
     }
 
     void write(const engine::TraceEvent& event) override {
@@ -79,10 +91,12 @@ public:
             const ScenarioStep& step = scenario_.steps[index];
             if (!step.after->matches(event)) return false;
             const double due = std::max(now + step.wait, runtime_.time().unscaled_time());
-            if (auto problem = runtime_.input().add_input(step.kind, due, step.text))
+            if (auto problem = runtime_.input().add_input(step.kind, due, step.text)) {
                 problems_.push_back(where(scenario_, step.place) + *problem);
-            else
+            } else {
                 fired_.emplace_back(index, due);
+                due_[index] = due;
+            }
             return true;
         });
         for (std::size_t i = 0; i < scenario_.expectations.size(); ++i) {
@@ -95,11 +109,31 @@ public:
             Sighting& sighting = sightings_[i];
             const bool in_window = now + window_tolerance >= expectation.from &&
                                    (!expectation.to || now <= *expectation.to + window_tolerance);
-            if (in_window && expectation.pattern.matches(event)) {
+            const bool matches = expectation.pattern.matches(event);
+            if (matches && !sighting.came) {
+                sighting.came = now;
+                sighting.came_seen = seen_at(event, now);
+            }
+            if (in_window && matches) {
                 if (sighting.count++ == 0) sighting.first = seen_at(event, now);
             } else if (sighting.other.empty()) {
                 sighting.other = seen_at(event, now);
             }
+        }
+    }
+
+    // The input of a step the run did not perform: a failed check of its
+    // own unless the step is optional.
+    void ignored(engine::InputKind kind, double time, std::string_view text, std::string_view why) override {
+        for (std::size_t i = 0; i < scenario_.steps.size(); ++i) {
+            const ScenarioStep& step = scenario_.steps[i];
+            if (step.kind != kind || step.text != text || due_[i] != time) continue;
+            due_[i].reset();  // one ignored input for one step, however many are alike
+            if (!step.optional)
+                ignored_.push_back({step.place, step_label(i), false,
+                                    "it was ignored at " + seconds_text(time) + " s: " + std::string(why) +
+                                        " (a step that may be ignored says 'optional: true')"});
+            return;
         }
     }
 
@@ -113,28 +147,35 @@ public:
             close_windows(expectation, sighting, end);
             sighting.undecided = static_cast<std::int64_t>(sighting.open.size());
             sighting.open.clear();
+            if (sighting.missed) {
+                sighting.first_failure = "none came in the " + seconds_text(end - sighting.missed->time) +
+                                         " s from the " + sighting.missed->name + " at " +
+                                         seconds_text(sighting.missed->time) + " s to the end of the run; " +
+                                         window_text(expectation) + " (" + sighting.missed->seen + ")";
+                sighting.missed.reset();
+            }
         }
     }
 
     const std::vector<Sighting>& sightings() const noexcept { return sightings_; }
     const std::vector<std::string>& problems() const noexcept { return problems_; }
+    const std::vector<CheckResult>& ignored_steps() const noexcept { return ignored_; }
     const std::vector<std::size_t>& waiting() const noexcept { return waiting_; }
     // The steps whose event came, each with the time it was due.
     const std::vector<std::pair<std::size_t, double>>& fired() const noexcept { return fired_; }
 
-private:
-    static std::string window(const Expectation& expectation, const Anchor& anchor) {
-        return " within " + shortest_text(expectation.from) + "-" + shortest_text(*expectation.to) + " s of " +
-               anchor.seen;
+    std::string step_label(std::size_t index) const {
+        const ScenarioStep& step = scenario_.steps[index];
+        return "step " + std::to_string(index + 1) + " " + std::string(engine::to_string(step.kind)) + " " + step.text;
     }
 
+private:
     // Windows that ended before `now` are decided: an event that had to
     // come did not; one that must not come did not either.
     static void close_windows(const Expectation& expectation, Sighting& sighting, double now) {
         std::erase_if(sighting.open, [&](const Anchor& anchor) {
             if (now <= anchor.time + *expectation.to + window_tolerance) return false;
-            if (expectation.kind == Expectation::Kind::happens && sighting.failures++ == 0)
-                sighting.first_failure = "expected it" + window(expectation, anchor) + ", got none";
+            if (expectation.kind == Expectation::Kind::happens && sighting.failures++ == 0) sighting.missed = anchor;
             return true;
         });
     }
@@ -142,32 +183,47 @@ private:
     void watch_windows(const Expectation& expectation, Sighting& sighting, const engine::TraceEvent& event,
                        double now) {
         close_windows(expectation, sighting, now);
-        if (expectation.pattern.matches(event))
+        if (expectation.pattern.matches(event)) {
+            if (sighting.missed) {
+                const double gap = now - sighting.missed->time;
+                sighting.gaps.push_back(gap);
+                sighting.first_failure = "came " + seconds_text(gap) + " s after the " + sighting.missed->name +
+                                         " at " + seconds_text(sighting.missed->time) + " s; " +
+                                         window_text(expectation) + " (" + seen_at(event, now) + ")";
+                sighting.missed.reset();
+            }
             std::erase_if(sighting.open, [&](const Anchor& anchor) {
-                const double since = now - anchor.time;
-                if (since + window_tolerance < expectation.from) return false;
+                const double gap = now - anchor.time;
+                if (gap + window_tolerance < expectation.from) return false;
+                sighting.gaps.push_back(gap);
                 if (expectation.kind == Expectation::Kind::never && sighting.failures++ == 0)
-                    sighting.first_failure =
-                        "expected none" + window(expectation, anchor) + ", got " + seen_at(event, now);
+                    sighting.first_failure = "came " + seconds_text(gap) + " s after the " + anchor.name + " at " +
+                                             seconds_text(anchor.time) + " s; " + window_text(expectation) +
+                                             " (" + seen_at(event, now) + ")";
                 return true;
             });
+        }
         if (expectation.since->matches(event)) {
             ++sighting.windows;
-            sighting.open.push_back({now, seen_at(event, now)});
+            sighting.open.push_back({now, std::string(event.name), seen_at(event, now)});
         }
     }
 
     engine::Runtime& runtime_;
     const Scenario& scenario_;
     std::vector<std::size_t> waiting_;  // steps whose event has not come
+    std::vector<std::optional<double>> due_;  // when each step's input is due, once known
     std::vector<std::pair<std::size_t, double>> fired_;
     std::vector<Sighting> sightings_;
     std::vector<std::string> problems_;
+    std::vector<CheckResult> ignored_;
 };
 
 CheckResult check_events(const Expectation& expectation, const Sighting& sighting) {
     CheckResult result{expectation.place, expectation.describe(), false, ""};
     if (expectation.since) {
+        result.measure = Measure::gap;
+        result.numbers = sighting.gaps;
         const std::int64_t decided = sighting.windows - sighting.undecided;
         result.passed = sighting.windows > 0 && sighting.failures == 0;
         if (sighting.windows == 0)
@@ -186,13 +242,29 @@ CheckResult check_events(const Expectation& expectation, const Sighting& sightin
     switch (expectation.kind) {
         case Expectation::Kind::happens:
             result.passed = sighting.count > 0;
-            result.detail = result.passed ? sighting.first : "expected it, got none" + hint;
+            if (sighting.came) {
+                result.measure = Measure::gap;
+                result.numbers = {*sighting.came};
+            }
+            if (result.passed)
+                result.detail = sighting.first;
+            else if (sighting.came && expectation.to)
+                result.detail = "came at " + seconds_text(*sighting.came) + " s; " + window_text(expectation) + " (" +
+                                sighting.came_seen + ")";
+            else
+                result.detail = "expected it, got none" + hint;
             break;
         case Expectation::Kind::never:
             result.passed = sighting.count == 0;
+            if (sighting.came) {
+                result.measure = Measure::gap;
+                result.numbers = {*sighting.came};
+            }
             result.detail = result.passed ? "none" : "expected none, got " + sighting.first;
             break;
         case Expectation::Kind::count: {
+            result.measure = Measure::count;
+            result.numbers = {static_cast<double>(sighting.count)};
             result.passed =
                 sighting.count >= expectation.min && (!expectation.max || sighting.count <= *expectation.max);
             result.detail = "got " + std::to_string(sighting.count);
@@ -227,6 +299,9 @@ CheckResult check_pref(const Expectation& expectation, const engine::Prefs& pref
     result.passed = found->second == expectation.value;
     const auto* number = std::get_if<std::int32_t>(&found->second);
     const std::string got = number ? std::to_string(*number) : "\"" + std::get<std::string>(found->second) + "\"";
+    result.measure = Measure::value;
+    result.value = got;
+    if (number) result.numbers = {static_cast<double>(*number)};
     result.detail = result.passed ? got : "got " + got;
     if (!result.passed && found->second.index() != expectation.value.index())
         result.detail += number ? " (an int)" : " (a string)";
@@ -245,10 +320,6 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         outcome.error = error.what();
         return outcome;
     }
-    if (scenario.scene && !in_build_list(*content, *scenario.scene)) {
-        outcome.error = scenario.file.string() + ": scene '" + *scenario.scene + "' is not in the build list";
-        return outcome;
-    }
     engine::RuntimeOptions runtime_options;
     runtime_options.seed = options.seed.value_or(scenario.seed);
     runtime_options.clock_start = scenario.clock;
@@ -257,29 +328,22 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     runtime_options.autopilot = scenario.autopilot;
     engine::Runtime runtime(*content, runtime_options);
 
-    std::vector<std::string> problems;
-    for (const std::string& setting : scenario.ads)
-        if (auto problem = runtime.ads().configure(setting))
-            problems.push_back(where(scenario, scenario.ads_place) + *problem);
-    engine::ScriptedInput check(runtime);
-    for (const ScenarioStep& step : scenario.steps) {
-        auto problem = step.kind == engine::InputKind::ads ? ad_setting_problem(step.text)
-                                                           : check.add_input(step.kind, 0.0, step.text);
-        if (problem)
-            problems.push_back(where(scenario, step.place) + *problem);
-        else if (step.at)
-            runtime.input().add_input(step.kind, *step.at, step.text);
-    }
-    if (!problems.empty()) {
-        std::string joined;
-        for (const std::string& problem : problems) joined += (joined.empty() ? "" : "\n") + problem;
-        outcome.error = joined;
+    engine::ContentErrors mistakes;
+    check_scenario(scenario, runtime, mistakes);
+    try {
+        mistakes.throw_if_any();
+    } catch (const engine::ContentError& error) {
+        outcome.error = error.what();
         return outcome;
     }
+    for (const std::string& setting : scenario.ads) runtime.ads().configure(setting);
+    for (const ScenarioStep& step : scenario.steps)
+        if (step.at) runtime.input().add_input(step.kind, *step.at, step.text);
 
     Watcher watcher(runtime, scenario);
     engine::RecordingTraceWriter kept;
     runtime.trace().add_writer(watcher);
+    runtime.input().set_ignored_listener(&watcher);
     if (options.keep_trace) runtime.trace().add_writer(kept);
     if (options.writer != nullptr) runtime.trace().add_writer(*options.writer);
 
@@ -303,7 +367,9 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     } catch (const std::exception& error) {
         failure = error.what();
     }
+    runtime.input().set_ignored_listener(nullptr);
     for (const std::string& problem : watcher.problems()) outcome.checks.push_back({{}, "a step", false, problem});
+    for (const CheckResult& step : watcher.ignored_steps()) outcome.checks.push_back(step);
     for (const std::size_t index : watcher.waiting()) {
         const ScenarioStep& step = scenario.steps[index];
         outcome.checks.push_back({step.place, "step " + std::to_string(index + 1) + " after " + step.after->describe(),

@@ -15,12 +15,27 @@ class Runtime;
 class TraceWriter;
 }  // namespace engine
 
+// What a check measured, for the spread over seeds.
+enum class Measure {
+    none,
+    gap,    // seconds from each window's start to the event (from 0 without `since`)
+    count,  // how many matching events came
+    value,  // the value a preference ended with
+};
+
 // How one expectation (or the run itself) came out.
 struct CheckResult {
+    CheckResult() = default;
+    CheckResult(ScenarioPlace at, std::string what, bool held, std::string happened)
+        : place(at), description(std::move(what)), passed(held), detail(std::move(happened)) {}
+
     ScenarioPlace place;
     std::string description;
     bool passed = false;
     std::string detail;  // what happened: where it was met, or what was expected and what came
+    Measure measure = Measure::none;
+    std::vector<double> numbers;  // the gaps, or the count, or an int preference's value
+    std::string value;            // a preference's final value as text; "" when it has none
 };
 
 struct ScenarioOutcome {

@@ -11,6 +11,7 @@
 #include "app/GameClasses.h"
 #include "app/scenario/GoldenTrace.h"
 #include "app/scenario/JunitReport.h"
+#include "app/scenario/ScenarioCheck.h"
 #include "app/scenario/ScenarioRun.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
@@ -81,7 +82,7 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
     std::vector<std::string> read_errors(options.files.size());
     for (std::size_t i = 0; i < options.files.size(); ++i) {
         try {
-            scenarios.emplace_back(read_scenario(options.files[i]));
+            scenarios.emplace_back(read_checked_scenario(options.files[i], classes));
         } catch (const engine::ContentError& error) {
             scenarios.emplace_back();
             read_errors[i] = error.what();

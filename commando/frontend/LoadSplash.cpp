@@ -1,7 +1,7 @@
 #include "commando/frontend/LoadSplash.h"
 
-#include "commando/frontend/SceneNames.h"
 #include "core/PrefKeys.h"
+#include "core/SceneNames.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"

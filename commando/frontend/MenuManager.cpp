@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "ads/GoogleAdMobController.h"
-#include "commando/frontend/SceneNames.h"
 #include "core/PrefKeys.h"
 #include "core/RewardedVideo.h"
+#include "core/SceneNames.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
@@ -17,9 +17,6 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneManager.h"
-#include "vehicle/frontend/VehicleScenes.h"
-
-namespace {}  // namespace
 
 void MenuManager::bind(engine::Binder<MenuManager>& b) {
     b.field("LoadingSplash", &MenuManager::LoadingSplash).required();
@@ -55,7 +52,7 @@ void MenuManager::Showroom() { runtime().scenes().load_async(scenes::Inventory);
 
 void MenuManager::VehicleMode() {
     LoadingSplash->set_active(true);
-    runtime().scenes().load_async(vehicle_scenes::VehicleMainMenu);
+    runtime().scenes().load_async(scenes::VehicleMainMenu);
 }
 
 void MenuManager::yes() { runtime().app().quit(); }

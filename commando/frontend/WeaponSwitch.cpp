@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "ads/GoogleAdMobController.h"
-#include "commando/frontend/SceneNames.h"
 #include "core/Balance.h"
 #include "core/PrefKeys.h"
 #include "core/RewardedVideo.h"
+#include "core/SceneNames.h"
 #include "core/ScoreManager.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"

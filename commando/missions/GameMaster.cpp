@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "ads/GoogleAdMobController.h"
-#include "commando/frontend/SceneNames.h"
 #include "commando/missions/WaveSpawner.h"
 #include "core/PrefKeys.h"
 #include "core/RewardedVideo.h"
+#include "core/SceneNames.h"
 #include "core/ScoreManager.h"
 #include "engine/animation/Animation.h"
 #include "engine/audio/AudioListener.h"

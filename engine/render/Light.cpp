@@ -12,6 +12,9 @@
 namespace engine {
 
 void Light::bind(Binder<Light>& b) {
+    b.field("type", &Light::type_);
+    b.field("range", &Light::range_);
+    b.field("spot_angle", &Light::spot_angle_);
     b.field("intensity", &Light::intensity_);
     b.field("color", &Light::color_);
     b.field("flare", &Light::flare_);
@@ -24,6 +27,15 @@ void Light::awake() {
     if (!usable_intensity(intensity_)) {
         refuse_intensity(intensity_);
         intensity_ = default_intensity;
+    }
+    if (!(range_ > 0.0f && std::isfinite(range_))) {
+        log().error(describe() + ": range " + show_number(range_) + " refused, expected a number above 0");
+        range_ = default_range;
+    }
+    if (!(spot_angle_ > 0.0f && spot_angle_ < 180.0f)) {
+        log().error(describe() + ": spot_angle " + show_number(spot_angle_) +
+                    " refused, expected degrees above 0 and below 180");
+        spot_angle_ = default_spot_angle;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/binding/ClassInfo.h"
 #include "engine/binding/ClassRegistry.h"
+#include "engine/binding/NearestName.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pressable.h"
@@ -122,6 +123,20 @@ std::string description(const ScriptedInput::Action& action) {
     return "Input";
 }
 
+// " (the nearest button: /Canvas/Play)" for a path that is a typo of a button's.
+std::string nearest_button(const World& world, const std::string& path) {
+    std::vector<std::string> buttons;
+    world.for_each_object([&](const SceneObject& object) {
+        for (const Component* component : object.components())
+            if (dynamic_cast<const Pressable*>(component) != nullptr) {
+                buttons.push_back(object.path());
+                return;
+            }
+    });
+    const std::string nearest = nearest_name(path, buttons);
+    return nearest.empty() ? "" : " (the nearest button: " + nearest + ")";
+}
+
 }  // namespace
 
 std::optional<std::string> ScriptedInput::add_press(std::string_view text) {
@@ -194,7 +209,11 @@ std::optional<std::string> ScriptedInput::add_call_at(double time, std::string_v
     action.component = std::string(rest.substr(0, dot));
     action.method = std::string(rest.substr(dot + 1));
     const ClassInfo* info = runtime_.classes().find(action.component);
-    if (info == nullptr) return "unknown component class '" + action.component + "' in '" + std::string(text) + "'";
+    if (info == nullptr) {
+        const std::string nearest = runtime_.classes().nearest(action.component);
+        return "unknown component class '" + action.component + "' in '" + std::string(text) + "'" +
+               (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
+    }
     const Method* method = info->find_method(action.method);
     if (method == nullptr) {
         std::string known;
@@ -310,8 +329,7 @@ void ScriptedInput::perform(const Action& action) {
             call(action);
             break;
         case InputKind::ads:
-            if (auto problem = runtime_.ads().configure(*action.arg))
-                runtime_.log().warning("Ad setting " + *action.arg + " ignored: " + *problem);
+            if (auto problem = runtime_.ads().configure(*action.arg)) ignore(action, *problem);
             break;
         case InputKind::autopilot:
             runtime_.set_autopilot(action.arg == "on");
@@ -321,11 +339,16 @@ void ScriptedInput::perform(const Action& action) {
     }
 }
 
+void ScriptedInput::ignore(const Action& action, const std::string& why) {
+    runtime_.log().warning(description(action) + " ignored: " + why);
+    if (ignored_listener_ != nullptr) ignored_listener_->ignored(action.kind, action.time, text_of(action), why);
+}
+
 void ScriptedInput::press(const Action& action) {
     runtime_.trace().emit("press", {{"path", action.path}});
     SceneObject* target = runtime_.world().find_by_path(action.path);
     if (target == nullptr) {
-        runtime_.log().warning("Press of " + action.path + " ignored: no such object");
+        ignore(action, "no such object" + nearest_button(runtime_.world(), action.path));
         return;
     }
     for (const auto& component : target->components()) {
@@ -333,19 +356,19 @@ void ScriptedInput::press(const Action& action) {
         if (pressable == nullptr) continue;
         const std::string refusal = pressable->refuses_press();
         if (!refusal.empty()) {
-            runtime_.log().warning("Press of " + action.path + " ignored: " + refusal);
+            ignore(action, refusal);
             return;
         }
         runtime_.world().call(*component, "press", [&] { pressable->press(); });
         return;
     }
-    runtime_.log().warning("Press of " + action.path + " ignored: it has no button");
+    ignore(action, "it has no button");
 }
 
 void ScriptedInput::call(const Action& action) {
     const std::string label = call_label(action);
     runtime_.trace().emit("call", {{"target", label}});
-    const auto ignored = [&](const std::string& why) { runtime_.log().warning("Call " + label + " ignored: " + why); };
+    const auto ignored = [&](const std::string& why) { ignore(action, why); };
     const ClassInfo* info = runtime_.classes().find(action.component);
     const Method* method = info == nullptr ? nullptr : info->find_method(action.method);
     if (method == nullptr) {

@@ -31,6 +31,16 @@ public:
     virtual void performed(InputKind kind, std::string_view text) = 0;
 };
 
+// Told of every input the run could not perform (a press of a missing,
+// hidden or disabled button; a call that finds no component to take it; an
+// ad setting the networks refuse), in the frame it was due, as the warning
+// the log writes: its time, its text as add_input takes it, and why.
+class IgnoredInputListener {
+public:
+    virtual ~IgnoredInputListener() = default;
+    virtual void ignored(InputKind kind, double time, std::string_view text, std::string_view why) = 0;
+};
+
 // Button presses and method calls at given unscaled times: the player's
 // input for headless runs and scenario tests.
 //   press: "T:/Path/To/Button"
@@ -73,6 +83,7 @@ public:
 
     // Borrowed; nullptr to stop telling.
     void set_listener(InputListener* listener) noexcept { listener_ = listener; }
+    void set_ignored_listener(IgnoredInputListener* listener) noexcept { ignored_listener_ = listener; }
 
 private:
     // A setting of an axis, or the end of its hold: that sets the axis back
@@ -91,12 +102,15 @@ private:
     void press(const Action& action);
     void call(const Action& action);
     void configure_ads(const Action& action);
+    // Logs the warning that says why `action` was not performed, and tells the listener.
+    void ignore(const Action& action, const std::string& why);
     // `rest` is the text after "T:"; `text` the whole, for messages.
     std::optional<std::string> add_call_at(double time, std::string_view rest, std::string_view text);
     std::optional<std::string> add_axis_at(double time, std::string_view rest, std::string_view text);
 
     Runtime& runtime_;
     InputListener* listener_ = nullptr;
+    IgnoredInputListener* ignored_listener_ = nullptr;
     std::vector<Action> actions_;
     std::size_t next_ = 0;
     // All known at the start, holds' ends included, so a run allocates nothing for them.

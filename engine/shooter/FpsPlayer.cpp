@@ -24,10 +24,14 @@ void FpsPlayer::bind(Binder<FpsPlayer>& b) {
     b.field("pitch_limit", &FpsPlayer::pitch_limit_);
     b.field("autopilot_turn_speed", &FpsPlayer::autopilot_turn_speed_);
     b.field("engage_distance", &FpsPlayer::engage_distance_);
+    b.field("autopilot_reaction_time", &FpsPlayer::autopilot_reaction_time_);
+    b.field("autopilot_aim_error", &FpsPlayer::autopilot_aim_error_);
     b.method("take_damage", &FpsPlayer::take_damage);
     b.method("fire", &FpsPlayer::fire);
     b.method("reload", &FpsPlayer::reload);
     b.method("set_autopilot", &FpsPlayer::set_autopilot);
+    b.method("set_autopilot_reaction_time", &FpsPlayer::set_autopilot_reaction_time);
+    b.method("set_autopilot_aim_error", &FpsPlayer::set_autopilot_aim_error);
 }
 
 void FpsPlayer::set_hit_points(float hit_points) {
@@ -59,6 +63,22 @@ void FpsPlayer::awake() {
         log().error(describe() + ": pitch_limit " + std::to_string(pitch_limit_) + " is outside 0..90");
         pitch_limit_ = clamp(pitch_limit_, 0.0f, 90.0f);
     }
+    autopilot_reaction_time_ = at_least_zero("autopilot_reaction_time", autopilot_reaction_time_);
+    autopilot_aim_error_ = at_least_zero("autopilot_aim_error", autopilot_aim_error_);
+}
+
+float FpsPlayer::at_least_zero(const char* field, float value) const {
+    if (value >= 0.0f) return value;
+    log().error(describe() + ": " + field + " " + std::to_string(value) + " is below 0");
+    return 0.0f;
+}
+
+void FpsPlayer::set_autopilot_reaction_time(float seconds) {
+    autopilot_reaction_time_ = at_least_zero("autopilot_reaction_time", seconds);
+}
+
+void FpsPlayer::set_autopilot_aim_error(float degrees) {
+    autopilot_aim_error_ = at_least_zero("autopilot_aim_error", degrees);
 }
 
 void FpsPlayer::start() {

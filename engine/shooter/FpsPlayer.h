@@ -24,6 +24,8 @@ class WeaponInventory;
 //         pitch_limit: 80            # degrees the view tilts up or down at most
 //         autopilot_turn_speed: 270  # degrees a second the autopilot turns
 //         engage_distance: 20        # the autopilot walks up to targets farther than this
+//         autopilot_reaction_time: 0.25  # seconds before the autopilot answers a target new in sight
+//         autopilot_aim_error: 1.5   # degrees the autopilot aims off, at most, either way
 // The movement stick ("Horizontal", "Vertical") walks the body over the level
 // under gravity; the look drag turns the body ("Mouse X") and tilts the
 // camera ("Mouse Y"). While the runtime's autopilot is on, PlayerAutopilot
@@ -51,6 +53,12 @@ public:
     Weapon* weapon() const;
     float autopilot_turn_speed() const noexcept { return autopilot_turn_speed_; }
     float engage_distance() const noexcept { return engage_distance_; }
+    float autopilot_reaction_time() const noexcept { return autopilot_reaction_time_; }
+    float autopilot_aim_error() const noexcept { return autopilot_aim_error_; }
+    // For a player model that plays sharper or sloppier than the content's
+    // player; a value below 0 (or not a number) is reported and taken as 0.
+    void set_autopilot_reaction_time(float seconds);
+    void set_autopilot_aim_error(float degrees);
 
     // Degrees about the vertical (the body's heading) and about the camera's
     // right axis (positive looks down).
@@ -77,6 +85,8 @@ public:
 
 private:
     void steer_by_axes();
+    // `value`, or 0 with an error naming `field` when it is not at least 0.
+    float at_least_zero(const char* field, float value) const;
 
     Ref<Camera> camera_;
     Ref<RigidBody> body_;
@@ -86,6 +96,8 @@ private:
     float pitch_limit_ = 80.0f;
     float autopilot_turn_speed_ = 270.0f;
     float engage_distance_ = 20.0f;
+    float autopilot_reaction_time_ = 0.25f;
+    float autopilot_aim_error_ = 1.5f;
     float yaw_ = 0.0f;
     float pitch_ = 0.0f;
     Vec3 walk_;

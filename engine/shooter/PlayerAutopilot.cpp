@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -25,6 +27,8 @@ namespace {
 constexpr std::string_view target_tags[] = {"Enemy", "Flesh"};
 constexpr double replan_period = 0.5;   // seconds of game time
 constexpr float corner_reached = 0.4f;  // metres, in the horizontal plane
+// Degrees off the aim within which the view counts as come round.
+constexpr float aimed_within = 0.25f;
 
 bool alive(const SceneObject& target) {
     const NpcDamage* damage = target.get_component<NpcDamage>();
@@ -90,15 +94,20 @@ void PlayerAutopilot::steer(FpsPlayer& player) {
                     move_towards(player.pitch(), pitch, turn));
     };
 
-    if (seen != nullptr) {
-        const Vec3 aim = aim_point(*seen);
-        const Vec3 to_aim = aim - eye;
-        turn_towards(heading_of(to_aim), -std::atan2(to_aim.y, std::hypot(to_aim.x, to_aim.z)) * rad_to_deg);
+    if (seen != nullptr && reacted_to(player, *seen)) {
+        const Vec3 to_aim = aim_point(*seen) - eye;
+        const float yaw = heading_of(to_aim) + error_yaw_;
+        const float pitch = -std::atan2(to_aim.y, std::hypot(to_aim.x, to_aim.z)) * rad_to_deg + error_pitch_;
+        turn_towards(yaw, pitch);
+        const bool aimed = std::abs(delta_angle(player.yaw(), yaw)) <= aimed_within &&
+                           std::abs(player.pitch() - pitch) <= aimed_within;
         if (weapon != nullptr) {
-            if (weapon->rounds_in_magazine() == 0)
+            if (weapon->rounds_in_magazine() == 0) {
                 weapon->reload();
-            else if (weapon->ready() && on_target(weapon->aimed_at(), *seen))
+            } else if (weapon->ready() && aimed) {
                 weapon->fire();
+                draw_aim_error(player);
+            }
         }
         if (seen_distance > player.engage_distance())
             walk_towards(player, seen->transform().position());
@@ -106,6 +115,8 @@ void PlayerAutopilot::steer(FpsPlayer& player) {
             player.walk(Vec3::zero());
         return;
     }
+    if (seen != nullptr) return;
+    sighted_ = {};
     if (weapon != nullptr && weapon->rounds_in_magazine() < weapon->magazine_capacity()) weapon->reload();
     if (nearest == nullptr) {
         player.walk(Vec3::zero());
@@ -114,6 +125,28 @@ void PlayerAutopilot::steer(FpsPlayer& player) {
     }
     walk_towards(player, nearest->transform().position());
     if (player.walking().sqr_length() > 0.0f) turn_towards(heading_of(player.walking()), 0.0f);
+}
+
+bool PlayerAutopilot::reacted_to(FpsPlayer& player, const SceneObject& target) {
+    const double now = player.runtime().time().time();
+    const HandleTable::Handle handle = handle_of(target);
+    if (handle.index != sighted_.index || handle.generation != sighted_.generation) {
+        sighted_ = handle;
+        reacts_at_ = now + player.autopilot_reaction_time();
+        draw_aim_error(player);
+    }
+    return now + Time::due_tolerance >= reacts_at_;
+}
+
+void PlayerAutopilot::draw_aim_error(FpsPlayer& player) {
+    const float error = player.autopilot_aim_error();
+    if (error <= 0.0f) {
+        error_yaw_ = error_pitch_ = 0.0f;
+        return;
+    }
+    Random& random = player.runtime().random();
+    error_yaw_ = random.range(-error, error);
+    error_pitch_ = random.range(-error, error);
 }
 
 void PlayerAutopilot::walk_towards(FpsPlayer& player, const Vec3& goal) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/core/Ref.h"
+#include "engine/core/Handles.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
@@ -17,7 +17,16 @@ class SceneObject;
 // (or any magazine not full while nothing is in sight); and walks towards it
 // over the navigation mesh while it is farther than the engage distance.
 // With nothing in sight it walks to the nearest living target, wherever it
-// is. Everything it decides follows from the scene, so a run replays.
+// is.
+//
+// It plays as a person would, not perfectly: a target that comes into sight
+// is answered only after the player's autopilot reaction time (until then
+// the autopilot goes on as before), and every round is aimed off the target
+// by up to the player's autopilot aim error, in degrees to either side and
+// up or down, drawn from the run's seeded random numbers. It fires once the
+// view has come round to where it means to aim, so a round aimed off may
+// miss. Everything it decides follows from the scene and the seed, so a run
+// replays.
 class PlayerAutopilot {
 public:
     void steer(FpsPlayer& player);
@@ -28,12 +37,20 @@ private:
     // Sets the player walking towards `goal` along the mesh, planning the
     // path again every half second or when the goal moves away.
     void walk_towards(FpsPlayer& player, const Vec3& goal);
+    // Whether `target` has been in sight for the reaction time; a target
+    // newly in sight starts the wait again.
+    bool reacted_to(FpsPlayer& player, const SceneObject& target);
+    void draw_aim_error(FpsPlayer& player);
 
     std::array<Vec3, max_corners> corners_{};
     int corner_count_ = 0;
     int next_corner_ = 0;
     Vec3 planned_goal_;
     double replan_at_ = -1.0;
+    HandleTable::Handle sighted_;
+    double reacts_at_ = 0.0;  // game time
+    float error_yaw_ = 0.0f;    // degrees
+    float error_pitch_ = 0.0f;  // degrees
 };
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "vehicle/frontend/MenuHandlerMainMenu.h"
 
 #include "ads/GoogleAdMobController.h"
-#include "commando/frontend/SceneNames.h"
 #include "core/Balance.h"
 #include "core/PrefKeys.h"
+#include "core/SceneNames.h"
 #include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

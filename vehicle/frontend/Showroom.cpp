@@ -1,6 +1,7 @@
 #include "vehicle/frontend/Showroom.h"
 
 #include "core/PrefKeys.h"
+#include "core/SceneNames.h"
 #include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -8,7 +9,6 @@
 #include "engine/runtime/Remembered.h"
 #include "engine/runtime/Runtime.h"
 #include "vehicle/frontend/ShowroomHandler.h"
-#include "vehicle/frontend/VehicleScenes.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ void Showroom::start() {
 
 void Showroom::update() {
     const engine::Prefs& prefs = runtime().prefs();
-    arenaMode = prefs.holds_string(keys::SceneIndex, vehicle_scenes::Arena);
-    highwayMode = prefs.holds_string(keys::SceneIndex, vehicle_scenes::Town_Highway) ||
-                  prefs.holds_string(keys::SceneIndex, vehicle_scenes::Town_Highway_Night);
+    arenaMode = prefs.holds_string(keys::SceneIndex, scenes::Arena);
+    highwayMode = prefs.holds_string(keys::SceneIndex, scenes::Town_Highway) ||
+                  prefs.holds_string(keys::SceneIndex, scenes::Town_Highway_Night);
     coolDownTime += static_cast<float>(runtime().time().delta_time());
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/live/LiveSession.h"
 #include "app/live/ViewServer.h"
+#include "app/live/WebAssets.h"
 #include "engine/platform/DeviceClock.h"
 #include "tests/TestRuntime.h"
 
@@ -75,6 +76,9 @@ TEST_F(ViewServerTest, OnlyTheFixedPageIsServedAndOnlyWithTheToken) {
         {"/" + query, {}, 200},
         {"/view.js" + query, {}, 200},
         {"/view.css", with_token(), 200},
+        {"/camera.js" + query, {}, 200},
+        // The 3D library is in the page when the build could get it.
+        {"/three.js" + query, {}, find_web_asset("three.js") != nullptr ? 200 : 404},
         {"/", {}, 403},
         {"/view.js?token=" + std::string(32, '0'), {}, 403},
         {"/state" + query, {{"Host", "attacker.example:" + std::to_string(port)}}, 403},
@@ -115,12 +119,18 @@ TEST_F(ViewServerTest, ThePagesCommandsDriveTheGameAndOthersAreRefused) {
     EXPECT_EQ(after["scene"], "Inventory");
 }
 
-TEST_F(ViewServerTest, TheEventStreamStartsWithTheSceneAndTheTraceSoFar) {
+TEST_F(ViewServerTest, TheEventStreamStartsWithTheSceneAndTheTraceSoFarThenEveryPieceOfTheWorld) {
     std::string received;
     client().Get("/events?token=" + token, [&](const char* data, std::size_t size) {
         received.append(data, size);
-        return received.find("\n\n") == std::string::npos;  // one whole message
+        const auto first = received.find("\n\n");
+        return first == std::string::npos || received.find("\n\n", first + 2) == std::string::npos;  // two messages
     });
+    const std::string pieces = received.substr(received.find("\n\n") + 2);
+    ASSERT_EQ(pieces.rfind("event: pieces\ndata: ", 0), 0u) << pieces.substr(0, 200);
+    const json world = json::parse(pieces.substr(pieces.find('{'), pieces.find("\n\n") - pieces.find('{')));
+    EXPECT_TRUE(world["whole"].get<bool>());
+    EXPECT_EQ(world["looks"].size(), world["poses"].size()) << "each piece has its look and its pose";
     ASSERT_EQ(received.rfind("event: update\ndata: ", 0), 0u) << received.substr(0, 200);
     const json update = json::parse(received.substr(received.find('{'), received.find("\n\n") - received.find('{')));
     EXPECT_EQ(update["state"]["scene"].is_string(), true);

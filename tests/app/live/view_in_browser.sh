@@ -9,24 +9,7 @@ outrider=$(realpath "$1")
 node_dir=$(realpath -m "$2")
 screenshot=$3
 here=$(dirname "$(realpath "$0")")
-# A release that still runs on the node of Debian 12 (18); the newest need 22.
-puppeteer_version=23.11.1
-
-skip() {
-    echo "view in browser: skipped, $1"
-    exit 77
-}
-browser=$(command -v chromium || command -v chromium-browser || true)
-[[ -n "$browser" ]] || skip "no chromium (tools/setup.sh installs it as root)"
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-    skip "no node and npm (tools/setup.sh installs them as root)"
-fi
-installed=$(node -p "require('$node_dir/node_modules/puppeteer-core/package.json').version" 2>/dev/null || true)
-if [[ "$installed" != "$puppeteer_version" ]]; then
-    mkdir -p "$node_dir"
-    npm install --prefix "$node_dir" --no-audit --no-fund --loglevel=error "puppeteer-core@$puppeteer_version" \
-        >"$node_dir/install.log" 2>&1 || skip "puppeteer-core could not be installed from npm (see $node_dir/install.log)"
-fi
+source "$here/browser_setup.sh"
 
 dir=$(mktemp -d)
 "$outrider" view --prefs "$dir/prefs.yaml" --clock 2026-01-01T12:00:00 >"$dir/out" 2>&1 &

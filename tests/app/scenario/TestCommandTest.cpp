@@ -61,8 +61,8 @@ TEST_F(TestCommandTest, SaysForEachExpectationWhatHappenedAndWhatWasExpected) {
          {"PASS " + f +
               ":6 scene.loaded name=MainMenu within 0-1 s: scene.loaded name=MainMenu index=1 at 0.250 s (frame 5)\n",
           "FAIL " + f +
-              ":7 scene.loaded name=Inventory within 0-1 s: expected it, got none (the first other "
-              "scene.loaded: scene.loaded name=Splash index=0 at 0.000 s (frame 0))\n",
+              ":7 scene.loaded name=Inventory within 0-1 s: came at 1.05 s; window 0-1 s (scene.loaded "
+              "name=Inventory index=2 at 1.050 s (frame 21))\n",
           "FAIL " + f +
               ":8 pref key=Scene 2 times: expected 2, got 1, the first pref key=Scene value=MiddleEast at 1.000 s "
               "(frame 20)\n",
@@ -88,8 +88,7 @@ TEST_F(TestCommandTest, ABrokenScenarioFailsWithItsPlaceAndTheOthersStillRun) {
     const Report run = test({{good, typo, bad, late}, 2, {}, std::nullopt, false});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("PASS " + good.string() + ":3 scene.loaded"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("FAIL " + typo.string() + " the scenario: " + typo.string() +
-                           ":3:5: WeaponSwitch has no bound method 'Buy'"),
+    EXPECT_NE(run.out.find("FAIL " + typo.string() + ":3:5: WeaponSwitch has no bound method 'Buy'"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("FAIL " + bad.string() + ":1:1: unknown key 'secs'"), std::string::npos) << run.out;
@@ -131,20 +130,77 @@ expect:
   - { event: log, with: { level: error }, since: { event: scene.loaded }, within: [0, 0.5], never: true }
   - { event: scene.loaded, with: { name: Inventory }, since: { event: scene.loaded, name: Splash }, within: [0, 0.5], never: true }
   - { event: quit, since: { event: quit }, within: [0, 1] }
+  - { event: scene.loaded, with: { name: Inventory }, since: { event: scene.loaded, with: { name: MainMenu } }, within: [0, 0.5] }
 )");
     const Report run = test({{file}, 1, {}, std::nullopt, false});
     const std::string f = file.string();
     for (const std::string& line :
          {"FAIL " + f +
-              ":8 scene.loaded within 0-0.1 s of each press: failed for 1 of 2, the first: expected it "
-              "within 0-0.1 s of press path=/Canvas/Next at 1.500 s (frame 30), got none (1 more still open when "
-              "the run ended)\n",
+              ":8 scene.loaded within 0-0.1 s of each press: failed for 1 of 2, the first: none came in the 0.5 s "
+              "from the press at 1.5 s to the end of the run; window 0-0.1 s (press path=/Canvas/Next at 1.500 s "
+              "(frame 30)) (1 more still open when the run ended)\n",
           "PASS " + f + ":9 text path=/Canvas/WeaponName within 0-0.1 s of each press: held for 3 of 3\n",
           "PASS " + f + ":10 no log level=error within 0-0.5 s of each scene.loaded: held for 3 of 3\n",
           "PASS " + f +
               ":11 no scene.loaded name=Inventory within 0-0.5 s of each scene.loaded name=Splash: held for 1 of 1\n",
-          "FAIL " + f + ":12 quit within 0-1 s of each quit: expected at least one quit to count from, got none\n"})
+          "FAIL " + f + ":12 quit within 0-1 s of each quit: expected at least one quit to count from, got none\n",
+          "FAIL " + f +
+              ":13 scene.loaded name=Inventory within 0-0.5 s of each scene.loaded name=MainMenu: failed for 1 of 1, "
+              "the first: came 0.8 s after the scene.loaded at 0.25 s; window 0-0.5 s (scene.loaded name=Inventory "
+              "index=2 at 1.050 s (frame 21))\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << "missing: " << line << "in:\n" << run.out;
+}
+
+TEST_F(TestCommandTest, AMistakeNeverPassesAndATypoNamesTheNearestRightName) {
+    const struct {
+        const char* text;
+        const char* failure;  // after "FAIL FILE"
+    } cases[] = {
+        {"fps: 20\nseconds: 2\nsteps:\n  - { at: 1, press: /Canvas/Missions/MiddleEas }\n",
+         ":4 step 1 press /Canvas/Missions/MiddleEas: it was ignored at 1.0 s: no such object (the nearest button: "
+         "/Canvas/Missions/MiddleEast) (a step that may be ignored says 'optional: true')"},
+        {"fps: 20\nseconds: 2\nsteps:\n  - { at: 1, call: GameMaster.Resume }\n",
+         ":4 step 1 call GameMaster.Resume: it was ignored at 1.0 s: no such component in the scene"},
+        {"fps: 20\nseconds: 2\nsteps:\n  - { after: { event: scene.loaded, name: MainMenu }, press: /Canvas/Nothing }\n",
+         ":4 step 1 press /Canvas/Nothing: it was ignored at 0.25 s: no such object"},
+        {"scene: MainMenuu\n",
+         ":1:8: scene 'MainMenuu' is not in the build list; did you mean 'MainMenu'? (the build: Splash, MainMenu, "
+         "Inventory,"},
+        {"expect:\n  - { event: scene.loded }\n",
+         ":2:14: expectation 1's event 'scene.loded' is no event of the trace; did you mean 'scene.loaded'?"},
+        {"steps:\n  - { after: { event: pref, key: Coins }, wait: 1, call: WeaponSwich.Buy }\n",
+         ":2:5: unknown component class 'WeaponSwich' in 'WeaponSwich.Buy'; did you mean 'WeaponSwitch'?"},
+        {"expect:\n  - { event: quit, since: { event: scene.loaded, with: { name: MainMenuu } }, within: [0, 1], "
+         "never: true }\n",
+         ":2:27: scene 'MainMenuu' is not in the build list; did you mean 'MainMenu'?"},
+        {"steps:\n  - { at: 1, ads: video.rewarded=finished }\n",
+         ":2:5: video.rewarded: unknown placement 'rewarded' (known: default, rewardedVideo)"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = write("typo.yaml", c.text);
+        const Report run = test({{file}, 1, {}, std::nullopt, false});
+        EXPECT_EQ(run.code, 1) << c.text << run.out;
+        EXPECT_NE(run.out.find("FAIL " + file.string() + c.failure), std::string::npos) << c.text << "\n" << run.out;
+    }
+}
+
+TEST_F(TestCommandTest, AFileReportsEveryMistakeInOneRoundAndAnOptionalStepMayBeIgnored) {
+    const fs::path broken = write("broken.yaml",
+                                  "scene: MainMenuu\nsecs: 1\nsteps:\n  - { at: 1, call: WeaponSwitch.Buy }\n"
+                                  "expect:\n  - { event: scene.loded }\n");
+    const Report run = test({{broken}, 1, {}, std::nullopt, false});
+    const std::string f = broken.string();
+    for (const std::string& line :
+         {f + ":1:8: scene 'MainMenuu'", f + ":2:1: unknown key 'secs'", f + ":4:5: WeaponSwitch has no bound method 'Buy'",
+          f + ":6:14: expectation 1's event 'scene.loded'", std::string("0 passed, 4 failed\n")})
+        EXPECT_NE(run.out.find(line), std::string::npos) << "missing: " << line << "in:\n" << run.out;
+
+    const fs::path optional = write("optional.yaml",
+                                    "fps: 20\nseconds: 2\nsteps:\n  - { at: 1, press: /Canvas/Missing, optional: true }\n"
+                                    "expect:\n  - { event: press, with: { path: /Canvas/Missing } }\n");
+    const Report passed = test({{optional}, 1, {}, std::nullopt, false});
+    EXPECT_EQ(passed.code, 0) << passed.out;
+    EXPECT_NE(passed.out.find("1 passed, 0 failed\n"), std::string::npos) << passed.out;
 }
 
 TEST(Seeds, AreReadAsNumbersRangesAndListsOfThem) {

@@ -136,6 +136,9 @@ TEST(RenderState, ContentValuesThatCannotWorkFallBackToTheDefaultsWithAnError) {
     EXPECT_FLOAT_EQ(game.component<engine::Camera>("/Inverted").far(), engine::Camera::default_far);
     EXPECT_FLOAT_EQ(game.component<engine::Light>("/Lamp").intensity(), engine::Light::default_intensity);
     EXPECT_FLOAT_EQ(game.component<engine::TrailRenderer>("/Lamp").time(), engine::TrailRenderer::default_time);
+    EXPECT_EQ(game.component<engine::Light>("/Spot").type(), engine::Light::Type::spot);
+    EXPECT_FLOAT_EQ(game.component<engine::Light>("/Spot").range(), engine::Light::default_range);
+    EXPECT_FLOAT_EQ(game.component<engine::Light>("/Spot").spot_angle(), engine::Light::default_spot_angle);
     std::vector<std::string> messages;
     for (const std::string& line : game.trace.matching({R"("level":"error")"}))
         messages.push_back(line.substr(line.find("\"message\"")));
@@ -146,6 +149,8 @@ TEST(RenderState, ContentValuesThatCannotWorkFallBackToTheDefaultsWithAnError) {
             R"("message":"Camera on /Inverted: near 10 and far 5 do not make a view (0 < near < far); using 0.3 and 1000"})",
             R"("message":"Light on /Lamp: intensity -1 refused, expected a number from 0"})",
             R"("message":"TrailRenderer on /Lamp: time -0.5 refused, expected seconds from 0"})",
+            R"("message":"Light on /Spot: range -3 refused, expected a number above 0"})",
+            R"("message":"Light on /Spot: spot_angle 180 refused, expected degrees above 0 and below 180"})",
         }));
 }
 

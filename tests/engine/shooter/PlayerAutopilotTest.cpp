@@ -86,6 +86,75 @@ TEST(PlayerAutopilot, KeepsFiringAtATargetAt0HitPointsUntilItIsDead) {
     EXPECT_EQ(arena.coins(), coins + 100);
 }
 
+// The bulwark, 2 m wide and 6 m ahead, seen by an autopilot that aims off by
+// up to `aim_error` degrees (its sides are 9.5 degrees off the middle, its
+// foot 14 degrees down).
+struct Marksman : ShooterArena {
+    Marksman(float reaction_time, float aim_error, std::uint32_t seed = 1)
+        : ShooterArena(seeded(seed)) {
+        object("/Bulwark").set_active(true);
+        player = &place_player();
+        player->set_autopilot_reaction_time(reaction_time);
+        player->set_autopilot_aim_error(aim_error);
+        frames(1);
+        player->set_autopilot(true);
+    }
+    static RuntimeOptions seeded(std::uint32_t seed) {
+        RuntimeOptions options = default_options();
+        options.seed = seed;
+        return options;
+    }
+    std::size_t hits() const { return trace.matching({R"("event":"shot")", R"("hit":"/Bulwark")"}).size(); }
+    std::size_t shots() const { return trace.events("shot").size(); }
+    FpsPlayer* player = nullptr;
+};
+
+TEST(PlayerAutopilot, AimsOffByUpToItsAimErrorSoRoundsMissSometimes) {
+    struct Case {
+        float aim_error;
+        bool some_miss;
+    };
+    for (const Case& c : {Case{0.0f, false}, Case{3.0f, false}, Case{25.0f, true}}) {
+        Marksman game(0.0f, c.aim_error);
+        game.seconds(3.0);
+        ASSERT_GE(game.shots(), 5u) << c.aim_error << "\n" << game.trace.text();
+        EXPECT_EQ(game.hits() < game.shots(), c.some_miss) << c.aim_error << "\n" << game.trace.text();
+        EXPECT_GT(game.hits(), 0u) << c.aim_error;
+    }
+}
+
+TEST(PlayerAutopilot, ItsMissesFollowTheSeed) {
+    const auto misses = [](std::uint32_t seed) {
+        Marksman game(0.0f, 25.0f, seed);
+        game.seconds(3.0);
+        return game.trace.matching({R"("event":"shot")", R"("hit":"none")"});
+    };
+    EXPECT_EQ(misses(3), misses(3));
+    EXPECT_NE(misses(3), misses(4));
+}
+
+// The first round leaves no sooner than the reaction time after the target
+// comes into sight, and no later than the turn and the weapon allow.
+TEST(PlayerAutopilot, AnswersATargetNewInSightAfterItsReactionTime) {
+    for (const float reaction_time : {0.0f, 0.4f, 1.0f}) {
+        Marksman game(reaction_time, 0.0f);
+        const double seen_at = game.runtime.time().time();
+        while (game.shots() == 0 && game.runtime.time().time() < seen_at + 3.0) game.frames(1);
+        const double first_shot = game.runtime.time().time() - seen_at;
+        EXPECT_GE(first_shot, reaction_time - 1e-6) << reaction_time;
+        EXPECT_LE(first_shot, reaction_time + 0.1) << reaction_time;
+    }
+}
+
+TEST(PlayerAutopilot, RefusesAReactionTimeOrAimErrorBelowZero) {
+    Marksman game(-1.0f, -2.0f);
+    EXPECT_EQ(game.player->autopilot_reaction_time(), 0.0f);
+    EXPECT_EQ(game.player->autopilot_aim_error(), 0.0f);
+    ASSERT_EQ(game.errors().size(), 2u) << game.trace.text();
+    EXPECT_NE(game.errors()[0].find("autopilot_reaction_time -1.000000 is below 0"), std::string::npos);
+    EXPECT_NE(game.errors()[1].find("autopilot_aim_error -2.000000 is below 0"), std::string::npos);
+}
+
 // Listens, so that every report of a shot or a hit is made, and keeps nothing.
 struct EventCount final : TraceWriter {
     void write(const TraceEvent&) override { ++events; }
@@ -100,6 +169,9 @@ TEST(PlayerAutopilot, AFightAllocatesNothingFrameByFrame) {
     SceneObject& bulwark = game.object("/Bulwark");
     bulwark.set_active(true);
     FpsPlayer& player = game.place_player(10, -19);
+    // A sure, quick aim, so that every round of the window hits and is reported.
+    player.set_autopilot_aim_error(0.0f);
+    player.set_autopilot_reaction_time(0.0f);
     // Slow, so that they chase the player all through the window without reaching it.
     for (const Vec3& at : {Vec3{-19, 0, -19}, Vec3{19, 0, 19}})
         game.place("Commando/Soldier", "Soldier", at).get_component<NavMeshAgent>()->set_speed(0.5f);

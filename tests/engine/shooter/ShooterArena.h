@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ScoreManager.h"
@@ -20,7 +21,8 @@ using namespace engine;
 // The arena of tests/data/shooter with the shipped Commando templates placed
 // by the test, at 60 frames a second.
 struct ShooterArena : testing_support::TestRuntime {
-    ShooterArena() : TestRuntime(testing_support::test_data("shooter")) {
+    explicit ShooterArena(RuntimeOptions options = default_options())
+        : TestRuntime(testing_support::test_data("shooter"), std::move(options)) {
         boot("Arena");
         frames(1);
     }

@@ -1,0 +1,91 @@
+#include "app/scenario/ScenarioCheck.h"
+
+#include "engine/binding/ContentError.h"
+#include "engine/binding/NearestName.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AdNetworks.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeOptions.h"
+#include "engine/trace/Trace.h"
+
+namespace {
+
+std::string where(const Scenario& scenario, int line, int column) {
+    return scenario.file.string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+}
+
+// An ad setting checked on networks of its own, so that a bad one is found
+// before the run rather than as a warning in it.
+std::optional<std::string> ad_setting_problem(const std::string& setting) {
+    engine::Trace trace;
+    engine::Log log(trace);
+    engine::Time time(trace);
+    engine::MainThreadQueue queue;
+    engine::AdNetworks networks(trace, log, time, queue);
+    return networks.configure(setting);
+}
+
+// "" when `scene` is in the build list, else why not, with the nearest name and the build.
+std::string scene_problem(const engine::ContentLibrary& content, const std::string& scene) {
+    const std::vector<std::string>& build = content.build_list();
+    for (const std::string& name : build)
+        if (name == scene) return "";
+    std::string listed;
+    for (const std::string& name : build) listed += (listed.empty() ? "" : ", ") + name;
+    const std::string nearest = engine::nearest_name(scene, build);
+    return "scene '" + scene + "' is not in the build list" +
+           (nearest.empty() ? "" : "; did you mean '" + nearest + "'?") + " (the build: " + listed + ")";
+}
+
+// The scene a pattern of a scene event names, checked like the scenario's own.
+void check_pattern(const Scenario& scenario, const engine::ContentLibrary& content, const EventPattern& pattern,
+                   engine::ContentErrors& errors) {
+    if (pattern.event != "scene.load" && pattern.event != "scene.loaded") return;
+    const std::string* name = pattern.field("name");
+    if (name == nullptr) return;
+    if (const std::string problem = scene_problem(content, *name); !problem.empty())
+        errors.add(where(scenario, pattern.line, pattern.column) + problem);
+}
+
+}  // namespace
+
+void check_scenario(const Scenario& scenario, engine::Runtime& runtime, engine::ContentErrors& errors) {
+    const engine::ContentLibrary& content = runtime.content();
+    if (scenario.scene)
+        if (const std::string problem = scene_problem(content, *scenario.scene); !problem.empty())
+            errors.add(where(scenario, scenario.scene_place.line, scenario.scene_place.column) + problem);
+    for (const std::string& setting : scenario.ads)
+        if (auto problem = ad_setting_problem(setting))
+            errors.add(where(scenario, scenario.ads_place.line, scenario.ads_place.column) + *problem);
+    engine::ScriptedInput check(runtime);
+    for (const ScenarioStep& step : scenario.steps) {
+        const auto problem = step.kind == engine::InputKind::ads ? ad_setting_problem(step.text)
+                                                                 : check.add_input(step.kind, 0.0, step.text);
+        if (problem) errors.add(where(scenario, step.place.line, step.place.column) + *problem);
+        if (step.after) check_pattern(scenario, content, *step.after, errors);
+    }
+    for (const Expectation& expectation : scenario.expectations) {
+        if (expectation.kind != Expectation::Kind::pref) check_pattern(scenario, content, expectation.pattern, errors);
+        if (expectation.since) check_pattern(scenario, content, *expectation.since, errors);
+    }
+}
+
+Scenario read_checked_scenario(const std::filesystem::path& file, const engine::ClassRegistry& classes) {
+    engine::ContentErrors errors;
+    Scenario scenario = read_scenario(file, errors);
+    // Content that does not load is the run's failure, reported when it runs.
+    std::optional<engine::ContentLibrary> content;
+    try {
+        content.emplace(scenario.content, classes);
+    } catch (const engine::ContentError&) {
+        errors.throw_if_any();
+        return scenario;
+    }
+    engine::Runtime runtime(*content, {});
+    check_scenario(scenario, runtime, errors);
+    errors.throw_if_any();
+    return scenario;
+}

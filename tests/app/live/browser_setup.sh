@@ -1,0 +1,25 @@
+# Sourced by the browser tests: finds chromium ($browser) and installs
+# puppeteer-core from the npm registry into $node_dir on first use, or skips
+# the test (exit 77) saying what is missing.
+# A release that still runs on the node of Debian 12 (18); the newest need 22.
+puppeteer_version=23.11.1
+
+skip() {
+    echo "$(basename "$0" .sh | tr _ ' '): skipped, $1"
+    exit 77
+}
+browser=$(command -v chromium || command -v chromium-browser || true)
+[[ -n "$browser" ]] || skip "no chromium (tools/setup.sh installs it as root)"
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    skip "no node and npm (tools/setup.sh installs them as root)"
+fi
+installed=$(node -p "require('$node_dir/node_modules/puppeteer-core/package.json').version" 2>/dev/null || true)
+if [[ "$installed" != "$puppeteer_version" ]]; then
+    mkdir -p "$node_dir"
+    # Two tests may install at once: one at a time.
+    (
+        flock 9
+        npm install --prefix "$node_dir" --no-audit --no-fund --loglevel=error "puppeteer-core@$puppeteer_version" \
+            >"$node_dir/install.log" 2>&1
+    ) 9>"$node_dir/.install.lock" || skip "puppeteer-core could not be installed from npm (see $node_dir/install.log)"
+fi

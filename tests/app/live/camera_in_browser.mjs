@@ -1,0 +1,140 @@
+// Drives the live view's camera pane in headless chromium with software
+// WebGL, over views already running: ADDRESSES is "SCENE=ADDRESS,…".
+// Usage: node camera_in_browser.mjs BROWSER ADDRESSES REPORT
+import { createRequire } from "node:module";
+import fs from "node:fs";
+import path from "node:path";
+
+const require = createRequire(path.join(process.env.NODE_PATH, "index.js"));
+const puppeteer = require("puppeteer-core");
+const [browserPath, addressList, report] = process.argv.slice(2);
+const addresses = Object.fromEntries(addressList.split(",").map((pair) => pair.split(/=(.*)/s).slice(0, 2)));
+// The paint of the vehicle each run drives (the store's default choice).
+const paint = [0.2, 0.6, 0.55];
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+const browser = await puppeteer.launch({
+  executablePath: browserPath,
+  headless: true,
+  args: ["--no-sandbox", "--disable-dev-shm-usage", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+});
+
+async function open(scene) {
+  const page = await browser.newPage();
+  page.on("pageerror", (error) => console.error(`${scene}: ${error.message}`));
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(addresses[scene], { waitUntil: "load" });
+  await page.waitForFunction((wanted) => document.body.dataset.scene === wanted, { timeout: 15000 }, scene);
+  await page.waitForSelector("#camera-canvas", { timeout: 15000 });
+  return page;
+}
+
+const command = (page, body) => page.evaluate(async (sent) => {
+  const response = await fetch("command", { method: "POST", headers: { "X-Outrider-Token": document.body.dataset.token },
+    body: JSON.stringify(sent) });
+  return response.status;
+}, body);
+
+// Pauses the game and gives the pane time to draw the frame it stopped at.
+async function still(page) {
+  check(await command(page, { do: "pause", value: true }) === 200, "the game would not pause");
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+}
+
+// The pane's pixels, and where the game's main camera shows the player.
+const look = (page) => page.evaluate(async () => {
+  const canvas = document.getElementById("camera-canvas");
+  const copy = document.createElement("canvas");
+  copy.width = canvas.width;
+  copy.height = canvas.height;
+  const context = copy.getContext("2d");
+  context.drawImage(canvas, 0, 0);
+  const pixels = Array.from(context.getImageData(0, 0, copy.width, copy.height).data);
+  const state = await (await fetch(`state?token=${document.body.dataset.token}`)).json();
+  return { width: copy.width, height: copy.height, pixels, player: state.player_on_screen };
+});
+
+function pixel(shot, x, y) {
+  const at = 4 * (Math.round(y) * shot.width + Math.round(x));
+  return shot.pixels.slice(at, at + 3);
+}
+
+function brightness(rgb) { return (rgb[0] + rgb[1] + rgb[2]) / 3; }
+
+function meanBrightness(shot) {
+  let sum = 0;
+  for (let i = 0; i < shot.pixels.length; i += 4) sum += brightness(shot.pixels.slice(i, i + 3));
+  return sum / (shot.pixels.length / 4);
+}
+
+// How near two colours are in hue, whatever the light: 1 is the same.
+function likeness(a, b) {
+  const dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  return dot / (Math.hypot(...a) * Math.hypot(...b) || 1);
+}
+
+const figures = {};
+try {
+  const shots = {};
+  for (const scene of Object.keys(addresses)) {
+    const page = await open(scene);
+    await new Promise((resolve) => setTimeout(resolve, 2500));
+    if (scene === "Town_Highway") {
+      figures.fps = await page.evaluate(() => new Promise((resolve) => {
+        let frames = 0;
+        const start = performance.now();
+        const count = () => {
+          frames += 1;
+          if (performance.now() - start < 3000) requestAnimationFrame(count);
+          else resolve(frames / ((performance.now() - start) / 1000));
+        };
+        requestAnimationFrame(count);
+      }));
+    }
+    await still(page);
+    const shot = await look(page);
+    shots[scene] = shot;
+    check(shot.player && shot.player[2] > 0, `${scene}: the main camera does not see the player`);
+    const x = shot.player[0] * shot.width;
+    const y = (1 - shot.player[1]) * shot.height;
+    const seen = pixel(shot, x, y);
+    check(likeness(seen, paint) > 0.97 && brightness(seen) > 8,
+      `${scene}: the player's vehicle is not drawn where the game's camera projects it: rgb ${seen} at ${x}, ${y}`);
+
+    if (scene === "Town_Highway") {
+      // The chase camera widens with speed: the pane's field of view is the
+      // last one the game's trace recorded, not the scene's 50.
+      const fov = await page.evaluate(() => {
+        const changes = [...document.querySelectorAll("#lines li")].map((line) => line.textContent)
+          .filter((text) => / camera path=\/Chase\/Camera field_of_view=/.test(text));
+        return { traced: changes.length ? Number(changes.at(-1).split("field_of_view=")[1]) : null,
+          pane: Number(document.getElementById("camera-pane").dataset.fov) };
+      });
+      figures.fov = fov;
+      check(fov.traced !== null && fov.traced !== 50, `the chase camera's field of view never changed: ${fov.traced}`);
+      check(Math.abs(fov.pane - fov.traced) < 0.06,
+        `the camera pane's field of view ${fov.pane} is not the chase camera's ${fov.traced}`);
+    }
+    await command(page, { do: "quit" });
+    await page.close();
+  }
+  const day = meanBrightness(shots.Town_Highway);
+  const night = meanBrightness(shots.Town_Highway_Night);
+  figures.day = day;
+  figures.night = night;
+  check(night < day / 2, `the night highway (mean ${night.toFixed(1)}) is not well below the day (${day.toFixed(1)})`);
+  // The head lights: bright spots on the road between the car and the top of the pane.
+  const shot = shots.Town_Highway_Night;
+  const carRow = (1 - shot.player[1]) * shot.height;
+  let lit = 0;
+  for (let y = 0; y < carRow; ++y)
+    for (let x = 0; x < shot.width; ++x) if (brightness(pixel(shot, x, y)) > Math.max(150, 2.5 * night)) lit += 1;
+  figures.lit = lit;
+  check(lit > 200, `the night highway shows no bright head light spots in front of the car (${lit} bright pixels)`);
+} finally {
+  await browser.close();
+  fs.writeFileSync(report, JSON.stringify(figures, null, 1) + "\n");
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs `outrider view` on the four vehicle scenes and checks the camera pane
+# in headless chromium with software WebGL (camera_in_browser.mjs); the
+# figures measured (frame rate, brightness) go to REPORT.
+# Usage: camera_in_browser.sh OUTRIDER NODE_DIR REPORT   (exit 77: skipped)
+set -euo pipefail
+outrider=$(realpath "$1")
+node_dir=$(realpath -m "$2")
+report=$3
+here=$(dirname "$(realpath "$0")")
+source "$here/browser_setup.sh"
+
+dir=$(mktemp -d)
+servers=()
+trap 'for server in "${servers[@]}"; do kill "$server" 2>/dev/null || true; done; rm -rf "$dir"' EXIT
+addresses=""
+for scene in FreeRoam Town_Highway Arena Town_Highway_Night; do
+    "$outrider" view --scene "$scene" --autopilot --prefs "$dir/$scene.yaml" --clock 2026-01-01T12:00:00 \
+        >"$dir/$scene.out" 2>&1 &
+    servers+=($!)
+done
+for scene in FreeRoam Town_Highway Arena Town_Highway_Night; do
+    address=""
+    for _ in $(seq 100); do
+        address=$(grep -Eo 'http://127\.0\.0\.1:[0-9]+/\?token=[0-9a-f]+' "$dir/$scene.out" || true)
+        [[ -n "$address" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$address" ]] || { cat "$dir/$scene.out" >&2; echo "camera in browser: no address for $scene" >&2; exit 1; }
+    addresses+="${addresses:+,}$scene=$address"
+done
+first=${addresses%%,*}
+first=${first#*=}
+library=$(curl -s -o /dev/null -w '%{http_code}' "${first/\/?token=/\/three.js?token=}" || true)
+[[ "$library" == 200 ]] || skip "this build has no camera pane (the npm registry could not be reached when it was built)"
+NODE_PATH="$node_dir/node_modules" timeout 150 node "$here/camera_in_browser.mjs" "$browser" "$addresses" "$report"
+echo "camera in browser: passed, figures in $report"
