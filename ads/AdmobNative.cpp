@@ -5,6 +5,7 @@
 #include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AdNetworks.h"
+#include "engine/platform/NativeAds.h"
 #include "engine/runtime/Runtime.h"
 
 void AdmobNative::bind(engine::Binder<AdmobNative>& b) {

@@ -6,15 +6,21 @@
 #include <cstring>
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
 
 #include "app/ContentCommands.h"
 #include "app/DescribeCommand.h"
+#include "app/EscapedOutput.h"
 #include "app/RunCommand.h"
 #include "app/live/PlayCommand.h"
 #include "app/live/ViewCommand.h"
 #include "app/scenario/Replay.h"
 #include "app/scenario/ScenarioCommand.h"
 #include "app/scenario/TestCommand.h"
+#include "app/balance/BalanceCommand.h"
 #include "engine/platform/DeviceClock.h"
 
 namespace {
@@ -109,9 +115,30 @@ std::optional<std::string> finish_run_options(RunOptions& options, const RunText
     return std::nullopt;
 }
 
+// Why `path` cannot be read as the file (or folder) a command takes, or nothing.
+std::optional<std::string> unreadable_input(const std::filesystem::path& path, bool folder) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return folder ? "no such folder" : "no such file";
+    if (error) return error.message();
+    if (folder) {
+        if (!std::filesystem::is_directory(status)) return "not a folder";
+        std::filesystem::directory_iterator listing(path, error);
+        if (error) return error.message();
+        return std::nullopt;
+    }
+    // Anything but a regular file (a FIFO would block the command) is no input.
+    if (std::filesystem::is_directory(status)) return "a folder, not a file";
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return errno != 0 ? std::strerror(errno) : "it cannot be opened";
+    return std::nullopt;
+}
+
 // The options that set up a game, shared by run, play and view.
 void add_run_options(CLI::App& command, RunOptions& run, RunTexts& texts, std::string& content_dir) {
-    command.add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    command.add_option("--content", content_dir, "Content folder");
     command.add_option("--prefs", texts.prefs, "Preferences file (default: $XDG_DATA_HOME/outrider/prefs.yaml)");
     command.add_option("--scene", run.scene, "Start in this scene instead of build index 0");
     command.add_option("--fps", run.fps, "Target frame rate (default 60)")->check(CLI::Range(1, 1000));
@@ -148,9 +175,9 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     run_command->add_option("--format", format, "Trace format")->check(CLI::IsMember({"text", "jsonl"}));
     std::optional<std::string> scenario_file;
     bool summary = false;
-    run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)")
-        ->check(CLI::ExistingFile);
+    run_command->add_option("--scenario", scenario_file, "Run a scenario file (it gives the set-up and input)");
     run_command->add_flag("--summary", summary, "After the trace, what the run amounted to (scenes, coins, kills…)");
+    // A sweep's failing seed, run again alone with its trace: `run --scenario FILE --seed N`.
 
     CLI::App* play_command =
         cli.add_subcommand("play", "Play the game in real time in the terminal (keys are listed on screen)");
@@ -163,12 +190,12 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     view_command->add_option("--port", port, "Port to serve on (default: any free one)")->check(CLI::Range(0, 65535));
 
     CLI::App* check_command = cli.add_subcommand("check", "Validate all content");
-    check_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    check_command->add_option("--content", content_dir, "Content folder");
 
     std::string inspect_target;
     CLI::App* inspect_command = cli.add_subcommand("inspect", "Print a scene's objects, components and fields");
     inspect_command->add_option("scene", inspect_target, "Scene name")->required();
-    inspect_command->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    inspect_command->add_option("--content", content_dir, "Content folder");
     std::string inspect_format = "text";
     inspect_command->add_option("--format", inspect_format, "text or json")->check(CLI::IsMember({"text", "json"}));
 
@@ -180,19 +207,44 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     std::optional<std::string> replay_format;
     replay_command->add_option("--format", replay_format, "Also print the replay's trace: text or jsonl")
         ->check(CLI::IsMember({"text", "jsonl"}));
-    replay_command->add_option("--content", replay_content, "Content folder (default: the recorded one)")
-        ->check(CLI::ExistingDirectory);
+    replay_command->add_option("--content", replay_content, "Content folder (default: the recorded one)");
+    bool changed_content = false;
+    replay_command->add_flag("--changed-content", changed_content,
+                             "Replay over content that is not the recorded one, to see the first change it makes");
 
     TestOptions test;
     std::string seeds;
     CLI::App* test_command = cli.add_subcommand("test", "Run scenario files and check their expectations");
-    test_command->add_option("files", test.files, "Scenario files")->required()->check(CLI::ExistingFile);
+    test_command->add_option("files", test.files, "Scenario files")->required();
     test_command->add_option("-j,--jobs", test.jobs, "Scenarios run at once (default: one per core)")
         ->check(CLI::Range(1, 1024));
     test_command->add_option("--seeds", seeds, "Run each scenario with each of these seeds, e.g. 1-200 or 1,5,9-12");
     test_command->add_option("--junit", test.junit, "Also write the results as JUnit XML into FILE");
     test_command->add_flag("--update-golden", test.update_golden,
                            "Write each scenario's golden trace anew from this run instead of comparing");
+
+    BalanceOptions balance;
+    std::string balance_seeds, balance_shard;
+    std::vector<std::string> merge_folders;
+    std::string merge_out;
+    CLI::App* balance_command_line =
+        cli.add_subcommand("balance", "Play player profiles over many seeds and report the game's economy and ads");
+    balance_command_line->add_option("profiles", balance.profiles, "Player profiles (players/*.yaml)")
+        ->check(CLI::ExistingFile);
+    balance_command_line->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    balance_command_line->add_option("--sessions", balance.sessions, "Sessions of each profile, on seeds 1 to N (default 100)")
+        ->check(CLI::Range(1u, 100'000'000u));
+    balance_command_line->add_option("--seeds", balance_seeds, "The seeds instead, e.g. 1-1000 or 1,5,9-12");
+    balance_command_line->add_option("--minutes", balance.minutes, "Each session's length (default: the profiles')")
+        ->check(CLI::Range(0.01, 1440.0));
+    balance_command_line->add_option("-j,--jobs", balance.jobs, "Sessions played at once (default: one per core)")
+        ->check(CLI::Range(1, 1024));
+    balance_command_line->add_option("--shard", balance_shard, "Play only the K-th of N parts of the sessions (K/N)");
+    balance_command_line->add_option("--out", balance.out, "Folder for report.json, report.html and sessions.csv");
+    CLI::App* merge_command = balance_command_line->add_subcommand(
+        "merge", "Put the reports of the shards of one run together, as the run without shards writes them");
+    merge_command->add_option("folders", merge_folders, "The shards' out folders")->required()->check(CLI::ExistingDirectory);
+    merge_command->add_option("--out", merge_out, "Folder for the merged report")->required();
 
     std::optional<std::string> describe_target;
     CLI::App* describe_command =
@@ -215,6 +267,21 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
         return bad_arguments(err, chosen.empty() ? "" : chosen.back()->get_name(), error.what());
     }
 
+    // Every input a command names is there and readable before anything runs.
+    const CLI::App* chosen = cli.get_subcommands().back();
+    std::vector<std::pair<std::filesystem::path, bool>> inputs;  // path, whether a folder
+    if (chosen != test_command && chosen != describe_command && chosen != replay_command)
+        inputs.emplace_back(content_dir, true);
+    if (scenario_file) inputs.emplace_back(*scenario_file, false);
+    for (const std::filesystem::path& file : test.files) inputs.emplace_back(file, false);
+    if (chosen == replay_command) inputs.emplace_back(replay_file, false);
+    if (replay_content) inputs.emplace_back(*replay_content, true);
+    for (const auto& [path, folder] : inputs)
+        if (auto problem = unreadable_input(path, folder)) {
+            err << "outrider " << chosen->get_name() << ": cannot read '" << path.string() << "': " << *problem << '\n';
+            return exit_missing_input;
+        }
+
     if (check_command->parsed()) return check_content(content_dir, out, err);
     if (inspect_command->parsed()) return inspect_scene(content_dir, inspect_target, inspect_format == "json", out, err);
     if (describe_command->parsed()) return describe_classes(describe_target, out, err);
@@ -228,25 +295,58 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
                                          seeds + "'");
             test.seeds = std::move(*parsed);
         }
+        // A progress line is for a person watching, never for a log or a pipe.
+        test.progress = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
         return test_scenarios(test, out, err);
+    }
+    if (merge_command->parsed()) {
+        std::vector<std::filesystem::path> folders(merge_folders.begin(), merge_folders.end());
+        return balance_merge(folders, merge_out, out, err);
+    }
+    if (balance_command_line->parsed()) {
+        if (balance.profiles.empty()) return bad_arguments(err, "balance", "name at least one player profile");
+        if (balance.out.empty()) return bad_arguments(err, "balance", "--out FOLDER is required");
+        if (!balance_seeds.empty()) {
+            if (balance.sessions)
+                return bad_arguments(err, "balance", "give --sessions or --seeds, not both");
+            auto parsed = parse_seeds(balance_seeds);
+            if (!parsed)
+                return bad_arguments(err, "balance",
+                                     "--seeds expects seeds from 0 to 4294967295 as N, A-B or a list of them "
+                                     "separated by commas, got '" +
+                                         balance_seeds + "'");
+            balance.seeds = std::move(*parsed);
+        }
+        if (!balance_shard.empty()) {
+            const auto shard = parse_shard(balance_shard);
+            if (!shard) return bad_arguments(err, "balance", "--shard expects K/N with 1 <= K <= N, got '" + balance_shard + "'");
+            balance.shard = shard->first;
+            balance.shards = shard->second;
+        }
+        balance.content = content_dir;
+        return balance_command(balance, out, err);
     }
     if (replay_command->parsed()) {
         std::optional<std::filesystem::path> folder;
         if (replay_content) folder = *replay_content;
-        return replay_recording_command(replay_file, folder, replay_format, out, err);
+        return replay_recording_command(replay_file, folder, replay_format, changed_content, out, err);
     }
 
     if (scenario_file) {
         // The scenario gives all of these itself.
         for (const char* name :
-             {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--seed", "--clock", "--set-int",
+             {"--content", "--prefs", "--scene", "--seconds", "--frames", "--fps", "--clock", "--set-int",
               "--set-string", "--press", "--call", "--axis", "--ads", "--strict", "--autopilot", "--screen", "--poses"})
             if (run_command->count(name) > 0)
                 return bad_arguments(err, "run",
                                      std::string(name) + " does not go with --scenario, which sets up the run");
     }
-    if (scenario_file) return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary}, out, err);
-    if (summary) return bad_arguments(err, "run", "--summary goes with --scenario");
+    if (scenario_file) {
+        std::optional<std::uint32_t> seed;
+        if (run_command->count("--seed") > 0) seed = run.seed;
+        return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary, seed}, out, err);
+    }
+    run.summary = summary;
     run.content = content_dir;
     run.jsonl = format == "jsonl";
     const std::string command = play_command->parsed() ? "play" : view_command->parsed() ? "view" : "run";
@@ -276,7 +376,11 @@ int trace_written(std::ostream& out, std::ostream& err, std::string_view command
     return exit_failure;
 }
 
-int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int run_cli(int argc, const char* const* argv, std::ostream& raw_out, std::ostream& raw_err) {
+    // Names from content, files and arguments reach these lines: nothing of
+    // them may steer the terminal.
+    EscapedOutput out(raw_out);
+    EscapedOutput err(raw_err);
     // The last line of defence: whatever slipped through is still one line.
     try {
         return parse_and_run(argc, argv, out, err);

@@ -8,6 +8,7 @@ enum ExitCode : int {
     exit_ok = 0,
     exit_failure = 1,        // the content, the preferences or the run failed
     exit_bad_arguments = 2,  // the command line is wrong; nothing ran
+    exit_missing_input = 3,  // an input file or folder it names is missing or cannot be read; nothing ran
 };
 
 // The `outrider` command line: run, check, inspect. No exception leaves it:

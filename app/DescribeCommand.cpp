@@ -8,6 +8,7 @@
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/NearestName.h"
 #include "engine/core/Callbacks.h"
+#include "engine/core/DetachedComponent.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void describe(const engine::ClassInfo& type, std::ostream& out) {
     if (type.is_abstract()) out << "  (abstract)";
     out << '\n';
     // Defaults are read from an instance that belongs to no scene.
-    const std::unique_ptr<engine::Component> sample = type.is_abstract() ? nullptr : type.create();
+    const std::unique_ptr<engine::Component> sample = type.is_abstract() ? nullptr : engine::create_detached(type);
     const std::vector<const engine::FieldInfo*> fields = type.fields();
     out << "  fields:" << (fields.empty() ? " none" : "") << '\n';
     for (const engine::FieldInfo* field : fields) {

@@ -7,6 +7,7 @@
 #include "app/GameClasses.h"
 #include "app/RunSteps.h"
 #include "app/scenario/Recording.h"
+#include "app/scenario/RunSummary.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/content/ContentLibrary.h"
@@ -18,11 +19,13 @@ namespace {
 
 // Runs the game once every argument is known to be good; from here on every
 // way of ending closes the trace with an `end` event.
-int play(engine::Runtime& runtime, const RunOptions& options, std::ostream& err) {
+int play(engine::Runtime& runtime, const RunOptions& options, std::ostream& out, std::ostream& err) {
     engine::RunEnd end = engine::RunEnd::error;
     std::vector<std::string> problems;
+    RunSummary summary;
     try {
         runtime.boot(options.scene);
+        if (options.summary) summary.attach(runtime);
         write_preferences(runtime, options);
         Recorder* recorder = start_recorder(runtime, options.record, recording_setup(options));
         end = run_to_end(runtime, recorder, options.seconds, options.frames);
@@ -34,6 +37,7 @@ int play(engine::Runtime& runtime, const RunOptions& options, std::ostream& err)
     }
     const int code = problems.empty() ? exit_ok : exit_failure;
     runtime.trace().emit("end", {{"reason", engine::to_string(end)}, {"exit", std::int64_t{code}}});
+    if (options.summary) summary.print(out);
     for (const std::string& problem : problems) err << "outrider run: " << problem << '\n';
     return code;
 }
@@ -60,8 +64,9 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
         err << error.what() << '\n';
         return exit_failure;
     }
-    if (options.scene && !in_build_list(*content, *options.scene))
-        return bad_arguments(err, "run", "--scene " + *options.scene + " is not in the build list");
+    if (options.scene)
+        if (auto problem = scene_outside_build(*content, *options.scene))
+            return bad_arguments(err, "run", "--scene: " + *problem);
 
     engine::Runtime runtime(*content, runtime_options(options));
     if (auto problem = configure_run(runtime, options)) return bad_arguments(err, "run", *problem);
@@ -72,5 +77,5 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
         runtime.trace().add_writer(jsonl);
     else
         runtime.trace().add_writer(text);
-    return trace_written(out, err, "run", play(runtime, options, err));
+    return trace_written(out, err, "run", play(runtime, options, out, err));
 }

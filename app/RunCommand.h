@@ -35,6 +35,7 @@ struct RunOptions {
     bool strict = false;
     bool autopilot = false;
     std::optional<std::filesystem::path> record;  // a recording of the run, for `outrider replay`
+    bool summary = false;  // what the run amounted to, after the trace
 };
 
 // `outrider run`: boots the game headless, feeds it the scripted input and

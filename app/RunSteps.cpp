@@ -6,6 +6,7 @@
 
 #include "app/scenario/Recorder.h"
 #include "app/scenario/Recording.h"
+#include "engine/binding/NearestName.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/motion/PoseSampler.h"
 #include "engine/platform/AdNetworks.h"
@@ -26,9 +27,14 @@ engine::RuntimeOptions runtime_options(const RunOptions& options) {
     return made;
 }
 
-bool in_build_list(const engine::ContentLibrary& content, const std::string& scene) {
-    const auto& list = content.build_list();
-    return std::find(list.begin(), list.end(), scene) != list.end();
+std::optional<std::string> scene_outside_build(const engine::ContentLibrary& content, const std::string& scene) {
+    const std::vector<std::string>& build = content.build_list();
+    if (std::find(build.begin(), build.end(), scene) != build.end()) return std::nullopt;
+    std::string listed;
+    for (const std::string& name : build) listed += (listed.empty() ? "" : ", ") + name;
+    const std::string nearest = engine::nearest_name(scene, build);
+    return "scene '" + scene + "' is not in the build list" +
+           (nearest.empty() ? "" : "; did you mean '" + nearest + "'?") + " (the build: " + listed + ")";
 }
 
 std::optional<std::string> configure_run(engine::Runtime& runtime, const RunOptions& options) {
@@ -68,9 +74,9 @@ void write_preferences(engine::Runtime& runtime, const engine::PrefsEntries& ent
 }
 
 Recorder* start_recorder(engine::Runtime& runtime, const std::optional<std::filesystem::path>& file,
-                         RecordingSetup setup) {
+                         RecordingSetup setup, engine::FileDescriptor into) {
     if (!file) return nullptr;
-    return &Recorder::start(runtime, *file, std::move(setup));
+    return &Recorder::start(runtime, *file, std::move(setup), std::move(into));
 }
 
 engine::RunEnd run_to_end(engine::Runtime& runtime, Recorder* recorder, std::optional<double> seconds,

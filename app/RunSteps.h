@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/RunCommand.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/prefs/PrefsFormat.h"
 
 namespace engine {
@@ -23,8 +24,10 @@ struct RecordingSetup;
 
 // What the runtime is made with for these options.
 engine::RuntimeOptions runtime_options(const RunOptions& options);
-// Whether the content lists `scene` in its build list, as a run may only start there.
-bool in_build_list(const engine::ContentLibrary& content, const std::string& scene);
+// Nothing when the content lists `scene` in its build list, as a run may
+// only start there; otherwise why not, with the nearest name and the build:
+// "scene 'MainMenuu' is not in the build list; did you mean 'MainMenu'? (the build: …)".
+std::optional<std::string> scene_outside_build(const engine::ContentLibrary& content, const std::string& scene);
 // Hands the ad settings and the scripted input of `options` to `runtime`;
 // the first one that is malformed, as "--press …: why".
 std::optional<std::string> configure_run(engine::Runtime& runtime, const RunOptions& options);
@@ -34,9 +37,10 @@ RecordingSetup recording_setup(const RunOptions& options);
 void write_preferences(engine::Runtime& runtime, const RunOptions& options);
 // Writes stored entries, once booted.
 void write_preferences(engine::Runtime& runtime, const engine::PrefsEntries& entries);
-// Starts recording into `file` when there is one; the recorder, or nothing.
+// Starts recording into `file` when there is one (through `into` when it is
+// open); the recorder, or nothing.
 Recorder* start_recorder(engine::Runtime& runtime, const std::optional<std::filesystem::path>& file,
-                         RecordingSetup setup);
+                         RecordingSetup setup, engine::FileDescriptor into = {});
 // Runs until the first of `seconds` and `frames` (or the game's own end),
 // closes the recording and warns of scripted input the run never reached.
 // Throws std::runtime_error, once the run is over, when the recording

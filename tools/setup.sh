@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libyaml-cpp-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libbullet-dev librecast-dev pkg-config nlohmann-json3-dev libncurses-dev libcpp-httplib-dev tmux)
+          libbullet-dev librecast-dev pkg-config nlohmann-json3-dev libncurses-dev libmicrohttpd-dev libcpp-httplib-dev tmux)
 # Only for CI's sanitizer build, which serves the suite and the fuzzing run:
 # clang and its sanitizer and libFuzzer runtimes.
 clang_packages=(clang libclang-rt-dev)

@@ -29,17 +29,17 @@ constexpr double frame_tolerance = 1e-9;
 
 }  // namespace
 
-LiveSession::LiveSession(const RunOptions& options) : classes_(std::make_unique<engine::ClassRegistry>()) {
+LiveSession::LiveSession(const RunOptions& options, engine::FileDescriptor record_into) : classes_(std::make_unique<engine::ClassRegistry>()) {
     register_game_classes(*classes_);
     content_ = std::make_unique<engine::ContentLibrary>(options.content, *classes_);
-    if (options.scene && !in_build_list(*content_, *options.scene))
-        throw std::invalid_argument("--scene " + *options.scene + " is not in the build list");
+    if (options.scene)
+        if (auto problem = scene_outside_build(*content_, *options.scene)) throw std::invalid_argument("--scene: " + *problem);
     runtime_ = std::make_unique<engine::Runtime>(*content_, runtime_options(options));
     if (auto problem = configure_run(*runtime_, options)) throw std::invalid_argument(*problem);
     runtime_->trace().add_writer(trace_);
     runtime_->boot(options.scene);
     write_preferences(*runtime_, options);
-    recorder_ = start_recorder(*runtime_, options.record, recording_setup(options));
+    recorder_ = start_recorder(*runtime_, options.record, recording_setup(options), std::move(record_into));
     if (options.record) record_file_ = *options.record;
 }
 

@@ -11,6 +11,7 @@
 #include "app/RunCommand.h"
 #include "app/live/SceneSnapshot.h"
 #include "app/live/TraceLines.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/platform/TouchInput.h"
 #include "engine/runtime/ScriptedInput.h"
 
@@ -34,8 +35,9 @@ public:
 
     // Loads the content and sets the game up as `outrider run` would, the
     // --seconds and --frames limits aside. Throws engine::ContentError for
-    // broken content and std::invalid_argument for a bad option.
-    explicit LiveSession(const RunOptions& options);
+    // broken content and std::invalid_argument for a bad option. A
+    // recording (--record) goes through `record_into` when it is open.
+    explicit LiveSession(const RunOptions& options, engine::FileDescriptor record_into = {});
     LiveSession(const LiveSession&) = delete;
     LiveSession& operator=(const LiveSession&) = delete;
     ~LiveSession();

@@ -11,6 +11,7 @@
 
 #include "app/Cli.h"
 #include "app/live/LiveSession.h"
+#include "engine/text/Escape.h"
 
 namespace {
 
@@ -166,11 +167,12 @@ private:
         }
     }
 
-    // Writes `text` at (row, column), cut at the right edge and at `width`.
+    // Writes `text` at (row, column), cut at the right edge and at `width`,
+    // escaped: names from content reach the panels.
     static void put(int row, int column, const std::string& text, int width = -1) {
         const int room = COLS - column;
         if (row < 0 || row >= LINES || room <= 0) return;
-        mvaddnstr(row, column, text.c_str(), width < 0 ? room : std::min(width, room));
+        mvaddnstr(row, column, engine::escaped_line(text).c_str(), width < 0 ? room : std::min(width, room));
     }
 
     void draw() {

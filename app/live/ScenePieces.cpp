@@ -1,5 +1,7 @@
 #include "app/live/ScenePieces.h"
 
+#include "app/live/UiObjects.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -20,13 +22,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/runtime/MaterialColors.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Dropdown.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
 
 namespace {
 
@@ -50,11 +46,8 @@ std::array<float, 7> pose_of(const engine::Pose& pose) {
 }
 
 // Screens are drawn by the screen pane, not in the world.
-bool is_ui(const SceneObject& object) {
-    return object.get_component<engine::RectTransform>() != nullptr ||
-           object.get_component<engine::Text>() != nullptr || object.get_component<engine::Image>() != nullptr ||
-           object.get_component<engine::RawImage>() != nullptr || object.get_component<engine::Button>() != nullptr ||
-           object.get_component<engine::Slider>() != nullptr || object.get_component<engine::Dropdown>() != nullptr;
+bool is_screen(const SceneObject& object) {
+    return has_ui(object) || object.get_component<engine::RectTransform>() != nullptr;
 }
 
 struct Context {
@@ -159,7 +152,7 @@ void add_components(const SceneObject& object, const Context& context) {
 }
 
 void add_object(const SceneObject& object, const Context& context) {
-    if (!object.active_self() || is_ui(object)) return;
+    if (!object.active_self() || is_screen(object)) return;
     add_components(object, context);
     for (const SceneObject* child : object.children()) add_object(*child, context);
 }

@@ -1,5 +1,8 @@
 #include "app/live/SceneSnapshot.h"
 
+#include "app/live/ScreenLayout.h"
+#include "app/live/UiObjects.h"
+
 #include <charconv>
 #include <type_traits>
 #include <variant>
@@ -40,37 +43,6 @@ using engine::Vec3;
 
 bool visible(const engine::Component& component) {
     return component.enabled() && component.object().active_in_hierarchy();
-}
-
-bool is_ui(const engine::Component* component) {
-    return dynamic_cast<const engine::Text*>(component) != nullptr ||
-           dynamic_cast<const engine::Image*>(component) != nullptr ||
-           dynamic_cast<const engine::RawImage*>(component) != nullptr ||
-           dynamic_cast<const engine::Button*>(component) != nullptr ||
-           dynamic_cast<const engine::Slider*>(component) != nullptr ||
-           dynamic_cast<const engine::Dropdown*>(component) != nullptr;
-}
-
-bool has_ui(const SceneObject& object) {
-    for (const engine::Component* component : object.components())
-        if (is_ui(component)) return true;
-    return false;
-}
-
-bool holds_ui(const SceneObject& object) {
-    if (has_ui(object)) return true;
-    for (const SceneObject* child : object.children())
-        if (holds_ui(*child)) return true;
-    return false;
-}
-
-bool shows_ui(const SceneObject& object) {
-    if (!object.active_in_hierarchy()) return false;
-    for (const engine::Component* component : object.components())
-        if (is_ui(component) && component->enabled()) return true;
-    for (const SceneObject* child : object.children())
-        if (shows_ui(*child)) return true;
-    return false;
 }
 
 // A box's cross-section through its centre, seen from above.
@@ -258,6 +230,7 @@ SceneSnapshot take_snapshot(engine::Runtime& runtime) {
     snapshot.autopilot = runtime.autopilot();
     add_objects(runtime, snapshot);
     add_panels(runtime, snapshot);
+    snapshot.screen = lay_out_screen(runtime);
 
     const engine::Prefs& prefs = runtime.prefs();
     const ScoreManager* wallet = runtime.find_object_of_type<ScoreManager>();

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/live/ScreenLayout.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
@@ -71,6 +72,8 @@ struct SceneSnapshot {
     bool autopilot = false;
     std::vector<ObjectView> objects;
     std::vector<PanelView> panels;
+    // The visible UI as the player's screen lays it out.
+    std::vector<WidgetView> screen;
     // The border of the navigation mesh's walkable ground, edge by edge.
     std::vector<std::pair<engine::Vec3, engine::Vec3>> navigation_outline;
     // The commando wallet's balance (the scene's, else the stored one) and

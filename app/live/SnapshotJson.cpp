@@ -54,6 +54,27 @@ json panel_json(const PanelView& panel) {
             {"buttons", std::move(buttons)}};
 }
 
+json widget_json(const WidgetView& widget) {
+    json made{{"path", widget.path}, {"rect", json::array({widget.left, widget.top, widget.width, widget.height})}};
+    if (widget.text) {
+        made["text"] = *widget.text;
+        made["font_size"] = widget.font_size;
+        made["alignment"] = widget.alignment;
+    }
+    if (widget.image) {
+        made["image"] = *widget.image;
+        made["color"] = json::array({widget.color.r, widget.color.g, widget.color.b, widget.color.a});
+    }
+    if (widget.image || widget.slider) made["fill"] = widget.fill;
+    if (widget.slider) made["slider"] = true;
+    if (widget.choice) made["choice"] = *widget.choice;
+    if (widget.button) {
+        made["button"] = true;
+        made["interactable"] = widget.interactable;
+    }
+    return made;
+}
+
 }  // namespace
 
 std::string snapshot_json(const SceneSnapshot& snapshot, const SessionState& session) {
@@ -61,6 +82,8 @@ std::string snapshot_json(const SceneSnapshot& snapshot, const SessionState& ses
     for (const ObjectView& object : snapshot.objects) objects.push_back(object_json(object));
     json panels = json::array();
     for (const PanelView& panel : snapshot.panels) panels.push_back(panel_json(panel));
+    json screen = json::array();
+    for (const WidgetView& widget : snapshot.screen) screen.push_back(widget_json(widget));
     json prefs = json::array();
     for (const PrefView& pref : snapshot.prefs)
         prefs.push_back({{"key", pref.key}, {"value", pref.value}, {"int", pref.is_int}});
@@ -82,7 +105,8 @@ std::string snapshot_json(const SceneSnapshot& snapshot, const SessionState& ses
               {"objects", std::move(objects)},
               {"panels", std::move(panels)},
               {"prefs", std::move(prefs)},
-              {"screen", json::array({snapshot.screen_width, snapshot.screen_height})}};
+              {"screen", json::array({snapshot.screen_width, snapshot.screen_height})},
+              {"widgets", std::move(screen)}};
     if (snapshot.hit_points) made["hit_points"] = *snapshot.hit_points;
     if (snapshot.weapon) made["weapon"] = *snapshot.weapon;
     if (!snapshot.weapon_path.empty()) made["weapon_path"] = snapshot.weapon_path;

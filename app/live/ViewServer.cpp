@@ -1,7 +1,6 @@
 #include "app/live/ViewServer.h"
 
 #include <fcntl.h>
-#include <httplib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "app/live/HttpService.h"
 #include "app/live/LiveSession.h"
 #include "app/live/PieceDeltas.h"
 #include "app/live/ScenePieces.h"
@@ -41,6 +41,8 @@ constexpr std::size_t trace_backlog = 500;
 constexpr std::size_t kept_updates = 200;
 // Recordings one working folder holds before the Record button gives up.
 constexpr int most_recordings = 100000;
+// Event streams open at once: a page holds one, a few tabs a few more.
+constexpr int most_streams = 8;
 
 // An event of the stream: the scene as it is and the trace events since the
 // one before.
@@ -101,19 +103,19 @@ public:
     Server(const RunOptions& options, std::unique_ptr<LiveSession> session, int port)
         : options_(options), session_(std::move(session)), port_(port) {}
 
+    ~Server() {
+        updates_.close();
+        http_.stop();
+    }
+
     LiveSession& session() { return *session_; }
 
     // Binds, or says why it cannot.
     std::optional<std::string> bind() {
-        routes();
-        int bound = -1;
-        if (port_ == 0)
-            bound = server_.bind_to_any_port("127.0.0.1");
-        else if (server_.bind_to_port("127.0.0.1", port_))
-            bound = port_;
-        if (bound <= 0) return "cannot listen on 127.0.0.1:" + std::to_string(port_);
-        port_ = bound;
+        if (auto problem = http_.listen(port_)) return problem;
+        port_ = http_.port();
         access_.emplace(port_);
+        ready_.store(true, std::memory_order_release);
         return std::nullopt;
     }
 
@@ -122,17 +124,14 @@ public:
     void quit() { quit_ = true; }
 
     void run(const std::function<bool()>& interrupted) {
-        std::thread listener([this] { server_.listen_after_bind(); });
-        // However the loop ends, the pages are let go and the listener stops.
+        // However the loop ends, the pages are let go and every connection closes.
         struct Stop {
             Server& server;
-            std::thread& listener;
             ~Stop() {
                 server.updates_.close();
-                server.server_.stop();
-                listener.join();
+                server.http_.stop();
             }
-        } stop{*this, listener};
+        } stop{*this};
         Clock::time_point last = Clock::now();
         Clock::time_point published{};
         while (!quit_ && !interrupted()) {
@@ -180,22 +179,30 @@ private:
 
     // Stops the recording, or starts the game over with a recording into a
     // new file of the working folder: a recording holds a run from its start.
+    // A file that cannot be made leaves the game as it was.
     std::optional<std::string> record() {
         if (session_->recording()) {
             session_->stop_recording();
             return std::nullopt;
         }
-        if (auto problem = session_->quit()) return problem;
         std::string problem;
-        const auto file = new_recording_file(problem);
-        if (!file) return "cannot start recording: " + problem;
-        RunOptions recorded = options_;
-        recorded.record = *file;
-        try {
-            session_ = std::make_unique<LiveSession>(recorded);
-        } catch (const std::exception& error) {
+        auto made = new_recording_file(problem);
+        if (!made) return "cannot start recording: " + problem;
+        auto& [file, into] = *made;
+        const auto forget = [&file = file] {
             std::error_code ignored;
-            std::filesystem::remove(*file, ignored);
+            std::filesystem::remove(file, ignored);
+        };
+        if (auto quit_problem = session_->quit()) {
+            forget();
+            return quit_problem;
+        }
+        RunOptions recorded = options_;
+        recorded.record = file;
+        try {
+            session_ = std::make_unique<LiveSession>(recorded, std::move(into));
+        } catch (const std::exception& error) {
+            forget();
             return std::string("cannot start recording: ") + error.what();
         }
         published_line_ = 0;
@@ -205,18 +212,21 @@ private:
     }
 
     // The first outrider-view-N.rec of the working folder that nothing has
-    // taken, made here and empty. Made, not just looked for: whatever is
-    // already there, even a link to nowhere, fails the exclusive create and
-    // is never written through.
-    static std::optional<std::filesystem::path> new_recording_file(std::string& problem) {
+    // taken, made here, empty and open: whatever is already there, even a
+    // link to nowhere, fails the exclusive create, and the recording goes
+    // through this descriptor, never through what the name may meanwhile be.
+    static std::optional<std::pair<std::filesystem::path, engine::FileDescriptor>> new_recording_file(
+        std::string& problem) {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::current_path(error);
+        if (error) {
+            problem = "the working folder is gone: " + error.message();
+            return std::nullopt;
+        }
         for (int number = 1; number <= most_recordings; ++number) {
-            const std::filesystem::path file =
-                std::filesystem::current_path() / ("outrider-view-" + std::to_string(number) + ".rec");
-            const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (made >= 0) {
-                ::close(made);
-                return file;
-            }
+            const std::filesystem::path file = folder / ("outrider-view-" + std::to_string(number) + ".rec");
+            engine::FileDescriptor made(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+            if (made.open()) return std::pair{file, std::move(made)};
             if (errno != EEXIST) {
                 problem = "cannot create '" + file.string() + "': " + std::strerror(errno);
                 return std::nullopt;
@@ -226,52 +236,67 @@ private:
         return std::nullopt;
     }
 
-    void routes() {
-        // Commands are a few words of JSON.
-        server_.set_payload_max_length(64 * 1024);
-        server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-            const std::string origin = request.get_header_value("Origin");
-            std::string token = request.get_header_value("X-Outrider-Token");
-            if (token.empty()) token = request.get_param_value("token");
-            const auto refusal = access_->refusal(
-                request.get_header_value("Host"),
-                request.has_header("Origin") ? std::optional<std::string_view>(origin) : std::nullopt, token);
-            response.set_header("Cache-Control", "no-store");
-            response.set_header("X-Content-Type-Options", "nosniff");
-            response.set_header("Referrer-Policy", "no-referrer");
-            if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
-            response.status = 403;
-            response.set_content("refused: " + *refusal + "\n", "text/plain; charset=utf-8");
-            return httplib::Server::HandlerResponse::Handled;
-        });
-        // Only the built-in names are served; nothing in a request becomes a path.
-        for (const WebAsset& web : web_assets()) {
-            const std::string_view name = web.name;
-            server_.Get(name == "index.html" ? std::string("/") : "/" + std::string(name),
-                        [this, name](const httplib::Request&, httplib::Response& response) { asset(name, response); });
-        }
-        server_.Get("/state", [this](const httplib::Request&, httplib::Response& response) {
-            std::lock_guard lock(session_mutex_);
-            response.set_content(state_json(), "application/json");
-        });
-        server_.Get("/events", [this](const httplib::Request&, httplib::Response& response) { stream(response); });
-        server_.Post("/command", [this](const httplib::Request& request, httplib::Response& response) {
-            command(request.body, response);
-        });
+    // Why a request is refused before its body is read, if it is: without
+    // the token, or from elsewhere.
+    std::optional<HttpReply> refuse(const HttpRequest& request) const {
+        if (!ready_.load(std::memory_order_acquire))
+            return guarded(HttpReply::of(503, "text/plain; charset=utf-8", "starting\n"));
+        const auto origin = request.header("Origin");
+        const std::string token =
+            request.header("X-Outrider-Token").value_or(request.parameter("token").value_or(""));
+        const auto refusal = access_->refusal(request.header("Host").value_or(""),
+                                              origin ? std::optional<std::string_view>(*origin) : std::nullopt, token);
+        if (!refusal) return std::nullopt;
+        return guarded(HttpReply::of(403, "text/plain; charset=utf-8", "refused: " + *refusal + "\n"));
     }
 
-    void asset(std::string_view name, httplib::Response& response) const {
+    // Only the built-in names are served; nothing in a request becomes a path.
+    HttpReply respond(const HttpRequest& request) {
+        const bool get = request.method == "GET" || request.method == "HEAD";
+        if (get && request.path == "/") return guarded(asset("index.html"));
+        const std::string_view name = std::string_view(request.path).substr(1);
+        if (get && request.path.starts_with('/') && name != "index.html" && find_web_asset(name))
+            return guarded(asset(name));
+        if (get && request.path == "/state") {
+            std::lock_guard lock(session_mutex_);
+            return guarded(HttpReply::of(200, "application/json", state_json()));
+        }
+        if (get && request.path == "/events") return guarded(stream());
+        if (request.method == "POST" && request.path == "/command") return guarded(command(request.body));
+        return guarded(HttpReply::of(404, "text/plain; charset=utf-8", "not found\n"));
+    }
+
+    static HttpReply guarded(HttpReply reply) {
+        reply.headers.insert(reply.headers.end(), {{"Cache-Control", "no-store"},
+                                                   {"X-Content-Type-Options", "nosniff"},
+                                                   {"Referrer-Policy", "no-referrer"}});
+        return reply;
+    }
+
+    HttpReply asset(std::string_view name) const {
         const WebAsset* found = find_web_asset(name);
         std::string body(found->body);
         // The page's own requests carry the token it was opened with.
         if (name == "index.html")
             for (auto at = body.find("%TOKEN%"); at != std::string::npos; at = body.find("%TOKEN%", at))
                 body.replace(at, 7, access_->token());
-        response.set_header("Content-Security-Policy", "default-src 'self'; img-src 'self' data:");
-        response.set_content(body, std::string(found->type).c_str());
+        HttpReply reply = HttpReply::of(200, std::string(found->type), std::move(body));
+        reply.headers.emplace_back("Content-Security-Policy", "default-src 'self'; img-src 'self' data:");
+        return reply;
     }
 
-    void stream(httplib::Response& response) {
+    // An event stream, while fewer than most_streams are open: each one
+    // holds a connection's thread for as long as the page stays.
+    HttpReply stream() {
+        if (open_streams_.fetch_add(1) >= most_streams) {
+            --open_streams_;
+            HttpReply busy = HttpReply::of(503, "text/plain; charset=utf-8",
+                                           "busy: " + std::to_string(most_streams) + " event streams are open already\n");
+            busy.close = true;
+            return busy;
+        }
+        // Counted until the stream is let go, however it ends.
+        const std::shared_ptr<void> slot(nullptr, [this](void*) { --open_streams_; });
         std::string first;
         std::uint64_t seen = 0;
         {
@@ -282,39 +307,28 @@ private:
             first = update_event(state_json(), trace_json(session_->trace().tail(trace_backlog))) +
                     pieces_event(pieces_.whole());
         }
-        response.set_chunked_content_provider(
-            "text/event-stream", [this, first = std::move(first), seen](std::size_t, httplib::DataSink& sink) mutable {
-                if (!first.empty()) {
-                    const bool written = sink.write(first.data(), first.size());
-                    first.clear();
-                    return written;
-                }
-                bool closed = false;
-                const std::string more = updates_.after(seen, closed);
-                if (closed) {
-                    sink.done();
-                    return true;
-                }
-                return more.empty() ? sink.is_writable() : sink.write(more.data(), more.size());
-            });
+        HttpReply reply = HttpReply::of(200, "text/event-stream");
+        reply.stream = [this, slot, first = std::move(first), seen]() mutable -> std::optional<std::string> {
+            if (!first.empty()) return std::exchange(first, {});
+            bool closed = false;
+            std::string more = updates_.after(seen, closed);
+            if (closed) return std::nullopt;
+            return more;
+        };
+        return reply;
     }
 
-    void command(const std::string& body, httplib::Response& response) {
+    HttpReply command(const std::string& body) {
         const json request = json::parse(body, nullptr, false);
-        if (!request.is_object() || !request.contains("do") || !request["do"].is_string()) {
-            reply(response, 400, "expected a JSON object with \"do\"");
-            return;
-        }
+        if (!request.is_object() || !request.contains("do") || !request["do"].is_string())
+            return reply(400, "expected a JSON object with \"do\"");
         const std::string what = request["do"];
         std::optional<std::string> problem;
         {
             std::lock_guard lock(session_mutex_);
             problem = perform(what, request);
         }
-        if (problem)
-            reply(response, 400, *problem);
-        else
-            reply(response, 200, "");
+        return problem ? reply(400, *problem) : reply(200, "");
     }
 
     // One command of the page; why it cannot be done, if it cannot.
@@ -372,24 +386,28 @@ private:
         return std::nullopt;
     }
 
-    static void reply(httplib::Response& response, int status, const std::string& problem) {
-        response.status = status;
-        response.set_content(
-            json{{"ok", status == 200}, {"error", problem}}.dump(-1, ' ', false, json::error_handler_t::replace),
-            "application/json");
+    static HttpReply reply(int status, const std::string& problem) {
+        return HttpReply::of(
+            status, "application/json",
+            json{{"ok", status == 200}, {"error", problem}}.dump(-1, ' ', false, json::error_handler_t::replace));
     }
 
     RunOptions options_;
     std::unique_ptr<LiveSession> session_;
     int port_;
     std::optional<ViewAccess> access_;
-    httplib::Server server_;
+    // Set once access_ is, which the server's threads read from then on.
+    std::atomic<bool> ready_ = false;
+    std::atomic<int> open_streams_ = 0;
     std::mutex session_mutex_;
     Updates updates_;
     std::uint64_t published_line_ = 0;
     PieceDeltas pieces_;
     bool restarted_pieces_ = false;
     std::atomic<bool> quit_ = false;
+    // Last: its threads use everything above, and it stops before any of it goes.
+    HttpService http_{[this](const HttpRequest& request) { return refuse(request); },
+                      [this](const HttpRequest& request) { return respond(request); }, HttpService::Limits{}};
 };
 
 }  // namespace

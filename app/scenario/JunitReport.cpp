@@ -2,34 +2,23 @@
 
 #include <algorithm>
 
+#include "engine/text/Escape.h"
+
 namespace {
 
-// Text fit for an XML attribute or element: markup characters escaped, and
-// the control characters that XML 1.0 cannot hold at all replaced.
+// Text fit for an XML attribute: first as the terminal lines show it (so
+// that what XML 1.0 cannot hold, controls, U+FFFE, invalid UTF-8, is an
+// escape of plain ASCII), then with the markup characters escaped.
 std::string escaped(const std::string& text) {
     std::string out;
-    for (const char c : text) {
+    for (const char c : engine::escaped_line(text)) {
         switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
-                    out += '?';
-                else
-                    out += c;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += c;
         }
     }
     return out;

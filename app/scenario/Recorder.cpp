@@ -1,5 +1,7 @@
 #include "app/scenario/Recorder.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -19,7 +21,8 @@ struct Slot {
 
 }  // namespace
 
-Recorder& Recorder::start(engine::Runtime& runtime, const std::filesystem::path& file, RecordingSetup setup) {
+Recorder& Recorder::start(engine::Runtime& runtime, const std::filesystem::path& file, RecordingSetup setup,
+                          engine::FileDescriptor into) {
     std::unique_ptr<Recorder>& slot = runtime.class_state<Slot>().recorder;
     if (slot) throw std::runtime_error("the run is already being recorded into '" + slot->file_.string() + "'");
     if (setup.content.empty()) setup.content = runtime.content().root();
@@ -30,7 +33,7 @@ Recorder& Recorder::start(engine::Runtime& runtime, const std::filesystem::path&
     setup.autopilot = runtime.autopilot();
     setup.strict = runtime.log().strict();
     setup.prefs = runtime.prefs().entries();
-    auto recorder = std::make_unique<Recorder>(runtime, file);
+    auto recorder = std::make_unique<Recorder>(runtime, file, std::move(into));
     recorder->checkpoint_every_ = setup.checkpoint_every;
     recorder->write(setup_line(setup));
     if (recorder->failure_) throw std::runtime_error(*recorder->failure_);
@@ -40,22 +43,23 @@ Recorder& Recorder::start(engine::Runtime& runtime, const std::filesystem::path&
     return *slot;
 }
 
-Recorder::Recorder(engine::Runtime& runtime, const std::filesystem::path& file)
-    : runtime_(runtime), file_(file), out_(file, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw std::runtime_error("cannot write the recording '" + file.string() + "'");
+Recorder::Recorder(engine::Runtime& runtime, const std::filesystem::path& file, engine::FileDescriptor into)
+    : runtime_(runtime), file_(file), out_(std::move(into)) {
+    if (!out_.open()) out_ = engine::FileDescriptor(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!out_.open())
+        throw std::runtime_error("cannot write the recording '" + file.string() + "': " + std::strerror(errno));
 }
 
+// Each line goes out whole in one write of its own, so that a crash leaves
+// every line before it in the file.
 void Recorder::write(const std::string& line) {
     if (finished_) return;
-    errno = 0;
-    out_ << line << '\n';
-    out_.flush();
-    if (out_) return;
-    const int error = errno;
-    failure_ = "cannot write the recording '" + file_.string() + "'";
-    if (error != 0) *failure_ += std::string(": ") + std::strerror(error);
+    const int error = out_.write_all(line + '\n');
+    if (error == 0) return;
+    failure_ = "cannot write the recording '" + file_.string() + "': " + std::strerror(error);
     finished_ = true;
-    out_.close();
+    if (out_.close() != 0 && !failure_)
+        failure_ = "cannot write the recording '" + file_.string() + "': " + std::strerror(errno);
 }
 
 void Recorder::performed(engine::InputKind kind, std::string_view text) {
@@ -91,5 +95,6 @@ void Recorder::finish(std::string_view reason) {
     checkpoint();
     write(end_line({runtime_.time().frame_count() + 1, std::string(reason)}));
     finished_ = true;
-    out_.close();
+    if (out_.close() != 0 && !failure_)
+        failure_ = "cannot write the recording '" + file_.string() + "': " + std::strerror(errno);
 }

@@ -38,12 +38,12 @@
 // the runtime and lives as long as it does.
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/scenario/Recording.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/runtime/FrameStepper.h"
 #include "engine/runtime/ScriptedInput.h"
 
@@ -54,10 +54,13 @@ class Runtime;
 class Recorder final : public engine::FrameStepper, public engine::InputListener {
 public:
     // Throws std::runtime_error when the file cannot be written, or when the
-    // runtime is already recording.
-    static Recorder& start(engine::Runtime& runtime, const std::filesystem::path& file, RecordingSetup setup);
+    // runtime is already recording. With `into` open, the recording goes
+    // there (a file the caller made, which `file` names in messages) rather
+    // than into whatever has the name now.
+    static Recorder& start(engine::Runtime& runtime, const std::filesystem::path& file, RecordingSetup setup,
+                           engine::FileDescriptor into = {});
 
-    Recorder(engine::Runtime& runtime, const std::filesystem::path& file);
+    Recorder(engine::Runtime& runtime, const std::filesystem::path& file, engine::FileDescriptor into);
 
     void performed(engine::InputKind kind, std::string_view text) override;
     void end_frame() override;
@@ -76,7 +79,7 @@ private:
 
     engine::Runtime& runtime_;
     std::filesystem::path file_;
-    std::ofstream out_;
+    engine::FileDescriptor out_;
     int checkpoint_every_ = 60;
     StateEntries last_state_;
     std::int64_t last_checkpoint_ = -1;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/scenario/Fnv.h"
+#include "engine/core/BoundedFile.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ using nlohmann::json;
 using nlohmann::ordered_json;
 
 constexpr int format_version = 1;
+// As many frames as a run may have: the replay of a claim beyond it is refused
+// before it starts, and no frame number near the integer limits is ever added to.
+constexpr std::int64_t most_frames = 1'000'000'000'000;
+constexpr std::int64_t most_checkpoint_every = 1'000'000'000;
 
 class LineReader {
 public:
@@ -31,6 +36,17 @@ public:
         if (!fits) fail(std::string("\"") + key + "\" has the wrong type");
         return *found;
     }
+    // A whole number from `low` to `high`, whatever JSON number the line holds.
+    std::int64_t whole(const json& object, const char* key, std::int64_t low, std::int64_t high) const {
+        const json& value = field(object, key, json::value_t::number_integer);
+        const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(high)
+                                                     : value.get<std::int64_t>() <= high;
+        if (!fits || (!value.is_number_unsigned() && value.get<std::int64_t>() < low))
+            fail(std::string("\"") + key + "\" is from " + std::to_string(low) + " to " + std::to_string(high) +
+                 ", got " + value.dump());
+        return value.get<std::int64_t>();
+    }
+    int line() const noexcept { return line_; }
 
 private:
     std::string file_;
@@ -48,8 +64,8 @@ RecordingSetup read_setup(const json& line, const LineReader& at) {
     if (seed > std::numeric_limits<std::uint32_t>::max()) at.fail("\"seed\" is from 0 to 4294967295");
     setup.seed = static_cast<std::uint32_t>(seed);
     setup.clock_ticks = at.field(line, "clock_ticks", json::value_t::number_unsigned).get<std::uint64_t>();
-    const auto fps = at.field(line, "fps", json::value_t::number_integer).get<std::int64_t>();
-    if (fps > 1000 || fps < -1) at.fail("\"fps\" is a frame rate up to 1000, or -1 for the default");
+    const std::int64_t fps = at.whole(line, "fps", -1, 1000);
+    if (fps == 0) at.fail("\"fps\" is a frame rate from 1 to 1000, or -1 for the default, got 0");
     setup.fps = static_cast<int>(fps);
     const json& screen = at.field(line, "screen", json::value_t::array);
     if (screen.size() != 2 || !screen[0].is_number_integer() || !screen[1].is_number_integer())
@@ -66,28 +82,49 @@ RecordingSetup read_setup(const json& line, const LineReader& at) {
     }
     const json& prefs = at.field(line, "prefs", json::value_t::object);
     for (const auto& [key, value] : at.field(prefs, "ints", json::value_t::object).items()) {
-        if (!value.is_number_integer()) at.fail("the int preference \"" + key + "\" is not an integer");
+        const bool fits = value.is_number_unsigned()
+                              ? value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                              : value.is_number_integer() &&
+                                    value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                    value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+        if (!fits) at.fail("the int preference \"" + key + "\" is not a 32-bit integer, got " + value.dump());
         setup.prefs[key] = value.get<std::int32_t>();
     }
     for (const auto& [key, value] : at.field(prefs, "strings", json::value_t::object).items()) {
         if (!value.is_string()) at.fail("the string preference \"" + key + "\" is not a string");
         setup.prefs[key] = value.get<std::string>();
     }
-    setup.checkpoint_every = at.field(line, "checkpoint_every", json::value_t::number_integer).get<int>();
-    if (setup.checkpoint_every < 1) at.fail("\"checkpoint_every\" is at least 1");
+    setup.checkpoint_every = static_cast<int>(at.whole(line, "checkpoint_every", 1, most_checkpoint_every));
     return setup;
+}
+
+// An hour's session is a few megabytes.
+constexpr engine::FileBounds recording_bounds{64u << 20, 1u << 20};
+
+// The end a recorder writes: after the checkpoint of the last frame, which
+// the one before it is at most an interval away from.
+void check_end(const Recording& recording, const RecordingEnd& end, const LineReader& at) {
+    const std::int64_t last = recording.checkpoints.empty() ? -1 : recording.checkpoints.back().frame;
+    const std::int64_t last_input = recording.inputs.empty() ? -1 : recording.inputs.back().frame;
+    if (end.frames <= std::max(last, last_input))
+        at.fail("the end claims " + std::to_string(end.frames) + " frames, but the recording has frame " +
+                std::to_string(std::max(last, last_input)));
+    if (end.frames - 1 - last > recording.setup.checkpoint_every)
+        at.fail("the end claims " + std::to_string(end.frames) + " frames, more than a checkpoint interval (" +
+                std::to_string(recording.setup.checkpoint_every) + ") past the last checkpoint" +
+                (last < 0 ? "" : " at frame " + std::to_string(last)));
 }
 
 }  // namespace
 
 Recording read_recording(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw RecordingError(file.string() + ": cannot read the recording");
+    std::string why;
+    const std::optional<std::string> whole = engine::read_bounded_file(file, recording_bounds, why);
+    if (!whole) throw RecordingError(file.string() + ": cannot read the recording: " + why);
     Recording recording;
-    std::string text;
     int number = 0;
     std::int64_t last_frame = -1;
-    while (std::getline(in, text)) {
+    for (const std::string_view text : engine::lines_of(*whole)) {
         ++number;
         const LineReader at(file.string(), number);
         if (recording.end) at.fail("nothing may follow the end");
@@ -99,12 +136,13 @@ Recording read_recording(const std::filesystem::path& file) {
         }
         if (line.contains("end")) {
             RecordingEnd end;
-            end.frames = at.field(line, "frames", json::value_t::number_unsigned).get<std::int64_t>();
+            end.frames = at.whole(line, "frames", 0, most_frames);
             end.reason = at.field(line, "end", json::value_t::string).get<std::string>();
+            check_end(recording, end, at);
             recording.end = end;
             continue;
         }
-        const std::int64_t frame = at.field(line, "frame", json::value_t::number_unsigned).get<std::int64_t>();
+        const std::int64_t frame = at.whole(line, "frame", 0, most_frames - 1);
         if (frame < last_frame)
             at.fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(last_frame));
         last_frame = frame;
@@ -136,6 +174,15 @@ Recording read_recording(const std::filesystem::path& file) {
         if (!found) at.fail("expected an input (press, call, axis, ads or autopilot), a checkpoint or the end");
     }
     if (number == 0) throw RecordingError(file.string() + ": the recording is empty");
+    // A session that never closed its recording ran at least to its last
+    // line, and wrote a checkpoint at least every interval on the way.
+    if (!recording.end) {
+        const std::int64_t checked = recording.checkpoints.empty() ? -1 : recording.checkpoints.back().frame;
+        if (!recording.inputs.empty() && recording.inputs.back().frame - checked > recording.setup.checkpoint_every)
+            throw RecordingError(file.string() + ":" + std::to_string(number) + ": an input at frame " +
+                                 std::to_string(recording.inputs.back().frame) +
+                                 " is more than a checkpoint interval past the last checkpoint");
+    }
     return recording;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsFormat.h"
 #include "engine/runtime/ScriptedInput.h"
+#include "engine/text/Escape.h"
 
 // Everything that decides a run, as a recording keeps it: with the same
 // content (told apart by its hash) these give the same run.
@@ -60,7 +61,8 @@ struct Recording {
 // A recording file that is not one: "file:line: what is wrong".
 class RecordingError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // Shown escaped: a NUL of the file does not cut the message short.
+    explicit RecordingError(const std::string& message) : std::runtime_error(engine::escaped_lines(message)) {}
 };
 
 // The file is JSON Lines: the set-up first, then inputs, checkpoints and the
@@ -71,6 +73,7 @@ public:
 //   {"frame":F,"press":"/Canvas/Play"}   (or "call", "axis", "ads", "autopilot")
 //   {"frame":F,"hash":…,"changed":{…},"gone":[…]}
 //   {"frames":N,"end":"seconds"}
+// Only a regular file of at most 64 MiB, no line longer than 1 MiB, is read.
 Recording read_recording(const std::filesystem::path& file);
 
 std::string setup_line(const RecordingSetup& setup);

@@ -30,7 +30,6 @@ public:
 
     void end_frame() override {
         const std::int64_t frame = runtime_.time().frame_count();
-        while (next_ < recording_.checkpoints.size() && recording_.checkpoints[next_].frame < frame) ++next_;
         if (next_ >= recording_.checkpoints.size() || recording_.checkpoints[next_].frame != frame) return;
         const Checkpoint& point = recording_.checkpoints[next_++];
         for (const std::string& key : point.gone) expected_.erase(key);
@@ -45,6 +44,10 @@ public:
         report_.differences = compare_states(expected_, actual);
         if (report_.differences.empty()) report_.problem = "the state hash differs from the recorded one";
     }
+
+    // The checkpoints compared so far: all of them, in order, for a replay
+    // that may be called identical.
+    std::size_t compared() const noexcept { return next_; }
 
     // The inputs the recording has for `frame`, due as it starts.
     void feed(std::int64_t frame) {
@@ -139,6 +142,14 @@ ReplayReport replay(const Recording& recording, const engine::ContentLibrary& co
         report.problem = "the replay ended (" + ended + ") after " + std::to_string(report.frames) +
                          " frames; the recording ran " + std::to_string(frames);
     }
+    if (report.identical && checker->compared() < recording.checkpoints.size()) {
+        const Checkpoint& missed = recording.checkpoints[checker->compared()];
+        report.identical = false;
+        report.frame = missed.frame;
+        report.problem = "the recorded checkpoint at frame " + std::to_string(missed.frame) +
+                         " was never compared (" + std::to_string(checker->compared()) + " of " +
+                         std::to_string(recording.checkpoints.size()) + " were)";
+    }
     if (report.identical && recording.end && (recording.end->reason == "quit" || recording.end->reason == "error")) {
         const bool quit = runtime.app().quit_requested();
         const bool failed = runtime.failure().has_value();
@@ -153,7 +164,8 @@ ReplayReport replay(const Recording& recording, const engine::ContentLibrary& co
 }
 
 int replay_recording_command(const std::filesystem::path& file, const std::optional<std::filesystem::path>& content_dir,
-                             const std::optional<std::string>& format, std::ostream& out, std::ostream& err) {
+                             const std::optional<std::string>& format, bool changed_content, std::ostream& out,
+                             std::ostream& err) {
     Recording recording;
     try {
         recording = read_recording(file);
@@ -167,9 +179,10 @@ int replay_recording_command(const std::filesystem::path& file, const std::optio
         err << "outrider replay: the content folder '" << folder.string() << "' is not there (pass --content DIR)\n";
         return exit_failure;
     }
-    if (const std::string hash = content_hash(folder); hash != recording.setup.content_hash) {
+    if (const std::string hash = content_hash(folder); hash != recording.setup.content_hash && !changed_content) {
         err << "outrider replay: the content in '" << folder.string() << "' (" << hash
-            << ") is not the recorded content (" << recording.setup.content_hash << ")\n";
+            << ") is not the recorded content (" << recording.setup.content_hash
+            << "; --changed-content replays it on purpose)\n";
         return exit_failure;
     }
     engine::ClassRegistry registry;

@@ -35,6 +35,8 @@ ReplayReport replay(const Recording& recording, const engine::ContentLibrary& co
 // `outrider replay FILE`: prints "identical" or the first differing frame and
 // what differs, after the replay's trace when `format` is "text" or
 // "jsonl"; exits with 1 for a difference, a content folder that is not the
-// recorded one, or a file that is no recording.
+// recorded one (unless `changed_content` asks what a change of the content
+// does to the run), or a file that is no recording.
 int replay_recording_command(const std::filesystem::path& file, const std::optional<std::filesystem::path>& content,
-                             const std::optional<std::string>& format, std::ostream& out, std::ostream& err);
+                             const std::optional<std::string>& format, bool changed_content, std::ostream& out,
+                             std::ostream& err);

@@ -1,12 +1,16 @@
 #include "app/scenario/Scenario.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 
+#include "app/balance/BalanceReport.h"
+#include "app/scenario/GoldenTrace.h"
 #include "app/scenario/NumberText.h"
+#include "app/scenario/StrictReader.h"
 #include "engine/binding/ContentError.h"
 #include "engine/binding/ContentNode.h"
 #include "engine/binding/NearestName.h"
@@ -19,83 +23,11 @@ namespace {
 using engine::ContentError;
 using engine::ContentNode;
 
-// Beyond any useful scenario; frames fit in 64 bits at any frame rate.
-constexpr double max_seconds = 1e9;
+// Frames fit in 64 bits at any frame rate.
 constexpr int max_fps = 1000;
 
-class Reader {
-public:
-    explicit Reader(std::string file) : file_(std::move(file)) {}
-
-    [[noreturn]] void fail(const ContentNode& node, const std::string& problem) const {
-        throw ContentError(engine::place(file_, node) + problem);
-    }
-
-    // Calls the handler of each key of `map`; an unknown key is an error
-    // that lists the known ones.
-    void for_each_key(const ContentNode& map, const std::string& what,
-                      const std::map<std::string, std::function<void(const ContentNode&)>>& handlers,
-                      engine::ContentErrors& errors) const {
-        if (!map.is_map()) fail(map, what + " is a map of keys and values");
-        for (std::size_t i = 0; i < map.size(); ++i) {
-            const ContentNode& key = map.keys[i];
-            const auto handler = handlers.find(key.text);
-            if (handler == handlers.end()) {
-                std::string known;
-                for (const auto& [name, _] : handlers) known += (known.empty() ? "" : ", ") + name;
-                errors.add(engine::place(file_, key) + "unknown key '" + key.text + "' in " + what +
-                           " (known: " + known + ")");
-                continue;
-            }
-            errors.attempt([&] { handler->second(map.items[i]); });
-        }
-    }
-
-    std::string text(const ContentNode& node, const std::string& what) const {
-        if (!node.is_scalar()) fail(node, what + " is a text");
-        return node.text;
-    }
-    double seconds(const ContentNode& node, const std::string& what) const {
-        double value = 0;
-        if (!node.is_scalar() || !parse(node.text, value) || !std::isfinite(value) || value < 0 || value > max_seconds)
-            fail(node, what + " is a number of seconds from 0 to 1000000000, got " + shown(node));
-        return value;
-    }
-    template <class Integer>
-    Integer integer(const ContentNode& node, const std::string& what, Integer low, Integer high) const {
-        Integer value{};
-        if (!node.is_scalar() || !parse(node.text, value) || value < low || value > high)
-            fail(node, what + " is a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
-                           ", got " + shown(node));
-        return value;
-    }
-    bool boolean(const ContentNode& node, const std::string& what) const {
-        if (node.is_scalar() && node.text == "true") return true;
-        if (node.is_scalar() && node.text == "false") return false;
-        fail(node, what + " is true or false, got " + shown(node));
-    }
-    const ContentNode& list(const ContentNode& node, const std::string& what) const {
-        if (!node.is_list()) fail(node, what + " is a list");
-        return node;
-    }
-    static ScenarioPlace place_of(const ContentNode& node) { return {node.line, node.column}; }
-
-private:
-    template <class Number>
-    static bool parse(const std::string& text, Number& value) {
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        return result.ec == std::errc{} && result.ptr == text.data() + text.size();
-    }
-    static std::string shown(const ContentNode& node) {
-        if (node.is_scalar()) return "'" + node.text + "'";
-        return node.is_null() ? "nothing" : node.is_list() ? "a list" : "a map";
-    }
-
-    std::string file_;
-};
-
 // The name of an event the trace holds; a typo is an error naming the nearest one.
-std::string event_name(const Reader& reader, const ContentNode& node, const std::string& what) {
+std::string event_name(const StrictReader& reader, const ContentNode& node, const std::string& what) {
     std::string name = reader.text(node, what);
     if (engine::is_trace_event_kind(name)) return name;
     static const std::vector<std::string> kinds(engine::trace_event_kinds.begin(), engine::trace_event_kinds.end());
@@ -107,7 +39,7 @@ std::string event_name(const Reader& reader, const ContentNode& node, const std:
 }
 
 // The fields of `with: { FIELD: VALUE, … }`.
-void read_fields(const Reader& reader, const ContentNode& node, const std::string& what, EventPattern& pattern,
+void read_fields(const StrictReader& reader, const ContentNode& node, const std::string& what, EventPattern& pattern,
                  engine::ContentErrors& errors) {
     if (!node.is_map()) reader.fail(node, what + " is a map of fields and their values");
     for (std::size_t i = 0; i < node.size(); ++i)
@@ -118,7 +50,7 @@ void read_fields(const Reader& reader, const ContentNode& node, const std::strin
 }
 
 // `{ event: NAME, FIELD: VALUE, … }`, or with the fields under `with:` as an expectation writes them.
-EventPattern read_pattern(const Reader& reader, const ContentNode& node, const std::string& what,
+EventPattern read_pattern(const StrictReader& reader, const ContentNode& node, const std::string& what,
                           engine::ContentErrors& errors) {
     EventPattern pattern;
     pattern.line = node.line;
@@ -142,11 +74,11 @@ EventPattern read_pattern(const Reader& reader, const ContentNode& node, const s
     return pattern;
 }
 
-ScenarioStep read_step(const Reader& reader, const ContentNode& node, std::size_t index,
+ScenarioStep read_step(const StrictReader& reader, const ContentNode& node, std::size_t index,
                        engine::ContentErrors& errors) {
     const std::string what = "step " + std::to_string(index + 1);
     ScenarioStep step;
-    step.place = Reader::place_of(node);
+    step.place = StrictReader::place_of(node);
     int actions = 0;
     const auto action = [&](engine::InputKind kind) {
         return [&, kind](const ContentNode& value) {
@@ -185,11 +117,11 @@ ScenarioStep read_step(const Reader& reader, const ContentNode& node, std::size_
     return step;
 }
 
-Expectation read_expectation(const Reader& reader, const ContentNode& node, std::size_t index,
+Expectation read_expectation(const StrictReader& reader, const ContentNode& node, std::size_t index,
                              engine::ContentErrors& errors) {
     const std::string what = "expectation " + std::to_string(index + 1);
     Expectation expectation;
-    expectation.place = Reader::place_of(node);
+    expectation.place = StrictReader::place_of(node);
     bool has_event = false, has_count = false, has_never = false, has_value = false;
     constexpr auto most = std::numeric_limits<std::int64_t>::max();
     reader.for_each_key(
@@ -252,8 +184,44 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
           [&](const ContentNode& value) {
               has_value = true;
               expectation.value = reader.text(value, what + "'s string");
+          }},
+         {"metric",
+          [&](const ContentNode& value) {
+              expectation.metric = reader.text(value, what + "'s metric");
+              const auto& names = metric_names();
+              if (std::find(names.begin(), names.end(), expectation.metric) == names.end()) {
+                  std::string known;
+                  for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+                  reader.fail(value, what + "'s metric '" + expectation.metric + "' is none of " + known);
+              }
+          }},
+         {"over",
+          [&](const ContentNode& value) {
+              expectation.over = reader.text(value, what + "'s over");
+              if (!Spread{}.over(expectation.over))
+                  reader.fail(value, what + "'s over is mean, median, p10, p90, min or max, got '" +
+                                         expectation.over + "'");
+          }},
+         {"between",
+          [&](const ContentNode& value) {
+              if (!value.is_list() || value.size() != 2) reader.fail(value, what + "'s between is [LOW, HIGH]");
+              expectation.low = reader.number(value.items[0], what + "'s between", -1e12, 1e12);
+              expectation.high = reader.number(value.items[1], what + "'s between", -1e12, 1e12);
+              if (expectation.high < expectation.low)
+                  reader.fail(value, what + "'s between ends below where it starts");
           }}},
         errors);
+    if (!expectation.metric.empty()) {
+        if (has_event || has_count || has_never || has_value || !expectation.pref.empty() || expectation.since)
+            reader.fail(node, what +
+                                  " checks a metric ('metric', 'over', 'between') or an event or a preference, not both");
+        if (node.find("between") == nullptr)
+            reader.fail(node, what + " says where the metric must lie: 'between: [LOW, HIGH]'");
+        expectation.kind = Expectation::Kind::metric;
+        return expectation;
+    }
+    if (node.find("over") != nullptr || node.find("between") != nullptr)
+        reader.fail(node, what + ": 'over' and 'between' go with 'metric'");
     if (!expectation.pref.empty()) {
         if (has_event || has_count || has_never || !expectation.pattern.fields.empty() || expectation.to ||
             expectation.since)
@@ -276,8 +244,17 @@ Expectation read_expectation(const Reader& reader, const ContentNode& node, std:
     return expectation;
 }
 
+// A profile next to the scenario, else one of the shipped ones
+// ("players/casual.yaml" from the project's folder).
+std::filesystem::path player_file(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path beside = folder / name;
+    std::error_code missing;
+    if (std::filesystem::exists(beside, missing)) return beside;
+    return std::filesystem::path(OUTRIDER_CONTENT_DIR).parent_path() / name;
+}
+
 Scenario read_node(const ContentNode& root, const std::filesystem::path& file, engine::ContentErrors& errors) {
-    const Reader reader(file.string());
+    const StrictReader reader(file.string());
     Scenario scenario;
     scenario.file = file;
     scenario.content = OUTRIDER_CONTENT_DIR;
@@ -297,7 +274,7 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file, e
              {"scene",
               [&](const ContentNode& value) {
                   scenario.scene = reader.text(value, "scene");
-                  scenario.scene_place = Reader::place_of(value);
+                  scenario.scene_place = StrictReader::place_of(value);
               }},
              {"seed",
               [&](const ContentNode& value) {
@@ -317,6 +294,15 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file, e
                   scenario.frames = reader.integer<std::int64_t>(value, "frames", 0, 1'000'000'000'000);
               }},
              {"autopilot", [&](const ContentNode& value) { scenario.autopilot = reader.boolean(value, "autopilot"); }},
+             {"player",
+              [&](const ContentNode& value) {
+                  scenario.player_place = StrictReader::place_of(value);
+                  scenario.player = read_player_profile(player_file(folder, reader.text(value, "player")));
+              }},
+             {"sessions",
+              [&](const ContentNode& value) {
+                  scenario.sessions = reader.integer<std::uint32_t>(value, "sessions", 1, 100'000);
+              }},
              {"strict", [&](const ContentNode& value) { scenario.strict = reader.boolean(value, "strict"); }},
              {"prefs",
               [&](const ContentNode& value) {
@@ -344,11 +330,16 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file, e
               }},
              {"ads",
               [&](const ContentNode& value) {
-                  scenario.ads_place = Reader::place_of(value);
+                  scenario.ads_place = StrictReader::place_of(value);
                   for (const ContentNode& setting : reader.list(value, "ads").items)
                       errors.attempt([&] { scenario.ads.push_back(reader.text(setting, "an ad setting")); });
               }},
-             {"golden", [&](const ContentNode& value) { scenario.golden = folder / reader.text(value, "golden"); }},
+             {"golden",
+              [&](const ContentNode& value) {
+                  const std::string name = reader.text(value, "golden");
+                  if (auto problem = golden_name_problem(name)) reader.fail(value, *problem);
+                  scenario.golden = folder / name;
+              }},
              {"steps",
               [&](const ContentNode& value) {
                   const ContentNode& steps = reader.list(value, "steps");
@@ -364,13 +355,23 @@ Scenario read_node(const ContentNode& root, const std::filesystem::path& file, e
               }}},
             errors);
     });
-    if (!scenario.seconds && !scenario.frames) scenario.seconds = 10.0;
+    for (const Expectation& expectation : scenario.expectations)
+        if (expectation.kind == Expectation::Kind::metric && !scenario.player)
+            errors.add(file.string() + ":" + std::to_string(expectation.place.line) + ":" +
+                       std::to_string(expectation.place.column) +
+                       ": a metric is of a player's sessions: the scenario names its 'player'");
+    if (scenario.player && scenario.autopilot)
+        errors.add(file.string() + ": a scenario with a player has it play with the autopilot; leave out 'autopilot'");
+    if (!scenario.seconds && !scenario.frames)
+        scenario.seconds = scenario.player ? scenario.player->session_minutes * 60 : 10.0;
     return scenario;
 }
 
 }  // namespace
 
 std::string Expectation::describe() const {
+    if (kind == Kind::metric)
+        return "metric " + metric + " over " + over + " between " + shortest_text(low) + " and " + shortest_text(high);
     if (kind == Kind::pref) {
         const auto* number = std::get_if<std::int32_t>(&value);
         return "pref " + pref + " ends as " +

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/balance/PlayerProfile.h"
 #include "app/scenario/EventPattern.h"
 #include "engine/prefs/PrefsFormat.h"
 #include "engine/runtime/ScriptedInput.h"
@@ -36,7 +37,7 @@ struct ScenarioStep {
 
 // What must hold for the scenario to pass.
 struct Expectation {
-    enum class Kind { happens, never, count, pref };
+    enum class Kind { happens, never, count, pref, metric };
     ScenarioPlace place;
     Kind kind = Kind::happens;
     EventPattern pattern;  // every kind but pref
@@ -52,6 +53,11 @@ struct Expectation {
     std::optional<std::int64_t> max;
     std::string pref;  // pref: the key, and the value it ends with
     engine::PrefsValue value;
+    // metric: a number of the balance report over the scenario's sessions
+    // ("ads_per_minute" over "median" between 0.5 and 2).
+    std::string metric;
+    std::string over = "median";
+    double low = 0.0, high = 0.0;
 
     // "scene.loaded name=Inventory within 0-2 s"
     std::string describe() const;
@@ -68,6 +74,11 @@ struct Scenario {
     std::optional<double> seconds;  // default 10 unless frames are given
     std::optional<std::int64_t> frames;
     bool autopilot = false;
+    std::optional<PlayerProfile> player;  // plays the screens, with the autopilot fighting and driving
+    ScenarioPlace player_place;
+    // The sessions the metric expectations look at: this run and the ones
+    // on the seeds after it.
+    std::uint32_t sessions = 1;
     bool strict = false;
     engine::PrefsEntries prefs;
     std::vector<std::string> ads;

@@ -1,7 +1,7 @@
 #include "app/scenario/ScenarioCheck.h"
 
+#include "app/RunSteps.h"
 #include "engine/binding/ContentError.h"
-#include "engine/binding/NearestName.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -28,26 +28,14 @@ std::optional<std::string> ad_setting_problem(const std::string& setting) {
     return networks.configure(setting);
 }
 
-// "" when `scene` is in the build list, else why not, with the nearest name and the build.
-std::string scene_problem(const engine::ContentLibrary& content, const std::string& scene) {
-    const std::vector<std::string>& build = content.build_list();
-    for (const std::string& name : build)
-        if (name == scene) return "";
-    std::string listed;
-    for (const std::string& name : build) listed += (listed.empty() ? "" : ", ") + name;
-    const std::string nearest = engine::nearest_name(scene, build);
-    return "scene '" + scene + "' is not in the build list" +
-           (nearest.empty() ? "" : "; did you mean '" + nearest + "'?") + " (the build: " + listed + ")";
-}
-
 // The scene a pattern of a scene event names, checked like the scenario's own.
 void check_pattern(const Scenario& scenario, const engine::ContentLibrary& content, const EventPattern& pattern,
                    engine::ContentErrors& errors) {
     if (pattern.event != "scene.load" && pattern.event != "scene.loaded") return;
     const std::string* name = pattern.field("name");
     if (name == nullptr) return;
-    if (const std::string problem = scene_problem(content, *name); !problem.empty())
-        errors.add(where(scenario, pattern.line, pattern.column) + problem);
+    if (auto problem = scene_outside_build(content, *name))
+        errors.add(where(scenario, pattern.line, pattern.column) + *problem);
 }
 
 }  // namespace
@@ -55,8 +43,18 @@ void check_pattern(const Scenario& scenario, const engine::ContentLibrary& conte
 void check_scenario(const Scenario& scenario, engine::Runtime& runtime, engine::ContentErrors& errors) {
     const engine::ContentLibrary& content = runtime.content();
     if (scenario.scene)
-        if (const std::string problem = scene_problem(content, *scenario.scene); !problem.empty())
-            errors.add(where(scenario, scenario.scene_place.line, scenario.scene_place.column) + problem);
+        if (auto problem = scene_outside_build(content, *scenario.scene))
+            errors.add(where(scenario, scenario.scene_place.line, scenario.scene_place.column) + *problem);
+    if (scenario.player) {
+        const std::string place = where(scenario, scenario.player_place.line, scenario.player_place.column);
+        for (const auto* scenes : {&scenario.player->missions, &scenario.player->highways})
+            for (const std::string& scene : *scenes)
+                if (auto problem = scene_outside_build(content, scene))
+                    errors.add(place + "player profile " + scenario.player->name + ": " + *problem);
+        for (const std::string& setting : scenario.player->ads)
+            if (auto problem = ad_setting_problem(setting))
+                errors.add(place + "player profile " + scenario.player->name + ": " + *problem);
+    }
     for (const std::string& setting : scenario.ads)
         if (auto problem = ad_setting_problem(setting))
             errors.add(where(scenario, scenario.ads_place.line, scenario.ads_place.column) + *problem);
@@ -68,7 +66,8 @@ void check_scenario(const Scenario& scenario, engine::Runtime& runtime, engine::
         if (step.after) check_pattern(scenario, content, *step.after, errors);
     }
     for (const Expectation& expectation : scenario.expectations) {
-        if (expectation.kind != Expectation::Kind::pref) check_pattern(scenario, content, expectation.pattern, errors);
+        if (expectation.kind != Expectation::Kind::pref && expectation.kind != Expectation::Kind::metric)
+            check_pattern(scenario, content, expectation.pattern, errors);
         if (expectation.since) check_pattern(scenario, content, *expectation.since, errors);
     }
 }

@@ -25,6 +25,7 @@ int run_scenario_command(const ScenarioCommandOptions& options, std::ostream& ou
     ScenarioRunOptions run;
     run.writer = options.jsonl ? static_cast<engine::TraceWriter*>(&jsonl) : &text;
     run.record = options.record;
+    run.seed = options.seed;
     if (options.summary) run.on_boot = [&summary](engine::Runtime& runtime) { summary.attach(runtime); };
     const ScenarioOutcome outcome = run_scenario(*scenario, classes, run);
     if (options.summary) summary.print(out);

@@ -4,6 +4,10 @@
 #include <charconv>
 
 #include "app/RunSteps.h"
+#include "app/balance/BalanceReport.h"
+#include "app/balance/PlayerModel.h"
+#include "app/balance/Session.h"
+#include "app/balance/SessionMetrics.h"
 #include "app/scenario/NumberText.h"
 #include "app/scenario/Recorder.h"
 #include "app/scenario/ScenarioCheck.h"
@@ -22,15 +26,6 @@ constexpr double window_tolerance = 1e-9;
 
 std::string where(const Scenario& scenario, const ScenarioPlace& place) {
     return scenario.file.string() + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) + ": ";
-}
-
-// Seconds to the millisecond with at least one decimal, as people write them: "131.2", "4.0", "0.233".
-std::string seconds_text(double seconds) {
-    char buffer[48];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 3).ptr;
-    std::string text(buffer, end);
-    while (text.size() > 2 && text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
-    return text;
 }
 
 // "scene.loaded name=Inventory index=2 at 1.050 s (frame 21)"
@@ -105,7 +100,9 @@ public:
                 watch_windows(expectation, sightings_[i], event, now);
                 continue;
             }
-            if (expectation.kind == Expectation::Kind::pref || expectation.pattern.event != event.name) continue;
+            if (expectation.kind == Expectation::Kind::pref || expectation.kind == Expectation::Kind::metric ||
+                expectation.pattern.event != event.name)
+                continue;
             Sighting& sighting = sightings_[i];
             const bool in_window = now + window_tolerance >= expectation.from &&
                                    (!expectation.to || now <= *expectation.to + window_tolerance);
@@ -283,8 +280,20 @@ CheckResult check_events(const Expectation& expectation, const Sighting& sightin
             break;
         }
         case Expectation::Kind::pref:
+        case Expectation::Kind::metric:
             break;
     }
+    return result;
+}
+
+CheckResult check_metric(const Expectation& expectation, const std::vector<SessionResult>& sessions) {
+    CheckResult result{expectation.place, expectation.describe(), false, ""};
+    std::vector<double> values;
+    for (const SessionResult& session : sessions) values.push_back(*session_metric(session, expectation.metric));
+    const double value = *spread_of(values).over(expectation.over);
+    result.passed = value >= expectation.low - 1e-9 && value <= expectation.high + 1e-9;
+    result.detail = (result.passed ? "" : "got ") + shortest_text(value) + " over " +
+                    std::to_string(sessions.size()) + (sessions.size() == 1 ? " session" : " sessions");
     return result;
 }
 
@@ -325,7 +334,14 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     runtime_options.clock_start = scenario.clock;
     runtime_options.target_frame_rate = scenario.fps;
     runtime_options.strict = scenario.strict;
-    runtime_options.autopilot = scenario.autopilot;
+    runtime_options.autopilot = scenario.autopilot || scenario.player.has_value();
+    const bool has_metrics = std::any_of(scenario.expectations.begin(), scenario.expectations.end(),
+                                         [](const Expectation& e) { return e.kind == Expectation::Kind::metric; });
+    std::optional<ItemCatalogue> catalogue;
+    if (has_metrics) catalogue = read_item_catalogue(*content);
+    // Both outlive the runtime they step with.
+    std::optional<PlayerModel> player;
+    std::optional<SessionMetrics> metrics;
     engine::Runtime runtime(*content, runtime_options);
 
     engine::ContentErrors mistakes;
@@ -336,6 +352,9 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         outcome.error = error.what();
         return outcome;
     }
+    // The profile's networks first: the scenario's own settings go over them.
+    if (scenario.player)
+        for (const std::string& setting : scenario.player->ads) runtime.ads().configure(setting);
     for (const std::string& setting : scenario.ads) runtime.ads().configure(setting);
     for (const ScenarioStep& step : scenario.steps)
         if (step.at) runtime.input().add_input(step.kind, *step.at, step.text);
@@ -357,8 +376,11 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         setup.content = scenario.content;
         setup.scene = scenario.scene;
         setup.seed = runtime_options.seed;
-        setup.ads = scenario.ads;
+        if (scenario.player) setup.ads = scenario.player->ads;
+        setup.ads.insert(setup.ads.end(), scenario.ads.begin(), scenario.ads.end());
         Recorder* recorder = start_recorder(runtime, options.record, std::move(setup));
+        if (has_metrics) metrics.emplace(runtime, *catalogue);
+        if (scenario.player) player.emplace(runtime, *scenario.player, runtime_options.seed);
         if (options.on_boot) options.on_boot(runtime);
         end = run_to_end(runtime, recorder, scenario.seconds, scenario.frames);
         ended_at = runtime.time().unscaled_time();
@@ -391,9 +413,30 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
                                       "step " + std::to_string(index + 1) + " after " + step.after->describe(), false,
                                       ended_before + " (due at " + shortest_text(due) + " s)"});
     }
+    std::vector<SessionResult> sessions;
+    if (has_metrics && !failure) {
+        sessions.push_back(metrics->finish(scenario.player->name, runtime_options.seed));
+        try {
+            for (std::uint32_t i = 1; i < scenario.sessions; ++i) {
+                SessionSetup setup;
+                setup.content = &*content;
+                setup.catalogue = &*catalogue;
+                setup.profile = &*scenario.player;
+                setup.seed = runtime_options.seed + i;
+                setup.minutes = ended_at / 60.0;
+                sessions.push_back(run_session(setup));
+            }
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+    }
     if (failure) outcome.checks.push_back({{}, "the run", false, "it failed: " + *failure});
     for (std::size_t i = 0; i < scenario.expectations.size(); ++i) {
         const Expectation& expectation = scenario.expectations[i];
+        if (expectation.kind == Expectation::Kind::metric) {
+            if (!sessions.empty()) outcome.checks.push_back(check_metric(expectation, sessions));
+            continue;
+        }
         outcome.checks.push_back(expectation.kind == Expectation::Kind::pref
                                      ? check_pref(expectation, runtime.prefs())
                                      : check_events(expectation, watcher.sightings()[i]));

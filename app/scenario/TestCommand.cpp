@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -11,6 +15,7 @@
 #include "app/GameClasses.h"
 #include "app/scenario/GoldenTrace.h"
 #include "app/scenario/JunitReport.h"
+#include "app/scenario/NumberText.h"
 #include "app/scenario/ScenarioCheck.h"
 #include "app/scenario/ScenarioRun.h"
 #include "engine/binding/ClassRegistry.h"
@@ -20,8 +25,8 @@ namespace {
 
 // A sweep wider than this is a typing mistake rather than a plan.
 constexpr std::uint64_t most_seeds = 1'000'000;
-// The failing seeds one line names before it sums up the rest.
-constexpr std::size_t seeds_shown = 3;
+// The failing seeds whose detail one line gives before it sums up the rest.
+constexpr std::size_t seeds_shown = 1;
 
 struct Job {
     std::size_t scenario = 0;
@@ -46,6 +51,89 @@ struct Line {
     std::size_t passed = 0;
     std::vector<std::pair<std::uint32_t, std::string>> failures;  // seed, what happened
     std::string detail;                                           // of the only run, when there is one
+    Measure measure = Measure::none;
+    std::vector<double> numbers;                // what every run measured
+    std::map<std::string, std::size_t> values;  // a preference's final values, and on how many seeds
+};
+
+// "0.25 s", "3"
+std::string number_text(double value, Measure measure) {
+    return measure == Measure::gap ? seconds_text(value) + " s" : shortest_text(value);
+}
+
+// The spread of what a check measured over the seeds of a sweep:
+// "gaps min 0.25 s, median 0.3 s, 90th percentile 0.4 s, max 0.5 s".
+std::string spread(const Line& line) {
+    std::size_t valued = 0;
+    for (const auto& [value, seeds] : line.values) valued += seeds;
+    if (line.measure == Measure::value && line.numbers.size() < valued) {
+        // Texts, or ints and texts: each value with the seeds it ended with, the commonest first.
+        constexpr std::size_t listed = 10;
+        std::vector<std::pair<std::string, std::size_t>> values(line.values.begin(), line.values.end());
+        std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::string text = "final values";
+        for (std::size_t i = 0; i < values.size() && i < listed; ++i)
+            text += std::string(i == 0 ? " " : ", ") + values[i].first + " on " + std::to_string(values[i].second) +
+                    (values[i].second == 1 ? " seed" : " seeds");
+        if (values.size() > listed) text += " and " + std::to_string(values.size() - listed) + " more";
+        return text;
+    }
+    if (line.numbers.empty()) return "";
+    std::vector<double> sorted = line.numbers;
+    std::sort(sorted.begin(), sorted.end());
+    // The nearest rank: the smallest value with at least that share of the values at or below it.
+    const auto rank = [&](double share) {
+        const auto index = static_cast<std::size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+        return number_text(sorted[std::max<std::size_t>(index, 1) - 1], line.measure);
+    };
+    const char* what = line.measure == Measure::gap ? "gaps" : line.measure == Measure::count ? "counts" : "final values";
+    return std::string(what) + " min " + number_text(sorted.front(), line.measure) + ", median " + rank(0.5) +
+           ", 90th percentile " + rank(0.9) + ", max " + number_text(sorted.back(), line.measure);
+}
+
+// "4, 5, 9" and "… and 12 more" past the first fifty.
+std::string seed_list(const std::vector<std::pair<std::uint32_t, std::string>>& failures) {
+    constexpr std::size_t listed = 50;
+    std::string text;
+    for (std::size_t i = 0; i < failures.size() && i < listed; ++i)
+        text += (text.empty() ? "" : ", ") + std::to_string(failures[i].first);
+    if (failures.size() > listed) text += " and " + std::to_string(failures.size() - listed) + " more";
+    return text;
+}
+
+// One line on a terminal while a sweep runs, rewritten in place: runs done of
+// the total, the time so far and an estimate of the rest.
+class SweepProgress {
+public:
+    SweepProgress(std::ostream* out, std::size_t total)
+        : out_(out), total_(total), start_(std::chrono::steady_clock::now()) {}
+
+    void done_one() {
+        if (out_ == nullptr) return;
+        const std::lock_guard lock(mutex_);
+        ++done_;
+        const auto now = std::chrono::steady_clock::now();
+        if (done_ < total_ && now - shown_ < std::chrono::milliseconds(200)) return;
+        shown_ = now;
+        const double elapsed = std::chrono::duration<double>(now - start_).count();
+        const double left = elapsed / static_cast<double>(done_) * static_cast<double>(total_ - done_);
+        char line[160];
+        std::snprintf(line, sizeof line, "\r%zu of %zu runs, %.1f s elapsed, about %.1f s left\x1b[K", done_, total_,
+                      elapsed, left);
+        *out_ << line << std::flush;
+    }
+    // Clears the line, so that the report starts on a clean one.
+    void finish() {
+        if (out_ != nullptr && done_ > 0) *out_ << "\r\x1b[K" << std::flush;
+    }
+
+private:
+    std::ostream* out_;
+    std::size_t total_;
+    std::size_t done_ = 0;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point shown_{};
+    std::mutex mutex_;
 };
 
 }  // namespace
@@ -104,6 +192,7 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
     }
 
     std::atomic<std::size_t> next{0};
+    SweepProgress progress(options.progress ? &err : nullptr, jobs.size());
     const auto work = [&] {
         for (std::size_t index = next++; index < jobs.size(); index = next++) {
             Job& job = jobs[index];
@@ -111,6 +200,7 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
             run.seed = job.seed;
             run.keep_trace = job.golden;
             job.outcome = run_scenario(*scenarios[job.scenario], classes, run);
+            progress.done_one();
         }
     };
     const unsigned threads =
@@ -120,6 +210,7 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
     for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
     work();
     for (std::thread& thread : pool) thread.join();
+    progress.finish();
 
     JunitReport junit;
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
@@ -157,9 +248,9 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
                 CheckResult golden{{}, "golden trace " + scenario.golden->filename().string(), true, "identical"};
                 if (options.update_golden) {
                     std::string problem;
-                    golden.passed = write_golden(*scenario.golden, job.outcome.trace, problem);
+                    golden.passed = write_golden(scenario.file.parent_path(), *scenario.golden, job.outcome.trace, problem);
                     golden.detail = golden.passed ? "written" : problem;
-                } else if (auto difference = compare_golden(*scenario.golden, job.outcome.trace)) {
+                } else if (auto difference = compare_golden(scenario.file.parent_path(), *scenario.golden, job.outcome.trace)) {
                     golden.passed = false;
                     golden.detail = *difference;
                 }
@@ -170,8 +261,11 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
                     return known.place.line == check.place.line && known.description == check.description;
                 });
                 if (line == lines.end())
-                    line = lines.insert(lines.end(), Line{check.place, check.description, 0, {}, ""});
+                    line = lines.insert(lines.end(), Line{check.place, check.description, 0, {}, "", {}, {}, {}});
                 line->detail = check.detail;
+                line->measure = check.measure;
+                line->numbers.insert(line->numbers.end(), check.numbers.begin(), check.numbers.end());
+                if (!check.value.empty()) ++line->values[check.value];
                 if (check.passed) {
                     ++line->passed;
                     ++passed;
@@ -191,12 +285,15 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
                 detail = "on " + std::to_string(line.passed) + " seeds";
             } else {
                 detail = "failed on " + std::to_string(line.failures.size()) + " of " +
-                         std::to_string(line.passed + line.failures.size()) + " seeds";
+                         std::to_string(line.passed + line.failures.size()) + " seeds (" + seed_list(line.failures) +
+                         ")";
                 for (std::size_t f = 0; f < line.failures.size() && f < seeds_shown; ++f)
                     detail += "; seed " + std::to_string(line.failures[f].first) + ": " + line.failures[f].second;
                 if (line.failures.size() > seeds_shown)
                     detail += "; and " + std::to_string(line.failures.size() - seeds_shown) + " more seeds";
             }
+            if (runs > 1 && line.passed + line.failures.size() > 1)
+                if (const std::string measured = spread(line); !measured.empty()) detail += "; " + measured;
             out << (ok ? "PASS " : "FAIL ") << text << ": " << detail << '\n';
             junit.add(file, text, ok, detail);
         }

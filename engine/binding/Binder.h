@@ -107,8 +107,8 @@ public:
     void execution_order(int order) { info_.execution_order_ = order; }
 
 private:
-    MethodOptions add(const char* name, ArgKind arg, std::function<void(Component&, const MethodArg&)> call) {
-        info_.methods_.push_back(Method{name, arg, std::move(call)});
+    MethodOptions add(const char* name, ArgKind arg, MethodCall call) {
+        info_.methods_.push_back(Method{name, arg, call});
         return MethodOptions(info_.methods_.back());
     }
 

@@ -4,14 +4,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/text/Escape.h"
+
 namespace engine {
 
 // Content that does not say what the game needs. Each line of the message
 // is one error: it starts with "file:line:column:" and names the object
-// path and what was expected.
+// path and what was expected. Names from content are shown escaped, so that
+// a NUL in one does not cut the message short and nothing in it steers a
+// terminal.
 class ContentError : public std::runtime_error {
 public:
-    explicit ContentError(const std::string& message) : std::runtime_error(message) {}
+    explicit ContentError(const std::string& message) : std::runtime_error(escaped_lines(message)) {}
 };
 
 // Gathers the errors of a file or a folder, so that one pass reports them

@@ -2,14 +2,12 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/binding/ContentError.h"
+#include "engine/core/BoundedFile.h"
 
 namespace engine {
 namespace {
@@ -133,23 +131,10 @@ std::string place(const std::string& file, const ContentNode& node) {
 }
 
 ContentNode read_yaml_file(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    std::error_code error;
-    const auto status = std::filesystem::status(file, error);
-    if (error == std::errc::no_such_file_or_directory || (!error && !std::filesystem::exists(status)))
-        throw ContentError(name + ": cannot be read: no such file");
-    if (error) throw ContentError(name + ": cannot be read: " + error.message());
-    if (!std::filesystem::is_regular_file(status)) throw ContentError(name + ": cannot be read: not a regular file");
-    const auto size = std::filesystem::file_size(file, error);
-    if (error) throw ContentError(name + ": cannot be read: " + error.message());
-    if (size > YamlBounds::file_bytes)
-        throw ContentError(name + ": cannot be read: larger than " + std::to_string(YamlBounds::file_bytes >> 20) +
-                           " MiB");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(name + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return read_yaml_text(text.str(), name);
+    std::string why;
+    const std::optional<std::string> text = read_bounded_file(file, {YamlBounds::file_bytes}, why);
+    if (!text) throw ContentError(file.string() + ": cannot be read: " + why);
+    return read_yaml_text(*text, file.string());
 }
 
 ContentNode read_yaml_text(const std::string& text, const std::string& file) {

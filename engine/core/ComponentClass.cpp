@@ -24,8 +24,6 @@ std::vector<const Method*> ComponentClass::methods() const {
     return all;
 }
 
-std::unique_ptr<Component> ComponentClass::create() const { return create_(); }
-
 void ComponentClass::join_family() const {
     for (const ComponentClass* up = parent_; up != nullptr; up = up->parent_) up->family_.push_back(this);
 }

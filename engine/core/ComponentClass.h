@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -12,6 +10,7 @@
 
 #include "engine/core/Callbacks.h"
 #include "engine/core/MethodArg.h"
+#include "engine/core/MethodCall.h"
 
 namespace engine {
 
@@ -22,7 +21,7 @@ class Component;
 struct Method {
     std::string name;
     ArgKind arg = ArgKind::none;
-    std::function<void(Component&, const MethodArg&)> call;
+    MethodCall call;
     // Its text argument is the name of a scene, which the content must list
     // in its build list.
     bool names_scene = false;
@@ -55,8 +54,9 @@ public:
     Component& construct(void* slot) const { return *construct_(slot); }
     std::size_t size() const noexcept { return size_; }
     std::size_t alignment() const noexcept { return alignment_; }
-    // An instance of its own, in no world: for reading the class's defaults.
-    std::unique_ptr<Component> create() const;
+    // A new instance of its own, in no world, owned by the caller at once:
+    // create_detached (engine/core/DetachedComponent.h) is the way to call it.
+    Component* create_new() const { return create_(); }
 
     // Own methods first, then inherited ones.
     const Method* find_method(std::string_view name) const noexcept;
@@ -74,7 +74,7 @@ protected:
           execution_order_(parent != nullptr ? parent->execution_order_ : 0) {
         if constexpr (!std::is_abstract_v<T>) {
             construct_ = [](void* slot) -> Component* { return new (slot) T(); };
-            create_ = [] { return std::unique_ptr<Component>(new T()); };
+            create_ = []() -> Component* { return new T(); };
             size_ = sizeof(T);
             alignment_ = alignof(T);
         }
@@ -93,7 +93,7 @@ protected:
     CallbackSet callbacks_;
     int execution_order_;
     Component* (*construct_)(void* slot) = nullptr;
-    std::unique_ptr<Component> (*create_)() = nullptr;
+    Component* (*create_)() = nullptr;
     std::size_t size_ = 0;
     std::size_t alignment_ = 0;
     std::vector<Method> methods_;

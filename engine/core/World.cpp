@@ -157,6 +157,9 @@ void World::collect(SceneObject& object, bool only_live, std::vector<Component*>
     // With `only_live`, a tree made by `create` and not yet woken waits for its `wake`.
     if (only_live && !object.live_) return;
     object.live_ = true;
+    // Made as it wakes, so that the first event traced of it in a later
+    // frame does not reach for the heap.
+    static_cast<void>(object.path());
     out.insert(out.end(), object.components_.begin(), object.components_.end());
     for (SceneObject* child : object.children_) collect(*child, only_live, out);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <memory>
 #include <variant>
 
 #include "engine/content/ContentLibrary.h"
@@ -16,10 +15,6 @@
 
 namespace engine {
 namespace {
-
-struct Slot {
-    std::unique_ptr<NavigationScene> scene;
-};
 
 // Level geometry as navigation sees it: boxes and meshes as they are, round
 // shapes by the boxes around them.
@@ -51,15 +46,13 @@ void add_shape(NavMeshGeometry& geometry, const ColliderShape& shape, const Pose
 }  // namespace
 
 NavigationScene& NavigationScene::of(Runtime& runtime) {
-    std::unique_ptr<NavigationScene>& scene = runtime.class_state<Slot>().scene;
-    if (!scene) {
-        scene = std::make_unique<NavigationScene>(runtime);
-        runtime.add_stepper(*scene);
-    }
-    return *scene;
+    if (NavigationScene* scene = runtime.navigation()) return *scene;
+    NavigationScene& scene = runtime.set_navigation(make_owned<NavigationScene>(runtime));
+    runtime.add_stepper(scene);
+    return scene;
 }
 
-NavigationScene* NavigationScene::find(Runtime& runtime) { return runtime.class_state<Slot>().scene.get(); }
+NavigationScene* NavigationScene::find(Runtime& runtime) { return runtime.navigation(); }
 
 NavigationScene::NavigationScene(Runtime& runtime) : runtime_(runtime), synced_at_(runtime.world().transform_clock()) {}
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/SceneObject.h"
@@ -16,10 +15,6 @@
 
 namespace engine {
 namespace {
-
-struct Slot {
-    std::unique_ptr<PhysicsScene> scene;
-};
 
 int depth(const SceneObject& object) {
     int levels = 0;
@@ -36,15 +31,13 @@ PhysicsSettings settings_of_the_frame() {
 }  // namespace
 
 PhysicsScene& PhysicsScene::of(Runtime& runtime) {
-    std::unique_ptr<PhysicsScene>& scene = runtime.class_state<Slot>().scene;
-    if (!scene) {
-        scene = std::make_unique<PhysicsScene>(runtime);
-        runtime.add_stepper(*scene);
-    }
-    return *scene;
+    if (PhysicsScene* scene = runtime.physics()) return *scene;
+    PhysicsScene& scene = runtime.set_physics(make_owned<PhysicsScene>(runtime));
+    runtime.add_stepper(scene);
+    return scene;
 }
 
-PhysicsScene* PhysicsScene::find(Runtime& runtime) { return runtime.class_state<Slot>().scene.get(); }
+PhysicsScene* PhysicsScene::find(Runtime& runtime) { return runtime.physics(); }
 
 PhysicsScene::PhysicsScene(Runtime& runtime)
     : runtime_(runtime),

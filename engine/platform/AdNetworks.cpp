@@ -3,6 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/platform/AdSchedule.h"
+#include "engine/platform/SdkThread.h"
+#include "engine/platform/SimulatedBannerNetwork.h"
+#include "engine/platform/SimulatedNativeAds.h"
+#include "engine/platform/SimulatedVideoNetwork.h"
+
 namespace engine {
 namespace {
 
@@ -59,17 +65,38 @@ bool parse_video_outcome(std::string_view value, std::optional<VideoShowResult>&
 
 }  // namespace
 
+struct AdNetworks::Simulation {
+    Simulation(const Trace& trace, const Log& log, const Time& time, MainThreadQueue& main_thread)
+        : schedule(time, log, main_thread),
+          banner(trace, schedule),
+          video(trace, log, schedule),
+          native(trace, schedule) {}
+
+    // The schedule outlives the networks, whose threads are joined first.
+    AdSchedule schedule;
+    SimulatedBannerNetwork banner;
+    SimulatedVideoNetwork video;
+    SimulatedNativeAds native;
+    AdThread thread = AdThread::main;
+};
+
 AdNetworks::AdNetworks(const Trace& trace, const Log& log, const Time& time, MainThreadQueue& main_thread)
-    : schedule_(time, log, main_thread),
-      banner_(trace, schedule_),
-      video_(trace, log, schedule_),
-      native_(trace, schedule_) {}
+    : simulation_(std::make_unique<Simulation>(trace, log, time, main_thread)) {}
+
+AdNetworks::~AdNetworks() = default;
+
+BannerNetwork& AdNetworks::banner() noexcept { return simulation_->banner; }
+VideoNetwork& AdNetworks::video() noexcept { return simulation_->video; }
+NativeAds& AdNetworks::native() noexcept { return simulation_->native; }
+SimulatedBannerNetwork& AdNetworks::simulated_banner() noexcept { return simulation_->banner; }
+SimulatedNativeAds& AdNetworks::simulated_native() noexcept { return simulation_->native; }
+AdThread AdNetworks::sdk_thread() const noexcept { return simulation_->thread; }
 
 void AdNetworks::set_sdk_thread(AdThread thread) {
-    thread_ = thread;
-    banner_.sdk().set_thread(thread);
-    video_.sdk().set_thread(thread);
-    native_.sdk().set_thread(thread);
+    simulation_->thread = thread;
+    simulation_->banner.sdk().set_thread(thread);
+    simulation_->video.sdk().set_thread(thread);
+    simulation_->native.sdk().set_thread(thread);
 }
 
 std::optional<std::string> AdNetworks::configure(std::string_view setting) {
@@ -87,18 +114,20 @@ std::optional<std::string> AdNetworks::configure(std::string_view setting) {
             return "ads.thread expects main or worker, got " + quoted(value);
         return std::nullopt;
     }
-    if (name == "banner.interstitial") return configure_full_screen(banner_, BannerChannel::interstitial, name, value);
-    if (name == "banner.rewarded") return configure_full_screen(banner_, BannerChannel::rewarded_video, name, value);
+    if (name == "banner.interstitial")
+        return configure_full_screen(simulation_->banner, BannerChannel::interstitial, name, value);
+    if (name == "banner.rewarded")
+        return configure_full_screen(simulation_->banner, BannerChannel::rewarded_video, name, value);
     if (name == "native") {
         constexpr std::string_view failed_prefix = "failed:";
         if (value == "loaded") {
-            native_.serve(SimulatedNativeAds::sample_ad());
+            simulation_->native.serve(SimulatedNativeAds::sample_ad());
         } else if (value == "loaded:no-images") {
             NativeAdContent content = SimulatedNativeAds::sample_ad();
             content.images.clear();
-            native_.serve(std::move(content));
+            simulation_->native.serve(std::move(content));
         } else if (value.starts_with(failed_prefix)) {
-            native_.fail_loads(std::string(value.substr(failed_prefix.size())));
+            simulation_->native.fail_loads(std::string(value.substr(failed_prefix.size())));
         } else {
             return "native expects loaded, loaded:no-images or failed:MESSAGE, got " + quoted(value);
         }
@@ -113,7 +142,7 @@ std::optional<std::string> AdNetworks::configure(std::string_view setting) {
         std::optional<VideoShowResult> outcome;
         if (!parse_video_outcome(value, outcome))
             return std::string(name) + " expects ready, finished, skipped, failed or not-ready, got " + quoted(value);
-        video_.set_outcome(placement, outcome);
+        simulation_->video.set_outcome(placement, outcome);
         return std::nullopt;
     }
     return "unknown ad setting " + quoted(name) +

@@ -1,21 +1,23 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/platform/AdSchedule.h"
-#include "engine/platform/SdkThread.h"
-#include "engine/platform/SimulatedBannerNetwork.h"
-#include "engine/platform/SimulatedNativeAds.h"
-#include "engine/platform/SimulatedVideoNetwork.h"
+#include "engine/platform/AdThread.h"
 
 namespace engine {
 
+class BannerNetwork;
 class Log;
 class MainThreadQueue;
+class NativeAds;
+class SimulatedBannerNetwork;
+class SimulatedNativeAds;
 class Time;
 class Trace;
+class VideoNetwork;
 
 // The ad networks the game talks to: the banner network, the video network
 // and the native-ads network, here simulated, with what the tests and the
@@ -33,33 +35,34 @@ class Trace;
 //       not-ready: loads succeed; no-fill: loads fail; load: their duration
 //   native=loaded|loaded:no-images|failed:MESSAGE
 //   ads.thread=main|worker
+//
+// The simulation stays in the source: a user of the networks includes the
+// interface it talks to (BannerNetwork.h, VideoNetwork.h, NativeAds.h), and
+// a test that steers a simulated one its header.
 class AdNetworks {
 public:
     AdNetworks(const Trace& trace, const Log& log, const Time& time, MainThreadQueue& main_thread);
     AdNetworks(const AdNetworks&) = delete;
     AdNetworks& operator=(const AdNetworks&) = delete;
+    ~AdNetworks();
 
-    BannerNetwork& banner() noexcept { return banner_; }
-    VideoNetwork& video() noexcept { return video_; }
-    NativeAds& native() noexcept { return native_; }
+    BannerNetwork& banner() noexcept;
+    VideoNetwork& video() noexcept;
+    NativeAds& native() noexcept;
 
-    SimulatedBannerNetwork& simulated_banner() noexcept { return banner_; }
-    SimulatedNativeAds& simulated_native() noexcept { return native_; }
+    SimulatedBannerNetwork& simulated_banner() noexcept;
+    SimulatedNativeAds& simulated_native() noexcept;
 
     // Every network has a thread of its own when this is `worker`.
-    AdThread sdk_thread() const noexcept { return thread_; }
+    AdThread sdk_thread() const noexcept;
     void set_sdk_thread(AdThread thread);
 
     // Applies one setting; a message saying what is wrong with a bad one.
     std::optional<std::string> configure(std::string_view setting);
 
 private:
-    // The schedule outlives the networks, whose threads are joined first.
-    AdSchedule schedule_;
-    SimulatedBannerNetwork banner_;
-    SimulatedVideoNetwork video_;
-    SimulatedNativeAds native_;
-    AdThread thread_ = AdThread::main;
+    struct Simulation;
+    std::unique_ptr<Simulation> simulation_;
 };
 
 }  // namespace engine

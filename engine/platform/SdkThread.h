@@ -15,17 +15,11 @@
 #include <vector>
 
 #include "engine/core/EnumNames.h"
+#include "engine/platform/AdThread.h"
 
 namespace engine {
 
 class AdSchedule;
-
-// Where a simulated ad network does its own side of the work: on the main
-// thread, inside the frame, or on a thread of its own, as device SDKs do.
-// Either way the game's handlers run on the main thread.
-enum class AdThread { main, worker };
-
-constexpr std::array<std::string_view, 2> enum_names(AdThread) { return {"main", "worker"}; }
 
 // What the game hears of one SDK event: runs on the main thread, at the start
 // of the frame the event is due, and calls the game's handler. Only these

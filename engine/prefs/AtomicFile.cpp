@@ -10,6 +10,9 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/BoundedFile.h"
+#include "engine/core/FileDescriptor.h"
+
 namespace engine {
 namespace {
 
@@ -30,40 +33,8 @@ std::filesystem::path directory_of(const std::filesystem::path& path) {
     return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
-std::string_view kind_of(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "a special file";
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-    // Closes now, for the callers that must know whether the close worked.
-    int close() noexcept { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-};
-
-void write_all(int fd, std::string_view content, const std::filesystem::path& path) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            fail("write", path);
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
+void write_all(const FileDescriptor& fd, std::string_view content, const std::filesystem::path& path) {
+    if (const int error = fd.write_all(content)) fail(error, "write", path);
 }
 
 // Without this a rename can be lost on power loss even though the data it
@@ -93,37 +64,7 @@ std::optional<mode_t> kept_permissions(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<std::string> AtomicFile::read(std::size_t max_size) const {
-    // Non-blocking, so that a FIFO in the file's place does not wait for a
-    // writer; the check below then refuses it.
-    const FileDescriptor fd{::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (fd.get() < 0) {
-        // A file in the place of a folder on the way: no file can be there either.
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        fail("open", path_);
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) fail("inspect", path_);
-    if (!S_ISREG(info.st_mode))
-        throw std::runtime_error("read " + path_.string() + ": " + std::string(kind_of(info.st_mode)) +
-                                 ", not a regular file");
-    const auto too_large = [&] {
-        return std::runtime_error("read " + path_.string() + ": more than " + std::to_string(max_size) + " bytes");
-    };
-    if (static_cast<std::uintmax_t>(info.st_size) > max_size) throw too_large();
-    std::string content;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            fail("read", path_);
-        }
-        // The file may grow while it is read.
-        if (content.size() + static_cast<std::size_t>(count) > max_size) throw too_large();
-        content.append(buffer, static_cast<std::size_t>(count));
-    }
-    return content;
+    return read_bounded_file(path_, {max_size});
 }
 
 bool AtomicFile::link_as(const std::filesystem::path& other) const {
@@ -171,7 +112,7 @@ void AtomicFile::replace(std::string_view content, const std::optional<std::file
     if (fd.get() < 0) fail("create", temp);
     try {
         if (permissions && ::fchmod(fd.get(), *permissions) != 0) fail("set the permissions of", temp);
-        write_all(fd.get(), content, temp);
+        write_all(fd, content, temp);
         if (::fsync(fd.get()) != 0) fail("sync", temp);
         if (fd.close() != 0) fail("close", temp);
         if (backup) link_as(*backup);

@@ -63,8 +63,10 @@ struct Runtime::Parts {
     // Before the world: components hold ads it serves, whose pictures it
     // owns.
     AdNetworks ads{trace, log, time, posted};
-    std::vector<FrameStepper*> steppers;  // they live in the class state
+    std::vector<FrameStepper*> steppers;  // owned below or in the class state
     std::unordered_map<const void*, std::shared_ptr<void>> class_state;
+    Owned<PhysicsScene> physics{nullptr, nullptr};
+    Owned<NavigationScene> navigation{nullptr, nullptr};
     World world;
     SceneManager scenes;
     ScriptedInput input;
@@ -99,6 +101,18 @@ const Screen& Runtime::screen() const noexcept { return parts_->screen; }
 MaterialColors& Runtime::materials() noexcept { return parts_->materials; }
 const ClassRegistry& Runtime::classes() const noexcept { return parts_->classes; }
 const ContentLibrary& Runtime::content() const noexcept { return parts_->content; }
+PhysicsScene* Runtime::physics() noexcept { return parts_->physics.get(); }
+NavigationScene* Runtime::navigation() noexcept { return parts_->navigation.get(); }
+
+PhysicsScene& Runtime::set_physics(Owned<PhysicsScene> physics) {
+    parts_->physics = std::move(physics);
+    return *parts_->physics;
+}
+
+NavigationScene& Runtime::set_navigation(Owned<NavigationScene> navigation) {
+    parts_->navigation = std::move(navigation);
+    return *parts_->navigation;
+}
 
 bool Runtime::autopilot() const noexcept { return parts_->autopilot; }
 

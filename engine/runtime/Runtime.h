@@ -9,6 +9,7 @@
 #include <string_view>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/core/EnumNames.h"
 
@@ -25,6 +26,8 @@ class FrameStepper;
 class InvokeTimers;
 class Log;
 class MaterialColors;
+class NavigationScene;
+class PhysicsScene;
 class Prefs;
 struct Quat;
 class Random;
@@ -40,6 +43,18 @@ struct RuntimeOptions;
 struct Screen;
 struct Template;
 struct Vec3;
+
+// A service that the runtime owns but whose class sits above it (the
+// components' physics and navigation): its maker gives the deleter, so the
+// runtime needs only its name.
+template <class S>
+using Owned = std::unique_ptr<S, void (*)(S*)>;
+
+template <class S, class... Args>
+Owned<S> make_owned(Args&&... args) {
+    return Owned<S>(std::make_unique<S>(std::forward<Args>(args)...).release(),
+                    [](S* service) { std::default_delete<S>()(service); });
+}
 
 // Why run() stopped.
 enum class RunEnd { seconds, frames, quit, error };
@@ -92,6 +107,14 @@ public:
     const Screen& screen() const noexcept;
     MaterialColors& materials() noexcept;
     const ClassRegistry& classes() const noexcept;
+    // The physics and the navigation of the scenes: null until a component
+    // first needs one (PhysicsScene::of, NavigationScene::of), so a game
+    // without bodies or agents pays nothing for them. The maker hands the
+    // service over here and adds it as a stepper.
+    PhysicsScene* physics() noexcept;
+    NavigationScene* navigation() noexcept;
+    PhysicsScene& set_physics(Owned<PhysicsScene> physics);
+    NavigationScene& set_navigation(Owned<NavigationScene> navigation);
     const ContentLibrary& content() const noexcept;
 
     // Whether the player's character or vehicle plays itself, for headless

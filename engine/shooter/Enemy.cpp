@@ -1,18 +1,27 @@
 #include "engine/shooter/Enemy.h"
 
+#include <array>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/math/MathUtil.h"
+#include "engine/math/Quat.h"
 #include "engine/motion/NavMeshAgent.h"
+#include "engine/motion/NavigationScene.h"
+#include "engine/motion/Physics.h"
 #include "engine/motion/RigidBody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/shooter/FpsPlayer.h"
 #include "engine/shooter/NpcDamage.h"
+#include "engine/shooter/Weapon.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
@@ -23,6 +32,26 @@ constexpr std::string_view untagged = "Untagged";
 constexpr float replan_distance = 0.5f;
 // Metres a second at which a ragdoll's parts set off.
 constexpr float collapse_speed = 1.5f;
+// Where cover is looked for: eight headings at half and at the whole search distance.
+constexpr int cover_headings = 8;
+constexpr std::array<float, 2> cover_rings = {0.5f, 1.0f};
+
+bool part_of(const SceneObject* hit, const SceneObject& target) {
+    for (; hit != nullptr; hit = hit->parent())
+        if (hit == &target) return true;
+    return false;
+}
+
+// `direction` turned by up to `spread` degrees to either side and up or down.
+Vec3 strayed(const Vec3& direction, float spread, Random& random) {
+    if (spread <= 0.0f) return direction;
+    const float heading = std::atan2(direction.x, direction.z) * rad_to_deg + random.range(-spread, spread);
+    const float elevation =
+        std::atan2(direction.y, std::hypot(direction.x, direction.z)) * rad_to_deg + random.range(-spread, spread);
+    const float h = heading * deg_to_rad;
+    const float e = elevation * deg_to_rad;
+    return {std::cos(e) * std::sin(h), std::sin(e), std::cos(e) * std::cos(h)};
+}
 
 }  // namespace
 
@@ -30,6 +59,11 @@ void Enemy::bind(Binder<Enemy>& b) {
     b.field("attack_range", &Enemy::attack_range_);
     b.field("attack_rate", &Enemy::attack_rate_);
     b.field("attack_damage", &Enemy::attack_damage_);
+    b.field("weapon", &Enemy::weapon_);
+    b.field("spread", &Enemy::spread_);
+    b.field("eye_height", &Enemy::eye_height_);
+    b.field("takes_cover", &Enemy::takes_cover_);
+    b.field("cover_search", &Enemy::cover_search_);
     b.field("death", &Enemy::death_);
     b.field("parts", &Enemy::parts_);
     b.field("part_mass", &Enemy::part_mass_);
@@ -61,10 +95,85 @@ void Enemy::update() {
     if (!player_) player_ = runtime().find_object_of_type<FpsPlayer>();
     FpsPlayer* player = player_.get();
     if (player == nullptr) return;
-    if (distance(transform().position(), player->transform().position()) > attack_range_)
-        chase(*player);
-    else
+    if (distance(transform().position(), player->transform().position()) <= attack_range_) {
         attack(*player);
+        return;
+    }
+    // A weapon put away (its object inactive) leaves the enemy its hands.
+    Weapon* weapon = weapon_.get();
+    if (weapon != nullptr && !weapon->is_active_and_enabled()) weapon = nullptr;
+    if (weapon == nullptr) {
+        chase(*player);
+    } else if (weapon->reloading() || weapon->rounds_in_magazine() == 0) {
+        reload(*weapon, *player);
+    } else {
+        if (sees(eye(), *player, weapon->range()))
+            shoot(*weapon, *player);
+        else
+            chase(*player);
+    }
+}
+
+Vec3 Enemy::eye() const { return transform().position() + Vec3{0.0f, eye_height_, 0.0f}; }
+
+bool Enemy::sees(const Vec3& from, const FpsPlayer& player, float reach) const {
+    const Vec3 to_player = player.transform().position() - from;
+    const float length = to_player.length();
+    if (length > reach) return false;
+    Runtime& game = runtime();
+    const std::optional<RaycastHit> hit = Physics::raycast(game, Ray(from, to_player), length + 1.0f,
+                                                           Physics::default_raycast_layers(game), QueryTriggers::ignore);
+    return hit && part_of(&hit->transform->object(), player.object());
+}
+
+void Enemy::halt() {
+    if (!chasing_) return;
+    chasing_ = false;
+    if (NavMeshAgent* agent = agent_.get()) agent->reset_path();
+}
+
+void Enemy::shoot(Weapon& weapon, const FpsPlayer& player) {
+    halt();
+    const Vec3 from = eye();
+    const Vec3 to_player = player.transform().position() - from;
+    transform().set_rotation(Quat::angle_axis(std::atan2(to_player.x, to_player.z) * rad_to_deg, Vec3::up()));
+    if (!weapon.ready()) return;
+    weapon.fire_along(Ray(from, strayed(to_player.normalized(), spread_, runtime().random())), Shooter::enemy);
+}
+
+// The reload starts once; the cover is chosen then, from the nearest of the
+// candidate points that the level hides from the player.
+void Enemy::reload(Weapon& weapon, const FpsPlayer& player) {
+    if (weapon.reloading()) return;
+    weapon.reload();
+    halt();
+    NavMeshAgent* agent = agent_.get();
+    if (!takes_cover_ || cover_search_ <= 0.0f || agent == nullptr) return;
+    NavigationScene& navigation = NavigationScene::of(runtime());
+    navigation.use_scene_mesh();
+    const NavMesh* mesh = navigation.world().mesh();
+    if (mesh == nullptr) return;
+    const Vec3 here = transform().position();
+    const Vec3 lift{0.0f, eye_height_, 0.0f};
+    std::optional<Vec3> cover;
+    float cover_distance = std::numeric_limits<float>::infinity();
+    for (const float ring : cover_rings) {
+        for (int heading = 0; heading < cover_headings; ++heading) {
+            const Vec3 offset =
+                Quat::angle_axis(360.0f * static_cast<float>(heading) / cover_headings, Vec3::up()) *
+                Vec3{0.0f, 0.0f, ring * cover_search_};
+            const std::optional<Vec3> spot = mesh->nearest_point(here + offset);
+            if (!spot) continue;
+            const float away = distance(here, *spot);
+            if (away >= cover_distance || sees(*spot + lift, player, std::numeric_limits<float>::infinity())) continue;
+            cover = spot;
+            cover_distance = away;
+        }
+    }
+    if (cover && agent->set_destination(*cover)) {
+        chasing_ = true;
+        chased_to_ = *cover;
+    }
 }
 
 void Enemy::chase(const FpsPlayer& player) {
@@ -77,10 +186,7 @@ void Enemy::chase(const FpsPlayer& player) {
 }
 
 void Enemy::attack(FpsPlayer& player) {
-    if (chasing_) {
-        chasing_ = false;
-        if (NavMeshAgent* agent = agent_.get()) agent->reset_path();
-    }
+    halt();
     const double now = runtime().time().time();
     if (attack_rate_ <= 0.0f || now + Time::due_tolerance < next_attack_) return;
     next_attack_ = now + 1.0 / attack_rate_;

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "engine/core/Random.h"
-#include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -94,7 +93,7 @@ void PlayerAutopilot::steer(FpsPlayer& player) {
                     move_towards(player.pitch(), pitch, turn));
     };
 
-    if (seen != nullptr && reacted_to(player, *seen)) {
+    if (seen != nullptr && reacted(player)) {
         const Vec3 to_aim = aim_point(*seen) - eye;
         const float yaw = heading_of(to_aim) + error_yaw_;
         const float pitch = -std::atan2(to_aim.y, std::hypot(to_aim.x, to_aim.z)) * rad_to_deg + error_pitch_;
@@ -116,7 +115,7 @@ void PlayerAutopilot::steer(FpsPlayer& player) {
         return;
     }
     if (seen != nullptr) return;
-    sighted_ = {};
+    sighted_at_ = -1.0;
     if (weapon != nullptr && weapon->rounds_in_magazine() < weapon->magazine_capacity()) weapon->reload();
     if (nearest == nullptr) {
         player.walk(Vec3::zero());
@@ -127,15 +126,13 @@ void PlayerAutopilot::steer(FpsPlayer& player) {
     if (player.walking().sqr_length() > 0.0f) turn_towards(heading_of(player.walking()), 0.0f);
 }
 
-bool PlayerAutopilot::reacted_to(FpsPlayer& player, const SceneObject& target) {
+bool PlayerAutopilot::reacted(FpsPlayer& player) {
     const double now = player.runtime().time().time();
-    const HandleTable::Handle handle = handle_of(target);
-    if (handle.index != sighted_.index || handle.generation != sighted_.generation) {
-        sighted_ = handle;
-        reacts_at_ = now + player.autopilot_reaction_time();
+    if (sighted_at_ < 0.0) {
+        sighted_at_ = now;
         draw_aim_error(player);
     }
-    return now + Time::due_tolerance >= reacts_at_;
+    return now + Time::due_tolerance >= sighted_at_ + player.autopilot_reaction_time();
 }
 
 void PlayerAutopilot::draw_aim_error(FpsPlayer& player) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/core/Handles.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
@@ -20,8 +20,8 @@ class SceneObject;
 // is.
 //
 // It plays as a person would, not perfectly: a target that comes into sight
-// is answered only after the player's autopilot reaction time (until then
-// the autopilot goes on as before), and every round is aimed off the target
+// while none was is answered only after the player's autopilot reaction
+// time (until then the autopilot goes on as before), and every round is aimed off the target
 // by up to the player's autopilot aim error, in degrees to either side and
 // up or down, drawn from the run's seeded random numbers. It fires once the
 // view has come round to where it means to aim, so a round aimed off may
@@ -37,9 +37,9 @@ private:
     // Sets the player walking towards `goal` along the mesh, planning the
     // path again every half second or when the goal moves away.
     void walk_towards(FpsPlayer& player, const Vec3& goal);
-    // Whether `target` has been in sight for the reaction time; a target
-    // newly in sight starts the wait again.
-    bool reacted_to(FpsPlayer& player, const SceneObject& target);
+    // Whether targets have been in sight for the reaction time; the wait
+    // starts when one comes into sight after none was.
+    bool reacted(FpsPlayer& player);
     void draw_aim_error(FpsPlayer& player);
 
     std::array<Vec3, max_corners> corners_{};
@@ -47,8 +47,7 @@ private:
     int next_corner_ = 0;
     Vec3 planned_goal_;
     double replan_at_ = -1.0;
-    HandleTable::Handle sighted_;
-    double reacts_at_ = 0.0;  // game time
+    double sighted_at_ = -1.0;  // game time; below 0 while nothing is in sight
     float error_yaw_ = 0.0f;    // degrees
     float error_pitch_ = 0.0f;  // degrees
 };

@@ -84,23 +84,28 @@ Ray Weapon::aim() const {
     return Ray(transform().position(), transform().forward());
 }
 
+std::optional<RaycastHit> Weapon::aimed_at() const { return first_hit(aim()); }
+
 // Rounds fly through trigger zones, which are no matter.
-std::optional<RaycastHit> Weapon::aimed_at() const {
+std::optional<RaycastHit> Weapon::first_hit(const Ray& ray) const {
     Runtime& game = runtime();
-    return Physics::raycast(game, aim(), range_, Physics::default_raycast_layers(game), QueryTriggers::ignore);
+    return Physics::raycast(game, ray, range_, Physics::default_raycast_layers(game), QueryTriggers::ignore);
 }
 
-void Weapon::fire() {
+void Weapon::fire() { fire_along(aim(), Shooter::player); }
+
+void Weapon::fire_along(const Ray& ray, Shooter shooter) {
     if (!ready()) return;
     --rounds_in_magazine_;
     next_shot_ = runtime().time().time() + 1.0 / fire_rate_;
-    const std::optional<RaycastHit> hit = aimed_at();
+    const std::optional<RaycastHit> hit = first_hit(ray);
     SceneObject* struck = hit ? &hit->transform->object() : nullptr;
     record_shot(hit ? &*hit : nullptr);
-    if (NpcDamage* target = nearest_health<NpcDamage>(struck))
-        target->take_damage(damage_);
-    else if (FpsPlayer* player = nearest_health<FpsPlayer>(struck))
+    if (NpcDamage* target = nearest_health<NpcDamage>(struck)) {
+        if (shooter == Shooter::player) target->take_damage(damage_);
+    } else if (FpsPlayer* player = nearest_health<FpsPlayer>(struck)) {
         player->take_damage(damage_);
+    }
 }
 
 void Weapon::record_shot(const RaycastHit* hit) const {

@@ -12,6 +12,9 @@ template <class T>
 class Binder;
 struct RaycastHit;
 
+// Who pulls the trigger, which decides what a round may hurt.
+enum class Shooter { player, enemy };
+
 // One weapon of the shooter framework, on its own object under the player:
 //     - Weapon:
 //         magazine_capacity: 30      # rounds a full magazine holds (required)
@@ -30,7 +33,9 @@ struct RaycastHit;
 // is (along the weapon's own forward axis in a scene without a camera),
 // through trigger zones and on the layers rays see by default, and
 // hurts the NpcDamage or FpsPlayer of the object it hits or of the nearest
-// ancestor that has one. Every round is recorded as
+// ancestor that has one. An enemy's weapon fires along the ray its enemy
+// gives, and its rounds hurt only the player: a soldier in the line of fire
+// stops a round but is not wounded by it. Every round is recorded as
 // {"event":"shot","weapon":…,"hit":path or "none"}.
 class Weapon : public Component {
     ENGINE_COMPONENT(Weapon, Component)
@@ -52,8 +57,10 @@ public:
     Ray aim() const;
     std::optional<RaycastHit> aimed_at() const;
 
-    // Sends a round when ready; otherwise the trigger only clicks.
+    // Sends a round along the aim when ready; otherwise the trigger only clicks.
     void fire();
+    // Sends a round along `ray` when ready.
+    void fire_along(const Ray& ray, Shooter shooter);
     // Starts refilling the magazine, which is full after reload_time; a full
     // magazine or a reload under way ignores it. Putting the weapon away
     // breaks the reload off.
@@ -68,6 +75,7 @@ public:
 
 private:
     void record_shot(const RaycastHit* hit) const;
+    std::optional<RaycastHit> first_hit(const Ray& ray) const;
 
     bool owned_ = false;
     bool reloading_ = false;

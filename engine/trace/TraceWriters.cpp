@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/text/Escape.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -61,23 +62,6 @@ void append_value_text(std::string& out, const TraceValue& value) {
         value);
 }
 
-void append_escape(std::string& out, char32_t code_point) {
-    char escape[16];
-    if (code_point > 0xFFFF) {
-        const char32_t offset = code_point - 0x10000;
-        std::snprintf(escape, sizeof escape, "\\u%04x\\u%04x", static_cast<unsigned>(0xD800 + (offset >> 10)),
-                      static_cast<unsigned>(0xDC00 + (offset & 0x3FF)));
-    } else {
-        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(code_point));
-    }
-    out += escape;
-}
-
-bool needs_care(char c) noexcept {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\';
-}
-
 }  // namespace
 
 void append_trace_number(std::string& out, double value) {
@@ -98,33 +82,9 @@ std::string trace_number_text(double value) {
     return text;
 }
 
-// Valid UTF-8 whatever the input, and safe on a terminal: invalid bytes
-// become U+FFFD, and everything unprintable is escaped.
 void append_json_string(std::string& out, std::string_view text) {
     out += '"';
-    while (!text.empty()) {
-        std::size_t plain = 0;
-        while (plain < text.size() && !needs_care(text[plain])) ++plain;
-        out.append(text.data(), plain);
-        text.remove_prefix(plain);
-        if (text.empty()) break;
-        switch (text.front()) {
-            case '"': out += "\\\""; text.remove_prefix(1); continue;
-            case '\\': out += "\\\\"; text.remove_prefix(1); continue;
-            case '\n': out += "\\n"; text.remove_prefix(1); continue;
-            case '\r': out += "\\r"; text.remove_prefix(1); continue;
-            case '\t': out += "\\t"; text.remove_prefix(1); continue;
-            default: break;
-        }
-        const Utf8Step step = decode_utf8(text);
-        if (!step.code_point)
-            out += "\\ufffd";
-        else if (!is_printable(*step.code_point))
-            append_escape(out, *step.code_point);
-        else
-            out.append(text.data(), step.length);
-        text.remove_prefix(step.length);
-    }
+    append_escaped(out, text, EscapeFor::json_string);
     out += '"';
 }
 

@@ -12,6 +12,7 @@ namespace engine {
 void Image::bind(Binder<Image>& b) {
     b.field("sprite", &Image::sprite_);
     b.field("fill_amount", &Image::fill_amount_);
+    b.field("color", &Image::color_);
     b.method("set_fill_amount", &Image::set_fill_amount);
     b.method("set_enabled", &Image::set_enabled);
 }

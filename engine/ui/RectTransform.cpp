@@ -6,7 +6,25 @@
 
 namespace engine {
 
-void RectTransform::bind(Binder<RectTransform>& b) { b.field("size", &RectTransform::size_); }
+void RectTransform::bind(Binder<RectTransform>& b) {
+    b.field("size", &RectTransform::size_);
+    b.field("anchor_min", &RectTransform::anchor_min_);
+    b.field("anchor_max", &RectTransform::anchor_max_);
+    b.field("pivot", &RectTransform::pivot_);
+    b.field("position", &RectTransform::position_);
+}
+
+ScreenRect RectTransform::rect_in(const ScreenRect& parent) const noexcept {
+    const float left = parent.x + parent.width * anchor_min_.x;
+    const float right = parent.x + parent.width * anchor_max_.x;
+    const float bottom = parent.y + parent.height * anchor_min_.y;
+    const float top = parent.y + parent.height * anchor_max_.y;
+    const float width = right - left + size_.x;
+    const float height = top - bottom + size_.y;
+    const float pivot_x = left + (right - left) * pivot_.x + position_.x;
+    const float pivot_y = bottom + (top - bottom) * pivot_.y + position_.y;
+    return {pivot_x - width * pivot_.x, pivot_y - height * pivot_.y, width, height};
+}
 
 void RectTransform::set_size(const Vec2& size) {
     if (size == size_) return;

@@ -6,7 +6,11 @@
 
 namespace engine {
 
-void Text::bind(Binder<Text>& b) { b.field("text", &Text::text_); }
+void Text::bind(Binder<Text>& b) {
+    b.field("text", &Text::text_);
+    b.field("font_size", &Text::font_size_);
+    b.field("alignment", &Text::alignment_);
+}
 
 void Text::set_text(std::string_view text) {
     if (text == text_) return;

@@ -9,6 +9,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/platform/AdNetworks.h"
 #include "engine/platform/SimulatedNativeAd.h"
+#include "engine/platform/SimulatedNativeAds.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "tests/ads/AdsRun.h"

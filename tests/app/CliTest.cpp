@@ -69,6 +69,10 @@ TEST_F(CliTest, BadArgumentsGiveOneLinePointingToTheHelpAndExitCode2) {
         {{"run", "--screen", "16385x1080", "--prefs", prefs("a")}, run_help},
         {{"run", "--screen", "1920x", "--prefs", prefs("a")}, run_help},
         {{"run", "--scene", "Nowhere", "--prefs", prefs("a")}, run_help},
+        {{"run", "--scene", "MainMenuu", "--prefs", prefs("a")},
+         "--scene: scene 'MainMenuu' is not in the build list; did you mean 'MainMenu'? (the build: Splash, "
+         "MainMenu, Inventory, MiddleEast, VehicleMainMenu, Arena, Town_Highway, Town_Highway_Night, FreeRoam, "
+         "GreenRuins, MiddleEastEndless, ShantyTown) " + run_help},
         {{"run", "--ads", "video.rewardedVideo=maybe", "--prefs", prefs("a")}, run_help},
         {{"run", "--ads", "banner.interstitial=load:soon", "--prefs", prefs("a")}, run_help},
         {{"run", "--ads", "video.rewardedvideo=finished", "--prefs", prefs("a")},
@@ -88,6 +92,33 @@ TEST_F(CliTest, BadArgumentsGiveOneLinePointingToTheHelpAndExitCode2) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty());
+    }
+}
+
+TEST_F(CliTest, AMissingOrUnreadableInputIsExitCode3InEveryCommand) {
+    const std::string missing = (dir / "missing").string();
+    const std::string folder = dir.string();
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"check", "--content", missing}, "outrider check: cannot read '" + missing + "': no such folder\n"},
+        {{"inspect", "MainMenu", "--content", missing}, "outrider inspect: cannot read '" + missing + "': no such folder\n"},
+        {{"run", "--content", missing}, "outrider run: cannot read '" + missing + "': no such folder\n"},
+        {{"run", "--scenario", missing}, "outrider run: cannot read '" + missing + "': no such file\n"},
+        {{"run", "--scenario", folder}, "outrider run: cannot read '" + folder + "': a folder, not a file\n"},
+        {{"test", missing}, "outrider test: cannot read '" + missing + "': no such file\n"},
+        {{"test", folder}, "outrider test: cannot read '" + folder + "': a folder, not a file\n"},
+        {{"replay", missing}, "outrider replay: cannot read '" + missing + "': no such file\n"},
+        {{"replay", "/dev/null"}, "outrider replay: cannot read '/dev/null': not a regular file\n"},
+        {{"play", "--content", missing}, "outrider play: cannot read '" + missing + "': no such folder\n"},
+        {{"view", "--content", "/dev/null"}, "outrider view: cannot read '/dev/null': not a folder\n"},
+    };
+    for (const auto& c : cases) {
+        const CliResult result = run_outrider(c.args);
+        EXPECT_EQ(result.code, exit_missing_input) << c.line;
+        EXPECT_EQ(result.err, c.line);
+        EXPECT_EQ(result.out, "");
     }
 }
 
@@ -325,7 +356,7 @@ TEST_F(CliTest, CheckReportsEveryErrorOfEveryFile) {
     const CliResult check = run_outrider({"check", "--content", content.string()});
     EXPECT_EQ(check.code, 1);
     for (const char* expected : {"One.yaml:3:7: /A: expected a registered component class, got 'Txt' (did you mean Text?)",
-                                 "One.yaml:6:24: /B: Text.colour: expected a field of Text (text), got 'colour'",
+                                 "One.yaml:6:24: /B: Text.colour: expected a field of Text (text, font_size, alignment), got 'colour'",
                                  "Two.yaml: /C: LocalizedText.term: 'hello' is not in Spanish.yaml", "3 content errors"})
         EXPECT_NE(check.err.find(expected), std::string::npos) << expected << "\n" << check.err;
 }

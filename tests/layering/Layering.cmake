@@ -42,3 +42,11 @@ foreach(case ${OUTRIDER_LAYERING_CASES})
   # One build at a time in the build tree.
   set_tests_properties("Layering.${layer}.${verdict}.${bare}" PROPERTIES RESOURCE_LOCK build_tree)
 endforeach()
+
+# The compile weight: what a component source pays for the engine's headers.
+add_library(probe_small_component OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/layering/SmallComponent.cpp)
+target_link_libraries(probe_small_component PRIVATE outrider_engine_core)
+add_test(NAME CompileWeight.Component
+         COMMAND ${CMAKE_COMMAND} -DDATABASE=${CMAKE_BINARY_DIR}/compile_commands.json
+                 "-DMATCH=/tests/layering/SmallComponent\\.cpp$" -DBUDGET=60000
+                 -P ${CMAKE_SOURCE_DIR}/tests/layering/CompileWeight.cmake)

@@ -11,6 +11,7 @@
 const token = document.body.dataset.token;
 const pane = document.getElementById("camera-pane");
 const holder = document.getElementById("camera-view");
+const screenBox = document.getElementById("screen-box");
 const chooser = document.getElementById("camera-choice");
 const triggers = document.getElementById("camera-triggers");
 
@@ -38,7 +39,7 @@ const sky = [0.45, 0.6, 0.8];
 const trailPoints = 256;
 
 const pieces = new Map();  // id -> { look, node, pose }
-let screen = [1920, 1080];
+let screen = [1920, 1080];  // the run's --screen, from the updates
 let followed = "main";     // "main", "free", or a camera's path
 let free = null;           // the free camera: { position, yaw, pitch }
 
@@ -318,16 +319,12 @@ let scene = null;
 let view = null;
 let lights = null;
 
-// The pane keeps the screen's shape, as large as its box allows.
+// The drawing fills the player's screen, which the page keeps at its shape.
 function fit() {
-  const width = holder.clientWidth;
-  const height = holder.clientHeight;
-  if (!width || !height) return;
-  const aspect = screen[0] / screen[1];
-  const [w, h] = width / height > aspect ? [Math.round(height * aspect), height] : [width, Math.round(width / aspect)];
+  const width = screenBox.clientWidth;
+  const height = screenBox.clientHeight;
   const canvas = renderer.domElement;
-  if (canvas.width !== w || canvas.height !== h) renderer.setSize(w, h);
-  document.getElementById("screen-layer")?.style.setProperty("--screen-scale", String(w / screen[0]));
+  if (width && height && (canvas.width !== width || canvas.height !== height)) renderer.setSize(width, height);
 }
 
 function frame() {
@@ -340,7 +337,7 @@ function frame() {
 if (THREE) {
   renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
   renderer.setPixelRatio(1);
-  holder.prepend(renderer.domElement);
+  screenBox.prepend(renderer.domElement);
   renderer.domElement.id = "camera-canvas";
   scene = new THREE.Scene();
   scene.background = new THREE.Color(0x000000);

@@ -375,6 +375,8 @@ stream.addEventListener("update", (message) => {
   const sceneChanged = !state || state.scene !== update.state.scene;
   state = update.state;
   document.body.dataset.scene = state.scene;
+  // For the panes of their own files (the screen).
+  document.dispatchEvent(new CustomEvent("outrider-state", { detail: state }));
   if (sceneChanged && !document.getElementById("follow").checked) camera = { x: 0, z: 0, scale: camera.scale };
   showHeader();
   showPanels();

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -204,6 +205,32 @@ TEST(LiveSessionTest, ARecordingThatCannotBeWrittenStopsWhileTheGameGoesOnAndThe
     fs::remove_all(dir);
 }
 
+TEST(LiveSessionTest, ARecordingGoesIntoTheFileItWasGivenOpenNotWhatTheNameBecameSince) {
+    const fs::path folder = fs::temp_directory_path() / ("outrider-live-into-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "session.rec";
+    engine::FileDescriptor made(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    ASSERT_TRUE(made.open());
+    // Between the create and the recording, the name comes to point at another file of the user's.
+    fs::rename(file, folder / "made.rec");
+    std::ofstream(folder / "victim.txt") << "the user's own file\n";
+    fs::create_symlink(folder / "victim.txt", file);
+    {
+        RunOptions recorded = options("MainMenu");
+        recorded.record = file;
+        LiveSession live(recorded, std::move(made));
+        for (int frame = 0; frame < 10; ++frame) live.step();
+        EXPECT_EQ(live.quit(), std::nullopt);
+    }
+    std::ifstream victim(folder / "victim.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "the user's own file\n");
+    std::ifstream recording(folder / "made.rec");
+    std::string first;
+    std::getline(recording, first);
+    EXPECT_EQ(first.rfind("{\"recording\":1", 0), 0u) << first;
+    fs::remove_all(folder);
+}
+
 TEST(LiveSessionTest, TheLiveCommandsRefuseBadArgumentsBeforeAnythingRuns) {
     struct Case {
         std::vector<std::string> args;
@@ -211,9 +238,13 @@ TEST(LiveSessionTest, TheLiveCommandsRefuseBadArgumentsBeforeAnythingRuns) {
     };
     const std::vector<Case> cases = {
         {{"view", "--scene", "Nowhere"},
-         "outrider view: --scene Nowhere is not in the build list (see outrider view --help)"},
+         "outrider view: --scene: scene 'Nowhere' is not in the build list (the build: Splash, MainMenu, "
+         "Inventory, MiddleEast, VehicleMainMenu, Arena, Town_Highway, Town_Highway_Night, FreeRoam, GreenRuins, "
+         "MiddleEastEndless, ShantyTown) (see outrider view --help)"},
         {{"play", "--scene", "Nowhere"},
-         "outrider play: --scene Nowhere is not in the build list (see outrider play --help)"},
+         "outrider play: --scene: scene 'Nowhere' is not in the build list (the build: Splash, MainMenu, "
+         "Inventory, MiddleEast, VehicleMainMenu, Arena, Town_Highway, Town_Highway_Night, FreeRoam, GreenRuins, "
+         "MiddleEastEndless, ShantyTown) (see outrider play --help)"},
         {{"view", "--press", "soon:/Canvas/Armory"}, "outrider view: --press expected T:/Path/To/Button"},
         {{"play", "--seconds", "1"}, "(see outrider play --help)"},  // a live game runs until quit
         {{"view", "--port", "70000"}, "(see outrider view --help)"},

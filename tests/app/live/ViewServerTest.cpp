@@ -1,7 +1,11 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,6 +21,49 @@
 namespace {
 
 using nlohmann::json;
+
+using Clock = std::chrono::steady_clock;
+
+// A bare connection to the server, to send what no client library would:
+// half a request, a flood of headers, nothing at all.
+class Connection {
+public:
+    explicit Connection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const timeval wait{0, 200'000};
+        ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { ::close(socket_); }
+
+    bool connected() const { return connected_; }
+    // False once the server no longer takes bytes.
+    bool send(std::string_view bytes) {
+        return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // What the server sends within `limit`, and whether it closed the
+    // connection (an end or a reset) by then.
+    std::pair<std::string, bool> receive(std::chrono::milliseconds limit, std::size_t enough = SIZE_MAX) {
+        std::string got;
+        const auto until = Clock::now() + limit;
+        char buffer[4096];
+        while (Clock::now() < until && got.size() < enough) {
+            const ssize_t size = ::recv(socket_, buffer, sizeof buffer, 0);
+            if (size == 0 || (size < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return {got, true};
+            if (size > 0) got.append(buffer, static_cast<std::size_t>(size));
+        }
+        return {got, false};
+    }
+
+private:
+    int socket_;
+    bool connected_ = false;
+};
 
 RunOptions menu() {
     RunOptions options;
@@ -57,7 +104,12 @@ struct ViewServerTest : ::testing::Test {
         EXPECT_TRUE(answer && answer->status == 200);
         return json::parse(answer->body);
     }
-    httplib::Client client() const { return httplib::Client("127.0.0.1", port); }
+    httplib::Client client() const {
+        httplib::Client made("127.0.0.1", port);
+        made.set_read_timeout(2, 0);
+        return made;
+    }
+    std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
 
     ViewServer server;
     int port = 0;
@@ -158,6 +210,26 @@ TEST_F(ViewServerTest, RecordWritesANewFileAndNeverThroughALinkInItsPlace) {
     fs::remove_all(folder);
 }
 
+TEST_F(ViewServerTest, ARecordThatCannotMakeItsFileLeavesTheGameRunning) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("outrider-view-gone-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path working = fs::current_path();
+    fs::current_path(folder);
+    fs::remove(folder);  // the working folder is gone: nothing can be made in it
+    const auto answer = client().Post("/command", with_token(), json{{"do", "record"}}.dump(), "application/json");
+    fs::current_path(working);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400);
+    EXPECT_NE(answer->body.find("cannot start recording: the working folder is gone"), std::string::npos)
+        << answer->body;
+    const json before = state();
+    EXPECT_FALSE(before["over"]);
+    EXPECT_EQ(before["recording"], "");
+    EXPECT_EQ(command({{"do", "step"}}, with_token()), 200);
+    EXPECT_GT(state()["frame"], before["frame"]);
+}
+
 // The menu over a store whose save fails: a directory is in the way.
 struct ViewServerOverAnUnsavedStoreTest : ViewServerTest {
     static RunOptions unsaved() {
@@ -182,6 +254,115 @@ TEST_F(ViewServerOverAnUnsavedStoreTest, ASaveThatFailsBeforeARecordingFailsTheG
     const auto problem = server.session().quit();
     ASSERT_NE(problem, std::nullopt);
     EXPECT_NE(problem->find("cannot save the preferences"), std::string::npos) << *problem;
+}
+
+TEST_F(ViewServerTest, ARequestIsRefusedOrBoundedAtItsHeadersAndItsConnectionClosed) {
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+    };
+    std::string many_headers;
+    for (int header = 0; header < 200; ++header) many_headers += "X-Filler-" + std::to_string(header) + ": 1\r\n";
+    const std::string with = "X-Outrider-Token: " + token + "\r\n";
+    const std::vector<Case> cases = {
+        {"no token, keep-alive", "GET /state HTTP/1.1\r\n" + host() + "\r\n", "HTTP/1.1 403"},
+        // Its body never comes: the refusal does not wait for it.
+        {"no token, a body announced", "POST /command HTTP/1.1\r\n" + host() + "Content-Length: 100000000\r\n\r\n",
+         "HTTP/1.1 403"},
+        {"too many headers", "GET /state HTTP/1.1\r\n" + host() + with + many_headers + "\r\n", "HTTP/1.1 431"},
+        {"a body too large", "POST /command HTTP/1.1\r\n" + host() + with + "Content-Length: 100000000\r\n\r\n",
+         "HTTP/1.1 413"},
+    };
+    for (const Case& c : cases) {
+        Connection connection(port);
+        ASSERT_TRUE(connection.send(c.request)) << c.what;
+        const auto [answer, closed] = connection.receive(std::chrono::seconds(2));
+        EXPECT_EQ(answer.rfind(c.status, 0), 0u) << c.what << ": " << answer.substr(0, 100);
+        EXPECT_TRUE(closed) << c.what;
+    }
+
+    // Headers without end: the server stops reading long before they do,
+    // whether or not its answer outruns the reset.
+    Connection flood(port);
+    const std::string line = "X-Filler: " + std::string(1000, 'a') + "\r\n";
+    ASSERT_TRUE(flood.send("GET /state HTTP/1.1\r\n" + host() + with));
+    int sent = 0;
+    while (sent < 64 * 1024 && flood.send(line)) ++sent;
+    const auto [answer, closed] = flood.receive(std::chrono::seconds(2));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(answer.empty() || answer.rfind("HTTP/1.1 431", 0) == 0) << answer.substr(0, 100);
+    EXPECT_TRUE(state().is_object());
+}
+
+TEST_F(ViewServerTest, AConnectionThatSendsNothingIsClosedAfterAFewSeconds) {
+    Connection silent(port);
+    ASSERT_TRUE(silent.connected());
+    const auto [answer, closed] = silent.receive(std::chrono::seconds(4));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(answer, "");
+}
+
+TEST_F(ViewServerTest, ThePageKeepsAnsweringWhileAHundredHalfOpenConnectionsTrickleAndQuitIsPrompt) {
+    std::vector<std::unique_ptr<Connection>> trickling;
+    for (int made = 0; made < 100; ++made) {
+        trickling.push_back(std::make_unique<Connection>(port));
+        ASSERT_TRUE(trickling.back()->connected());
+        trickling.back()->send("GET /state HTTP/1.1\r\n");
+    }
+    std::atomic<bool> trickle = true;
+    std::thread trickler([&] {
+        // A byte of a header on every connection every 100 ms, for at most 10 s.
+        for (int round = 0; round < 100 && trickle; ++round) {
+            for (auto& connection : trickling) connection->send("X");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    for (int ask = 0; ask < 10; ++ask) {
+        const auto answer = client().Get("/state", with_token());
+        ASSERT_TRUE(answer) << "ask " << ask;
+        EXPECT_EQ(answer->status, 200);
+    }
+    const auto page = client().Get("/?token=" + token);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+
+    const auto quitting = Clock::now();
+    server.quit();
+    serving.join();
+    EXPECT_LT(Clock::now() - quitting, std::chrono::seconds(1));
+    trickle = false;
+    trickler.join();
+}
+
+TEST_F(ViewServerTest, EventStreamsPastTheCapAreRefusedWithABusyAnswer) {
+    const std::string request = "GET /events?token=" + token + " HTTP/1.1\r\n" + host() + "\r\n";
+    const auto opened = [&](Connection& connection) {
+        connection.send(request);
+        return connection.receive(std::chrono::seconds(2), 12).first;
+    };
+    std::vector<std::unique_ptr<Connection>> streams;
+    for (int open = 0; open < 8; ++open) {
+        streams.push_back(std::make_unique<Connection>(port));
+        EXPECT_EQ(opened(*streams.back()).rfind("HTTP/1.1 200", 0), 0u) << "stream " << open;
+    }
+    Connection ninth(port);
+    ninth.send(request);
+    const auto [busy, closed] = ninth.receive(std::chrono::seconds(2));
+    EXPECT_EQ(busy.rfind("HTTP/1.1 503", 0), 0u) << busy.substr(0, 100);
+    EXPECT_NE(busy.find("busy: 8 event streams are open already"), std::string::npos) << busy;
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(state().is_object());
+
+    // A page that leaves gives its place to the next, once the server sees it gone.
+    streams.pop_back();
+    bool admitted = false;
+    for (int attempt = 0; attempt < 20 && !admitted; ++attempt) {
+        Connection next(port);
+        admitted = opened(next).rfind("HTTP/1.1 200", 0) == 0;
+        if (!admitted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(admitted);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 # keys, and checks that the menu's buttons press by number, that pause, step,
 # speed and the autopilot answer, that a mission's weapon fires and reloads,
 # that quitting (q or Ctrl-C) saves and leaves a recording that replays
-# identically.
+# identically, and that the panels show control characters escaped.
 # Usage: play_in_tmux.sh OUTRIDER   (exit 77: skipped, without tmux)
 set -euo pipefail
 outrider=$(realpath "$1")
@@ -101,9 +101,11 @@ wait_for "no button \[99\] on the screen"
 keys C-c
 wait_exit
 [[ $(cat "$dir/exit") == 0 ]] || fail "Ctrl-C quit with exit code $(cat "$dir/exit")"
-# The game's own exit dialog ends the program too.
-start
+# The game's own exit dialog ends the program too. A preference holding
+# what could steer the terminal (ESC, BEL, U+202E) shows escaped in its panel.
+start "--set-string Nasty=$(printf 'X\033[31m\007\342\200\256Y')"
 wait_for "scene MainMenu"
+wait_for 'Nasty = "X\\u001b\[31m\\u0007\\u202eY"'
 press() {
     local number
     number=$(screen | grep -Eo -m1 "\[[0-9]+\] $1" | grep -Eo '[0-9]+')

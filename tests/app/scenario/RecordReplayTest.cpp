@@ -2,6 +2,7 @@
 // changed afterwards is caught at the first checkpoint that differs, with
 // what differs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -169,6 +170,105 @@ TEST_F(RecordReplayTest, AFileThatIsNoRecordingOrOtherContentIsRefused) {
     const CliResult other = replay(tampered(R"("content_hash":")", R"("content_hash":"0)"));
     EXPECT_EQ(other.code, 1);
     EXPECT_NE(other.err.find(") is not the recorded content (0"), std::string::npos) << other.err;
+}
+
+TEST_F(RecordReplayTest, ARecordingIsReadOnlyAsARegularFileWithinItsBounds) {
+    const fs::path fifo = dir / "fifo.rec";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = dir / "huge.rec";
+    fs::resize_file((std::ofstream(huge), huge), (64u << 20) + 1);  // sparse: no disk taken
+    const fs::path long_line = dir / "long-line.rec";
+    std::ofstream(long_line) << "{\"recording\":1}\n" << std::string((1u << 20) + 1, ' ') << "\n";
+    // What is no file to read is refused before the replay starts (exit 3);
+    // a file past the bounds, as the reading finds it.
+    const struct {
+        fs::path file;
+        int code;
+        std::string error;
+    } cases[] = {
+        {fifo, 3, "cannot read '" + fifo.string() + "': not a regular file"},
+        {"/dev/zero", 3, "cannot read '/dev/zero': not a regular file"},
+        {huge, 1, huge.string() + ": cannot read the recording: more than 67108864 bytes"},
+        {long_line, 1, long_line.string() + ": cannot read the recording: line 2 has more than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        const CliResult run = replay(c.file);
+        EXPECT_EQ(run.code, c.code) << c.file;
+        EXPECT_EQ(run.err, "outrider replay: " + c.error + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(RecordReplayTest, ARecordingWhoseContentCannotBeReplayedAsWrittenIsRefusedAtItsLine) {
+    record();
+    const struct {
+        const char* from;
+        const char* to;
+        const char* error;  // after "tampered.rec:"
+    } cases[] = {
+        {R"({"frames":181,"end")", R"({"frames":100,"end")",
+         "14: the end claims 100 frames, but the recording has frame 180"},
+        {R"({"frames":181,"end")", R"({"frames":242,"end")",
+         "14: the end claims 242 frames, more than a checkpoint interval (60) past the last checkpoint at frame 180"},
+        {R"({"frames":181,"end")", R"({"frames":1000000000000000,"end")",
+         "14: \"frames\" is from 0 to 1000000000000, got 1000000000000000"},
+        {R"({"frame":30,"press")", R"({"frame":9223372036854775807,"press")",
+         "2: \"frame\" is from 0 to 999999999999, got 9223372036854775807"},
+        {R"({"frame":30,"press")", R"({"frame":18446744073709551615,"press")",
+         "2: \"frame\" is from 0 to 999999999999, got 18446744073709551615"},
+        {R"("ints":{})", R"("ints":{"HightScore":4294967296})",
+         "1: the int preference \"HightScore\" is not a 32-bit integer, got 4294967296"},
+        {R"("ints":{})", R"("ints":{"HightScore":-2147483649})",
+         "1: the int preference \"HightScore\" is not a 32-bit integer, got -2147483649"},
+        {R"("fps":30)", R"("fps":0)", "1: \"fps\" is a frame rate from 1 to 1000, or -1 for the default, got 0"},
+        {R"("fps":30)", R"("fps":-2)", "1: \"fps\" is from -1 to 1000, got -2"},
+        {R"("checkpoint_every":60)", R"("checkpoint_every":4294967356)",
+         "1: \"checkpoint_every\" is from 1 to 1000000000, got 4294967356"},
+    };
+    for (const auto& c : cases) {
+        const CliResult run = replay(tampered(c.from, c.to));
+        EXPECT_EQ(run.code, 1) << c.to;
+        EXPECT_EQ(run.out, "") << c.to;
+        EXPECT_NE(run.err.find("tampered.rec:" + std::string(c.error)), std::string::npos) << c.to << "\n" << run.err;
+    }
+}
+
+TEST_F(RecordReplayTest, IdenticalOnlyWhenEveryCheckpointWasCompared) {
+    record();
+    // Two checkpoints for frame 179 and none for the last frame: the second can never be compared.
+    const CliResult run = replay(tampered(R"({"frame":180,"hash")", R"({"frame":179,"hash")"));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "differs at frame 179: the recorded checkpoint at frame 179 was never compared (3 of 4 were)\n");
+}
+
+// The README's what-if replay, as it is written there: a recording of a
+// purchase, replayed over content where the weapon costs less.
+TEST_F(RecordReplayTest, AReplayOverChangedContentOnPurposeReportsTheFirstDifference) {
+    const CliResult recorded = run_outrider(
+        {"run", "--prefs", "", "--fps", "30", "--seconds", "6", "--clock", "2026-05-01T09:00:00", "--ads",
+         "video.rewardedVideo=finished", "--press", "1:/Canvas/Missions/MiddleEast", "--press", "2:/Canvas/FreeCoins",
+         "--press", "3:/Canvas/Next", "--press", "3.5:/Canvas/Buy", "--record", recording.string()});
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    const fs::path cheaper = dir / "cheaper";
+    fs::copy(OUTRIDER_CONTENT_DIR, cheaper, fs::copy_options::recursive);
+    std::string inventory = read(cheaper / "scenes" / "Inventory.yaml");
+    const std::string prices = "prices: [0, 1000,";
+    ASSERT_NE(inventory.find(prices), std::string::npos);
+    inventory.replace(inventory.find(prices), prices.size(), "prices: [0, 900,");
+    std::ofstream(cheaper / "scenes" / "Inventory.yaml", std::ios::binary | std::ios::trunc) << inventory;
+
+    const CliResult refused = run_outrider({"replay", recording.string(), "--content", cheaper.string()});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("is not the recorded content"), std::string::npos) << refused.err;
+    const CliResult what_if =
+        run_outrider({"replay", recording.string(), "--content", cheaper.string(), "--changed-content"});
+    EXPECT_EQ(what_if.code, 1);
+    EXPECT_EQ(what_if.out,
+              "differs at frame 119\n"
+              "  pref HightScore: recorded \"int 1000\", replayed \"int 1100\"\n"
+              "  text /Canvas/Coins: recorded \"1000\", replayed \"1100\"\n");
+    const CliResult same = run_outrider({"replay", recording.string(), "--changed-content"});
+    EXPECT_EQ(same.out, "identical (181 frames, 4 checkpoints)\n") << same.err;
 }
 
 TEST_F(RecordReplayTest, AScenarioRecordsItsAdSettingsAndAutopilotSwitchesAsInputs) {

@@ -65,12 +65,24 @@ TEST(RunSummary, OfTheDemoTourCountsRewardsPurchaseKillsWavesAndTheDrive) {
               std::string::npos)
         << summary;
     // 2000 of the first day's reward, 2000 of the video, 100 for each of the
-    // four soldiers and 140 of the creatures the autopilot shoots in the
+    // five soldiers and 140 of the creatures the autopilot shoots in the
     // mission; the carbine costs 1500.
-    EXPECT_NE(summary.find("  commando coins:   earned 4540, spent 1500\n"), std::string::npos) << summary;
-    // One wave cleared: the first one stored is where the mission starts.
-    EXPECT_NE(summary.find("  waves cleared:    1\n  kills:            4\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  commando coins:   earned 4640, spent 1500\n"), std::string::npos) << summary;
+    // Two waves cleared: the first one stored is where the mission starts.
+    EXPECT_NE(summary.find("  waves cleared:    2\n  kills:            5\n"), std::string::npos) << summary;
     EXPECT_EQ(summary.find("  distance driven:  0.0 m"), std::string::npos) << summary;
+}
+
+TEST(RunSummary, FollowsAPlainRunToo) {
+    const testing_support::CliResult run = testing_support::run_outrider(
+        {"run", "--prefs", "", "--fps", "20", "--seconds", "2.5", "--ads", "video.rewardedVideo=finished", "--press",
+         "1:/Canvas/Missions/MiddleEast", "--press", "1.5:/Canvas/FreeCoins", "--summary"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::size_t end = run.out.find("end reason=seconds exit=0\nSummary\n");
+    ASSERT_NE(end, std::string::npos) << run.out;
+    const std::string summary = run.out.substr(end);
+    EXPECT_NE(summary.find("  scenes visited:   Splash → MainMenu → Inventory\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  commando coins:   earned 2000, spent 0\n"), std::string::npos) << summary;
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST(ContentFolder, FilesThatWouldHangOrExhaustTheLoaderAreRefused) {
     const std::pair<const char*, std::string> cases[] = {
         {"Bomb", "values (aliases included)"},
         {"Deep", "values nest deeper than 100 levels"},
-        {"Pipe", folder.file("scenes/Pipe.yaml") + ": cannot be read: not a regular file"},
+        {"Pipe", folder.file("scenes/Pipe.yaml") + ": cannot be read: a FIFO, not a regular file"},
     };
     for (const auto& [scene, message] : cases) {
         try {
@@ -153,7 +153,7 @@ TEST(ContentFolder, FilesThatWouldHangOrExhaustTheLoaderAreRefused) {
 TEST(ContentFolder, ALinkLoopOrADirectoryInPlaceOfAFileIsAContentError) {
     const std::pair<const char*, std::string> cases[] = {
         {"loop", "templates: cannot be listed: Too many levels of symbolic links"},
-        {"assets", "assets.yaml: cannot be read: not a regular file"},
+        {"assets", "assets.yaml: cannot be read: a directory, not a regular file"},
     };
     for (const auto& [setup, message] : cases) {
         TempContent folder({{"build.yaml", "scenes: [Menu]\n"}});

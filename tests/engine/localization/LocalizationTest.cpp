@@ -172,7 +172,7 @@ TEST(Localization, MalformedTablesAreContentErrorsAtTheirPlace) {
         {{{"localization/languages.yaml", "languages: [English]\n"}, {"localization/English.yaml", ""}},
          "English.yaml: expected a map { term: text } with at least one term"},
         {{{"localization/languages.yaml", "languages: [English]\n"}, {"localization/English.yaml/inside", ""}},
-         "English.yaml: cannot be read: not a regular file"},
+         "English.yaml: cannot be read: a directory, not a regular file"},
     };
     for (const auto& [tables, message] : cases) {
         Content files(tables);

@@ -80,8 +80,8 @@ TEST(NavMeshAgent, TheMeshIsBuiltOncePerSceneFile) {
 TEST(SceneSwitch, TheOldScenesBodiesCollidersAndAgentsLeaveTheWorlds) {
     MotionScene scene("Walk");
     scene.run(0.5);
-    PhysicsScene& physics = *PhysicsScene::find(scene.runtime);
-    NavigationScene& navigation = *NavigationScene::find(scene.runtime);
+    PhysicsScene& physics = *scene.runtime.physics();
+    NavigationScene& navigation = *scene.runtime.navigation();
     EXPECT_EQ(physics.body_count(), 2u);
     EXPECT_EQ(navigation.agent_count(), 2u);
     ASSERT_TRUE(Physics::raycast(scene.runtime, Ray({0, 5, -10}, Vec3::down())));

@@ -131,8 +131,8 @@ TEST(Physics, ASceneWithoutBodiesOrAgentsMakesNoWorld) {
     std::vector<RaycastHit> hits;
     Physics::raycast_all(scene.runtime, lane(0), 100, ~LayerMask{0}, hits);
     EXPECT_TRUE(hits.empty());
-    EXPECT_EQ(PhysicsScene::find(scene.runtime), nullptr);
-    EXPECT_EQ(NavigationScene::find(scene.runtime), nullptr);
+    EXPECT_EQ(scene.runtime.physics(), nullptr);
+    EXPECT_EQ(scene.runtime.navigation(), nullptr);
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ std::vector<double> hurt_at(const ShooterArena& arena) {
 TEST(Enemy, WalksToThePlayerAndAttacksAtItsRateWhileInRange) {
     ShooterArena arena;
     FpsPlayer& player = arena.place_player(0, 0);
+    // Its rifle put away, it fights hand to hand.
     arena.place("Commando/Soldier", "Soldier", {0, 0, -15});
+    arena.object("/Soldier/Rifle").set_active(false);
     arena.seconds(3.0);
     EXPECT_TRUE(hurt_at(arena).empty()) << "15 m at 3.5 m/s is more than 3 s away";
     arena.seconds(3.0);
@@ -47,6 +49,95 @@ TEST(Enemy, WalksToThePlayerAndAttacksAtItsRateWhileInRange) {
     arena.seconds(1.0);
     EXPECT_EQ(hurt_at(arena).size(), attacks.size());
     EXPECT_TRUE(arena.errors().empty()) << arena.trace.text();
+}
+
+// Game times of the rounds fired by `weapon`, and of those that hit the player.
+std::vector<double> shot_times(const ShooterArena& arena, const std::string& weapon, bool hits_only = false) {
+    std::vector<double> times;
+    const std::string hit = hits_only ? R"("hit":"/Player")" : R"("event":"shot")";
+    for (const std::string& line : arena.trace.matching({R"("event":"shot")", "\"weapon\":\"" + weapon + "\"", hit})) {
+        const auto at = line.find(R"("time":)") + 7;
+        times.push_back(std::stod(line.substr(at)));
+    }
+    return times;
+}
+
+// A soldier 10 m off in the open stands, faces the player and shoots on its
+// rifle's fire rate (2 a second), each round traced; the spread makes some
+// miss, a sure shot (spread 0) misses none; each hit takes the rifle's damage.
+TEST(Enemy, ShootsThePlayerItSeesWithinRangeOnItsFireRate) {
+    struct Case {
+        const char* template_path;
+        bool all_hit;
+    };
+    for (const Case& c : {Case{"Commando/Soldier", false}, Case{"SureShot", true}}) {
+        SCOPED_TRACE(c.template_path);
+        ShooterArena arena;
+        FpsPlayer& player = arena.place_player(0, 0);
+        arena.place(c.template_path, "Soldier", {0, 0, -10});
+        arena.seconds(5.0);
+        const std::vector<double> shots = shot_times(arena, "/Soldier/Rifle");
+        ASSERT_EQ(shots.size(), 10u) << arena.trace.text();
+        for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_NEAR(shots[i] - shots[i - 1], 0.5, 1e-6);
+        const std::size_t hits = shot_times(arena, "/Soldier/Rifle", true).size();
+        EXPECT_GT(hits, 0u);
+        EXPECT_EQ(hits == shots.size(), c.all_hit) << hits;
+        EXPECT_FLOAT_EQ(player.hit_points(), 100.0f - 1.2f * static_cast<float>(hits));
+        EXPECT_NEAR(arena.position("/Soldier").z, -10.0f, 1.0f) << "it stands to shoot";
+        EXPECT_TRUE(arena.errors().empty()) << arena.trace.text();
+    }
+}
+
+// Out of the rifle's range (35 m) or behind the wall a sure shot does not
+// shoot but comes closer, and hits once it sees the player.
+TEST(Enemy, HoldsItsFireUntilThePlayerIsInRangeAndInSight) {
+    struct Case {
+        const char* name;
+        Vec3 player;
+        Vec3 soldier;
+    };
+    for (const Case& c : {Case{"out of range", {0, 0, -18}, {0, 0, 19}}, Case{"behind the wall", {-3, 0, 9}, {-3, 0, 16}}}) {
+        SCOPED_TRACE(c.name);
+        ShooterArena arena;
+        arena.place_player(c.player.x, c.player.z);
+        arena.place("SureShot", "Soldier", c.soldier);
+        arena.seconds(0.5);
+        EXPECT_TRUE(shot_times(arena, "/Soldier/Rifle").empty()) << arena.trace.text();
+        EXPECT_GT(distance(arena.position("/Soldier"), c.soldier), 0.5f) << "it comes for the player";
+        arena.seconds(8.0);
+        EXPECT_FALSE(shot_times(arena, "/Soldier/Rifle", true).empty()) << arena.trace.text();
+    }
+}
+
+// With its magazine empty (20 rounds, 10 s) it reloads for 3 s: the soldier
+// goes behind the wall, out of the player's sight, and comes out again to
+// fight; the ragdoll soldier holds its position. Neither shoots meanwhile.
+TEST(Enemy, TakesCoverWhileReloadingOrHoldsPosition) {
+    struct Case {
+        const char* template_path;
+        bool takes_cover;
+    };
+    for (const Case& c : {Case{"Commando/Soldier", true}, Case{"Commando/RagdollSoldier", false}}) {
+        SCOPED_TRACE(c.template_path);
+        ShooterArena arena;
+        arena.place_player(0, 0);
+        arena.place(c.template_path, "Soldier", {0, 0, 10});
+        const std::string rifle = "/Soldier/Rifle";
+        arena.seconds(9.9);
+        ASSERT_EQ(shot_times(arena, rifle).size(), 20u) << arena.trace.text();
+        const Vec3 stood = arena.position("/Soldier");
+        arena.seconds(2.4);
+        EXPECT_EQ(shot_times(arena, rifle).size(), 20u) << "reloading";
+        const Vec3 reloaded = arena.position("/Soldier");
+        if (c.takes_cover) {
+            EXPECT_GT(reloaded.z, 12.5f) << "behind the wall, across from the player";
+        } else {
+            EXPECT_LT(distance(stood, reloaded), 0.1f);
+        }
+        arena.seconds(4.0);
+        EXPECT_GT(shot_times(arena, rifle, true).size(), 0u) << "back in the fight";
+        EXPECT_GT(shot_times(arena, rifle).size(), 20u);
+    }
 }
 
 TEST(Enemy, EitherDeathPaysOnceCountsTheKillAndLeavesNoTaggedEnemy) {
