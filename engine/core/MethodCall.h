@@ -7,7 +7,7 @@
 namespace engine {
 
 class Component;
-class MethodArg;
+struct MethodArg;
 
 // The body of a method bound by name: a small callable that the binder makes
 // (a lambda holding one member function pointer), kept by value as its bytes
