@@ -16,6 +16,7 @@
 #include "app/EscapedOutput.h"
 #include "app/RunCommand.h"
 #include "app/live/PlayCommand.h"
+#include "app/live/ShotCommand.h"
 #include "app/live/ViewCommand.h"
 #include "app/scenario/Replay.h"
 #include "app/scenario/ScenarioCommand.h"
@@ -106,11 +107,11 @@ std::optional<std::string> finish_run_options(RunOptions& options, const RunText
         options.screen = {*width, *height};
     }
     if (texts.prefs) {
-        options.prefs = *texts.prefs;
+        options.prefs_file = *texts.prefs;
     } else {
         const auto file = default_prefs_file();
         if (!file) return "no home folder for the preferences (set HOME or XDG_DATA_HOME, or pass --prefs FILE)";
-        options.prefs = *file;
+        options.prefs_file = *file;
     }
     return std::nullopt;
 }
@@ -188,6 +189,19 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
         cli.add_subcommand("view", "Run the game in real time and watch and drive it from a browser page on 127.0.0.1");
     add_run_options(*view_command, run, texts, content_dir);
     view_command->add_option("--port", port, "Port to serve on (default: any free one)")->check(CLI::Range(0, 65535));
+
+    ShotOptions shot;
+    CLI::App* shot_command =
+        cli.add_subcommand("shot", "Run the game headless to a moment and draw a picture of it with a headless browser");
+    add_run_options(*shot_command, run, texts, content_dir);
+    shot_command->add_option("--at", shot.at, "Game time of the picture, in seconds")
+        ->required()
+        ->check(CLI::Range(0.0, 1e6));
+    shot_command->add_option("--out", shot.out, "The picture, a .png file")->required();
+    shot_command->add_option("--pane", shot.pane, "What to draw: the camera pane (with the screen over it), the map, "
+                                                  "or the screen alone (default camera)")
+        ->check(CLI::IsMember({"camera", "map", "screen"}));
+    shot_command->add_option("--camera", shot.camera, "The camera to look through, by its path (default: the main one)");
 
     CLI::App* check_command = cli.add_subcommand("check", "Validate all content");
     check_command->add_option("--content", content_dir, "Content folder");
@@ -349,11 +363,18 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     run.summary = summary;
     run.content = content_dir;
     run.jsonl = format == "jsonl";
-    const std::string command = play_command->parsed() ? "play" : view_command->parsed() ? "view" : "run";
+    const std::string command = play_command->parsed()   ? "play"
+                                : view_command->parsed() ? "view"
+                                : shot_command->parsed() ? "shot"
+                                                         : "run";
     // A person ends a live game; only a headless run stops by itself.
     if (auto problem = finish_run_options(run, texts, command == "run")) return bad_arguments(err, command, *problem);
     if (play_command->parsed()) return play_in_terminal(run, err);
     if (view_command->parsed()) return serve_view(run, port, out, err);
+    if (shot_command->parsed()) {
+        if (shot.out.extension() != ".png") return bad_arguments(err, "shot", "--out must name a .png file");
+        return take_shot(run, shot, out, err);
+    }
     return run_game(run, out, err);
 }
 

@@ -8,32 +8,23 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/Screen.h"
+#include "app/RunSetup.h"
 
-struct RunOptions {
+// The command line's run: its set-up, and how long it runs with what input.
+struct RunOptions : RunSetup {
     static constexpr double default_seconds = 10.0;
 
-    std::filesystem::path content;
-    std::filesystem::path prefs;
-    std::optional<std::string> scene;
     // The run stops at whichever of the two comes first; neither: never.
     std::optional<double> seconds;
     std::optional<std::int64_t> frames;
-    int fps = -1;
-    std::uint32_t seed = 1;
-    std::optional<std::uint64_t> clock;
     std::vector<std::pair<std::string, std::int32_t>> set_ints;
     std::vector<std::pair<std::string, std::string>> set_strings;
     std::vector<std::string> presses;
     std::vector<std::string> calls;
     // Touch axes held from given times.
     std::vector<std::string> axes;
-    std::vector<std::string> ads;  // settings of the simulated ad networks
-    engine::Screen screen;
     std::optional<double> poses;   // pose samples per second of game time
     bool jsonl = false;
-    bool strict = false;
-    bool autopilot = false;
     std::optional<std::filesystem::path> record;  // a recording of the run, for `outrider replay`
     bool summary = false;  // what the run amounted to, after the trace
 };

@@ -12,20 +12,7 @@
 #include "engine/platform/AdNetworks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/ScriptedInput.h"
-
-engine::RuntimeOptions runtime_options(const RunOptions& options) {
-    engine::RuntimeOptions made;
-    made.prefs_file = options.prefs;
-    made.seed = options.seed;
-    made.clock_start = options.clock;
-    made.target_frame_rate = options.fps;
-    made.strict = options.strict;
-    made.screen = options.screen;
-    made.autopilot = options.autopilot;
-    return made;
-}
 
 std::optional<std::string> scene_outside_build(const engine::ContentLibrary& content, const std::string& scene) {
     const std::vector<std::string>& build = content.build_list();

@@ -12,7 +12,6 @@
 namespace engine {
 class ContentLibrary;
 class Runtime;
-struct RuntimeOptions;
 enum class RunEnd;
 }  // namespace engine
 class Recorder;
@@ -22,8 +21,6 @@ struct RecordingSetup;
 // by `outrider run`, scenario files, replays and live sessions so that each
 // of them runs the game the same way.
 
-// What the runtime is made with for these options.
-engine::RuntimeOptions runtime_options(const RunOptions& options);
 // Nothing when the content lists `scene` in its build list, as a run may
 // only start there; otherwise why not, with the nearest name and the build:
 // "scene 'MainMenuu' is not in the build list; did you mean 'MainMenu'? (the build: …)".

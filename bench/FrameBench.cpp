@@ -23,7 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::int64_t allocations() { return bench::new_allocations.load() + bench::library_allocations.load(); }
+using bench::allocations;
 
 // The turn of component `index`, in degrees per frame: varied so that no
 // loop can treat the steps as one constant.

@@ -2,8 +2,8 @@
 // zones: one physics step of our PhysicsWorld (wheels, step, trigger follow-up,
 // contact events, reading poses back) against the same cars as Bullet's own
 // raycast vehicles in a bare Bullet world. Reports the time per step and the
-// heap allocations per steady-state step: ours (operator new) must stay 0;
-// Bullet's own allocator shows the pairs it sets up as cars meet new zones.
+// heap allocations per steady-state step, counted at malloc: Bullet's pairs
+// as cars meet new zones come from the blocks of earlier steps, on both sides.
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>

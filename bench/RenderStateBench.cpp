@@ -6,10 +6,9 @@
 // in a shipped game.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 
+#include "bench/AllocationCount.h"
 #include "engine/animation/Animation.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Template.h"
@@ -29,8 +28,6 @@
 #include "engine/runtime/ScriptedInput.h"
 
 namespace {
-
-std::atomic<std::int64_t> allocations{0};
 
 class Effects : public engine::Component {
     ENGINE_COMPONENT(Effects, engine::Component)
@@ -81,12 +78,12 @@ void FrameWithCamerasLightsAndAxes(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) runtime.step_frame();
 
     std::int64_t frames = 0;
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = bench::allocations();
     for (auto _ : state) {
         runtime.step_frame();
         ++frames;
     }
-    const std::int64_t allocated = allocations.load() - before;
+    const std::int64_t allocated = bench::allocations() - before;
     state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
@@ -97,18 +94,5 @@ BENCHMARK(FrameWithCamerasLightsAndAxes)->Arg(1000)->Unit(benchmark::kMicrosecon
 
 }  // namespace
 
-// Counts every heap allocation of the process; the benchmark reads the count
-// around its measured frames. The replacement pair is malloc/free on purpose,
-// which GCC cannot see across the replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
 
 BENCHMARK_MAIN();

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::int64_t allocations() { return bench::new_allocations.load() + bench::library_allocations.load(); }
+using bench::allocations;
 
 // Spawned copies live until this many have gathered, as in a scene with a
 // spawner; then they go, off the clock.

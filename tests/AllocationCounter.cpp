@@ -1,8 +1,7 @@
 #include "tests/AllocationCounter.h"
 
+#include <cerrno>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define OUTRIDER_SANITIZER_HEAP 1
@@ -24,9 +23,8 @@ std::int64_t testing_support::allocations_on_this_thread() noexcept { return all
 
 #ifdef OUTRIDER_SANITIZER_HEAP
 
-// The sanitizer runtime defines operator new and delete itself, and a second
-// definition here would bypass its checks of mismatched new and delete. Its
-// allocator calls a hook on every allocation instead.
+// The sanitizer runtime owns malloc and operator new, and calls a hook on
+// every allocation of its heap instead.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile void*, std::size_t),
                                                          void (*on_free)(const volatile void*));
 
@@ -41,65 +39,57 @@ void ignore_free(const volatile void*) {}
 
 #else
 
-namespace {
+// The C library's allocator under its own names. Defining malloc and its
+// family in the program puts them in front of every caller, operator new,
+// the standard library, Bullet and Detour alike, so the count misses nothing
+// and every block still comes from, and goes back to, the one heap.
+extern "C" {
+void* __libc_malloc(std::size_t size) noexcept;
+void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
+void* __libc_realloc(void* memory, std::size_t size) noexcept;
+void* __libc_memalign(std::size_t alignment, std::size_t size) noexcept;
+void* __libc_valloc(std::size_t size) noexcept;
+void* __libc_pvalloc(std::size_t size) noexcept;
+void __libc_free(void* memory) noexcept;
 
-void* allocate(std::size_t size, std::size_t alignment) {
+void* malloc(std::size_t size) noexcept {
     ++allocations;
-    if (size == 0) size = 1;
-    // aligned_alloc wants a size that is a multiple of the alignment.
-    if (alignment > alignof(std::max_align_t)) size = (size + alignment - 1) / alignment * alignment;
-    for (;;) {
-        void* memory = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, size) : std::malloc(size);
-        if (memory != nullptr) return memory;
-        std::new_handler handler = std::get_new_handler();
-        if (handler == nullptr) throw std::bad_alloc();
-        handler();
-    }
+    return __libc_malloc(size);
 }
-
-void* allocate_or_null(std::size_t size, std::size_t alignment) noexcept {
-    try {
-        return allocate(size, alignment);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    ++allocations;
+    return __libc_calloc(count, size);
 }
-
-}  // namespace
-
-// Every replaceable form, so that the count misses none and each pointer goes
-// back to the allocator that made it. GCC cannot see that these pairs match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) { return allocate(size, 0); }
-void* operator new[](std::size_t size) { return allocate(size, 0); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate_or_null(size, 0); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate_or_null(size, 0); }
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocate(size, static_cast<std::size_t>(alignment));
+// A resize is an allocation too: it may move the block.
+void* realloc(void* memory, std::size_t size) noexcept {
+    ++allocations;
+    return __libc_realloc(memory, size);
 }
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocate(size, static_cast<std::size_t>(alignment));
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+    ++allocations;
+    return __libc_memalign(alignment, size);
 }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocate_or_null(size, static_cast<std::size_t>(alignment));
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+    ++allocations;
+    return __libc_memalign(alignment, size);
 }
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocate_or_null(size, static_cast<std::size_t>(alignment));
+int posix_memalign(void** result, std::size_t alignment, std::size_t size) noexcept {
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+    ++allocations;
+    void* memory = __libc_memalign(alignment, size);
+    if (memory == nullptr) return ENOMEM;
+    *result = memory;
+    return 0;
 }
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
+void* valloc(std::size_t size) noexcept {
+    ++allocations;
+    return __libc_valloc(size);
+}
+void* pvalloc(std::size_t size) noexcept {
+    ++allocations;
+    return __libc_pvalloc(size);
+}
+void free(void* memory) noexcept { __libc_free(memory); }
+}
 
 #endif

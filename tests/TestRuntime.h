@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/GameClasses.h"
+#include "app/RunSetup.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Time.h"
@@ -49,12 +50,17 @@ struct TestRuntime {
         runtime.trace().add_writer(trace);
     }
 
-    static engine::RuntimeOptions default_options() { return default_options({}); }
+    // The tests' runs start at one instant, so that a date in the game is the same every time.
+    static RunSetup default_setup() {
+        RunSetup setup;
+        setup.clock = engine::DeviceClock::ticks_of(2026, 1, 1, 12, 0, 0);
+        return setup;
+    }
+    static engine::RuntimeOptions default_options() { return runtime_options(default_setup()); }
     static engine::RuntimeOptions default_options(const std::filesystem::path& prefs_file) {
-        engine::RuntimeOptions options;
-        options.prefs_file = prefs_file;
-        options.clock_start = engine::DeviceClock::ticks_of(2026, 1, 1, 12, 0, 0);
-        return options;
+        RunSetup setup = default_setup();
+        setup.prefs_file = prefs_file;
+        return runtime_options(setup);
     }
 
     // Settings of the simulated ad networks; a malformed one is the test's own fault.

@@ -22,11 +22,20 @@
 
 namespace {
 
+// Written beside and renamed over, so that a report is never half written
+// and a link in its place is replaced rather than written through.
 void write_file(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+    std::filesystem::path partial = file;
+    partial += ".partial";
+    std::ofstream stream(partial, std::ios::binary | std::ios::trunc);
     stream << bytes;
     stream.close();
-    if (!stream) throw std::runtime_error(file.string() + ": cannot be written");
+    std::error_code error;
+    if (stream) std::filesystem::rename(partial, file, error);
+    if (!stream || error) {
+        std::filesystem::remove(partial, error);
+        throw std::runtime_error(file.string() + ": cannot be written");
+    }
 }
 
 void write_report(const BalanceRun& run, const std::filesystem::path& folder) {

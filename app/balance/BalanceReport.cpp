@@ -218,6 +218,15 @@ ordered_json profile_json(const BalanceRun& run, const std::string& profile) {
             {"ads_per_minute", ads}};
 }
 
+// A field as a spreadsheet reads it back: quoted when it holds a comma, a
+// quote or a line break, its quotes doubled.
+std::string csv_field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
 [[noreturn]] void bad(const std::filesystem::path& file, const std::string& what) {
     throw std::runtime_error(file.string() + ": " + what);
 }
@@ -315,8 +324,13 @@ BalanceRun read_report(const std::filesystem::path& file) {
                 for (const auto& pair : s.at(kind))
                     (std::string_view(kind) == "weapons" ? session.weapons : session.vehicles)
                         .push_back({pair.at(0).get<std::int64_t>(), pair.at(1).get<std::int64_t>()});
+            if (session.weapons.size() != run.catalogue.weapons.size() ||
+                session.vehicles.size() != run.catalogue.vehicles.size())
+                bad(file, "session " + std::to_string(run.sessions.size() + 1) + " does not list every item of the shops");
             run.sessions.push_back(std::move(session));
         }
+        if (run.shards < 0 || (run.shards > 0 && (run.shard < 1 || run.shard > run.shards)))
+            bad(file, "its shard " + std::to_string(run.shard) + "/" + std::to_string(run.shards) + " is none");
         return run;
     } catch (const nlohmann::json::exception& error) {
         bad(file, std::string("is not a report of outrider balance: ") + error.what());
@@ -337,7 +351,7 @@ std::string sessions_csv(const BalanceRun& run) {
         return text.str();
     };
     for (const SessionResult& s : run.sessions) {
-        out << s.profile << ',' << s.seed << ',' << number(static_cast<double>(s.length_ms) / 60000.0);
+        out << csv_field(s.profile) << ',' << s.seed << ',' << number(static_cast<double>(s.length_ms) / 60000.0);
         for (const std::string& name : metric_names())
             if (name != "minutes") out << ',' << number(*session_metric(s, name));
         for (const std::string_view name : SessionMetrics::counter_names) out << ',' << counter(s, name);

@@ -111,14 +111,7 @@ void PlayerModel::main_menu() {
     if (shown("/Bonus/Panel")) return press(screen, "/Bonus/Panel/Close", "not interested in the offer");
     if (shown("/ExitDialog")) return press(screen, "/ExitDialog/No", "keeps playing");
     if (shown("/Canvas/Loading")) return wait(glance_seconds);
-    if (!rewarded_rolled_ && pressable("/Canvas/FreeCoins")) {
-        rewarded_rolled_ = true;
-        if (rewarded_this_visit_ < profile_.rewarded_per_visit && roll(profile_.rewarded_video)) {
-            ++rewarded_this_visit_;
-            rewarded_rolled_ = rewarded_this_visit_ >= profile_.rewarded_per_visit;
-            return press(screen, "/Canvas/FreeCoins", "watches the rewarded video offered");
-        }
-    }
+    if (watch_offered(screen, "/Canvas/FreeCoins")) return;
     if (next_mode() == Mode::vehicle) return press(screen, "/Canvas/VehicleMode", "time for the vehicle mode");
     const std::string& mission = pick(profile_.missions);
     press(screen, "/Canvas/Missions/" + mission, "picks the mission " + mission);
@@ -130,14 +123,7 @@ void PlayerModel::armory() {
     if (shown("/Canvas/NotEnough")) return press(screen, "/Canvas/NotEnough", "puts the notice away");
     auto* armory = runtime_.find_object_of_type<WeaponSwitch>();
     if (armory == nullptr) return wait(glance_seconds);
-    if (!rewarded_rolled_ && pressable("/Canvas/FreeCoins")) {
-        rewarded_rolled_ = true;
-        if (rewarded_this_visit_ < profile_.rewarded_per_visit && roll(profile_.rewarded_video)) {
-            ++rewarded_this_visit_;
-            rewarded_rolled_ = rewarded_this_visit_ >= profile_.rewarded_per_visit;
-            return press(screen, "/Canvas/FreeCoins", "watches the rewarded video offered");
-        }
-    }
+    if (watch_offered(screen, "/Canvas/FreeCoins")) return;
     std::vector<bool> owned;
     for (std::size_t i = 0; i < armory->prices.size(); ++i)
         owned.push_back(runtime_.prefs().has_key(keys::indexed(keys::currentWeapon, static_cast<int>(i))) ||
@@ -258,6 +244,17 @@ void PlayerModel::vehicle_gameplay() {
                      time_up ? "has driven long enough" : "drives on");
     if (time_up && pressable("/UI/Pause")) return press(screen, "/UI/Pause", "has driven long enough");
     wait(1.0);
+}
+
+bool PlayerModel::watch_offered(std::string_view screen, const std::string& button) {
+    if (rewarded_rolled_ || !pressable(button)) return false;
+    rewarded_rolled_ = true;
+    if (rewarded_this_visit_ >= profile_.rewarded_per_visit || !roll(profile_.rewarded_video)) return false;
+    ++rewarded_this_visit_;
+    // With more allowed in this visit, it decides again once back on the menu.
+    rewarded_rolled_ = rewarded_this_visit_ >= profile_.rewarded_per_visit;
+    press(screen, button, "watches the rewarded video offered");
+    return true;
 }
 
 void PlayerModel::browse(std::string_view screen, int current, int target, const std::string& next,

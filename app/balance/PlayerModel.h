@@ -53,6 +53,10 @@ private:
     bool pressable(const std::string& path) const;
     // Which mode to play next: the one furthest below its share of the time so far.
     Mode next_mode();
+    // Once a visit of a menu (or again after each video while more are
+    // allowed), whether it watches the rewarded video `button` offers; it
+    // presses it when so.
+    bool watch_offered(std::string_view screen, const std::string& button);
     bool roll(double chance);
     double uniform();
     const std::string& pick(const std::vector<std::string>& choices);

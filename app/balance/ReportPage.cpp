@@ -10,7 +10,9 @@ namespace {
 
 using nlohmann::ordered_json;
 
-constexpr double width = 640, height = 260, left = 56, right = 16, top = 14, bottom = 34;
+constexpr double width = 640, height = 260, left = 56, top = 14, bottom = 34;
+// The right margin, and the one that holds a legend beside the plot.
+constexpr double plain_right = 16, legend_right = 176;
 constexpr const char* palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b",
                                    "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#393b79"};
 
@@ -47,11 +49,11 @@ double tick_step(double high) {
 // One plot: axes from 0 to the highs given, and what is drawn in them.
 class Plot {
 public:
-    Plot(double x_high, double y_high, std::string x_label, std::string y_label)
-        : x_high_(x_high > 0 ? x_high : 1), y_high_(y_high > 0 ? y_high : 1), x_label_(std::move(x_label)),
-          y_label_(std::move(y_label)) {}
+    Plot(double x_high, double y_high, std::string x_label, std::string y_label, bool legend = false)
+        : x_high_(x_high > 0 ? x_high : 1), y_high_(y_high > 0 ? y_high : 1), right_(legend ? legend_right : plain_right),
+          x_label_(std::move(x_label)), y_label_(std::move(y_label)) {}
 
-    double x(double value) const { return left + (width - left - right) * value / x_high_; }
+    double x(double value) const { return left + (width - left - right_) * value / x_high_; }
     double y(double value) const { return height - bottom - (height - top - bottom) * value / y_high_; }
 
     void polyline(const std::vector<std::pair<double, double>>& points, const std::string& colour) {
@@ -77,9 +79,9 @@ public:
     void legend(const std::vector<std::pair<std::string, std::string>>& entries) {
         double at = top + 4;
         for (const auto& [label, colour] : entries) {
-            body_ += "<rect x=\"" + fixed(width - right - 150) + "\" y=\"" + fixed(at) +
+            body_ += "<rect x=\"" + fixed(width - right_ + 8) + "\" y=\"" + fixed(at) +
                      "\" width=\"10\" height=\"10\" fill=\"" + colour + "\"/><text x=\"" +
-                     fixed(width - right - 136) + "\" y=\"" + fixed(at + 9) + "\">" + escaped(label) + "</text>\n";
+                     fixed(width - right_ + 22) + "\" y=\"" + fixed(at + 9) + "\">" + escaped(label) + "</text>\n";
             at += 14;
         }
     }
@@ -89,7 +91,7 @@ public:
                           " " + fixed(height, 0) + "\" width=\"" + fixed(width, 0) + "\" height=\"" +
                           fixed(height, 0) + "\" role=\"img\" aria-label=\"" + escaped(title) + "\">\n";
         out += "<g class=\"axes\" stroke=\"#999\">";
-        out += "<line x1=\"" + fixed(left) + "\" y1=\"" + fixed(y(0)) + "\" x2=\"" + fixed(width - right) + "\" y2=\"" +
+        out += "<line x1=\"" + fixed(left) + "\" y1=\"" + fixed(y(0)) + "\" x2=\"" + fixed(width - right_) + "\" y2=\"" +
                fixed(y(0)) + "\"/>";
         out += "<line x1=\"" + fixed(left) + "\" y1=\"" + fixed(top) + "\" x2=\"" + fixed(left) + "\" y2=\"" +
                fixed(y(0)) + "\"/></g>\n";
@@ -101,7 +103,7 @@ public:
         for (double t = 0; t <= y_high_ + 1e-9; t += ys)
             out += "<text x=\"" + fixed(left - 4) + "\" y=\"" + fixed(y(t) + 4) + "\" text-anchor=\"end\">" +
                    fixed(t, yd) + "</text>";
-        out += "\n<text x=\"" + fixed((left + width - right) / 2) + "\" y=\"" + fixed(height - 4) +
+        out += "\n<text x=\"" + fixed((left + width - right_) / 2) + "\" y=\"" + fixed(height - 4) +
                "\" text-anchor=\"middle\">" + escaped(x_label_) + "</text>";
         out += "<text transform=\"translate(12," + fixed((top + height - bottom) / 2) +
                ") rotate(-90)\" text-anchor=\"middle\">" + escaped(y_label_) + "</text>\n";
@@ -109,7 +111,7 @@ public:
     }
 
 private:
-    double x_high_, y_high_;
+    double x_high_, y_high_, right_;
     std::string x_label_, y_label_;
     std::string body_;
 };
@@ -132,7 +134,7 @@ std::string balance_plot(const ordered_json& profile, const char* key, const std
         p90.push_back(b.at("p90").get<double>());
     }
     const double top_value = p90.empty() ? 1 : *std::max_element(p90.begin(), p90.end());
-    Plot plot(xs.empty() ? 1 : xs.back(), top_value * 1.05, "minutes into the session", what);
+    Plot plot(xs.empty() ? 1 : xs.back(), top_value * 1.05, "minutes into the session", what, true);
     plot.band(xs, p10, p90, palette[0], 0.18);
     plot.band(xs, p25, p75, palette[0], 0.32);
     std::vector<std::pair<double, double>> median;
@@ -144,7 +146,7 @@ std::string balance_plot(const ordered_json& profile, const char* key, const std
 }
 
 std::string afford_plot(const ordered_json& profile, const char* key, const std::string& what, double minutes) {
-    Plot plot(minutes, 1.0, "minutes into the session", "share of sessions");
+    Plot plot(minutes, 1.0, "minutes into the session", "share of sessions", true);
     const double sessions = std::max(1.0, profile.at("sessions").get<double>());
     std::vector<std::pair<std::string, std::string>> legend;
     std::size_t colour = 0;

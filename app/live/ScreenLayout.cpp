@@ -37,7 +37,7 @@ std::optional<WidgetView> widget(const SceneObject& object, const ScreenRect& re
             view.font_size = text->font_size() * canvas.scale;
             view.alignment = engine::to_string(text->alignment());
         } else if (const auto* image = dynamic_cast<const engine::Image*>(component)) {
-            if (image->sprite() != nullptr) view.image = image->sprite()->name;
+            view.image = image->sprite() != nullptr ? image->sprite()->name : std::string();
             view.color = image->color();
             view.fill = image->fill_amount();
         } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(component)) {

@@ -21,7 +21,7 @@ struct WidgetView {
     std::optional<std::string> text;
     float font_size = 0.0f;  // in screen pixels
     std::string alignment;   // "left", "center", "right"
-    std::optional<std::string> image;  // the sprite's or texture's name
+    std::optional<std::string> image;  // the sprite's or texture's name, empty for a plain one
     engine::Color color;
     float fill = 1.0f;                  // of an image, or a slider's share of its range
     bool slider = false;

@@ -132,6 +132,11 @@ public:
                 server.http_.stop();
             }
         } stop{*this};
+        {
+            // A page that joins before the first frame (or while paused) sees the world too.
+            std::lock_guard lock(session_mutex_);
+            publish_pieces();
+        }
         Clock::time_point last = Clock::now();
         Clock::time_point published{};
         while (!quit_ && !interrupted()) {
@@ -260,6 +265,11 @@ private:
         if (get && request.path == "/state") {
             std::lock_guard lock(session_mutex_);
             return guarded(HttpReply::of(200, "application/json", state_json()));
+        }
+        // Everything the camera pane draws, at once: for a picture of one moment.
+        if (get && request.path == "/pieces") {
+            std::lock_guard lock(session_mutex_);
+            return guarded(HttpReply::of(200, "application/json", pieces_.whole()));
         }
         if (get && request.path == "/events") return guarded(stream());
         if (request.method == "POST" && request.path == "/command") return guarded(command(request.body));

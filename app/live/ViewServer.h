@@ -10,8 +10,9 @@
 class LiveSession;
 
 // The live view's HTTP server on 127.0.0.1, over a live session that it runs
-// in real time: the page and its two scripts, the scene as JSON (`/state`),
-// server-sent events with the scene and the new trace (`/events`), and the
+// in real time: the page and its files, the scene as JSON (`/state`), the
+// pieces of the world the camera pane draws (`/pieces`), server-sent events
+// with the scene and the new trace and what moved (`/events`), and the
 // page's commands (`POST /command`, {"do": "pause", "value": true} and so
 // on). Every request is checked by ViewAccess first.
 class ViewServer {

@@ -27,7 +27,7 @@ Recorder& Recorder::start(engine::Runtime& runtime, const std::filesystem::path&
     if (slot) throw std::runtime_error("the run is already being recorded into '" + slot->file_.string() + "'");
     if (setup.content.empty()) setup.content = runtime.content().root();
     setup.content_hash = content_hash(setup.content);
-    setup.clock_ticks = runtime.now_ticks();
+    setup.clock = runtime.now_ticks();
     setup.fps = runtime.time().target_frame_rate();
     setup.screen = runtime.screen();
     setup.autopilot = runtime.autopilot();

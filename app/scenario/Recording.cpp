@@ -63,7 +63,7 @@ RecordingSetup read_setup(const json& line, const LineReader& at) {
     const auto seed = at.field(line, "seed", json::value_t::number_unsigned).get<std::uint64_t>();
     if (seed > std::numeric_limits<std::uint32_t>::max()) at.fail("\"seed\" is from 0 to 4294967295");
     setup.seed = static_cast<std::uint32_t>(seed);
-    setup.clock_ticks = at.field(line, "clock_ticks", json::value_t::number_unsigned).get<std::uint64_t>();
+    setup.clock = at.field(line, "clock_ticks", json::value_t::number_unsigned).get<std::uint64_t>();
     const std::int64_t fps = at.whole(line, "fps", -1, 1000);
     if (fps == 0) at.fail("\"fps\" is a frame rate from 1 to 1000, or -1 for the default, got 0");
     setup.fps = static_cast<int>(fps);
@@ -191,7 +191,7 @@ std::string setup_line(const RecordingSetup& setup) {
                          {"content", setup.content.string()},
                          {"content_hash", setup.content_hash},
                          {"seed", setup.seed},
-                         {"clock_ticks", setup.clock_ticks},
+                         {"clock_ticks", setup.clock.value_or(0)},
                          {"fps", setup.fps},
                          {"screen", {setup.screen.width, setup.screen.height}},
                          {"autopilot", setup.autopilot},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSetup.h"
 #include "app/scenario/StateDigest.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsFormat.h"
@@ -14,20 +15,12 @@
 #include "engine/text/Escape.h"
 
 // Everything that decides a run, as a recording keeps it: with the same
-// content (told apart by its hash) these give the same run.
-struct RecordingSetup {
-    std::filesystem::path content;
+// content (told apart by its hash) these give the same run. The clock is
+// the device clock at the first frame, the preferences the store as the
+// first frame finds it; the store's file is not kept.
+struct RecordingSetup : RunSetup {
     std::string content_hash;
-    std::optional<std::string> scene;  // nothing: build index 0
-    std::uint32_t seed = 1;
-    std::uint64_t clock_ticks = 0;  // the device clock at the first frame
-    int fps = -1;                   // the target frame rate; 0 or less: the default
-    engine::Screen screen;
-    bool autopilot = false;
-    bool strict = false;
-    std::vector<std::string> ads;  // ad settings before the first frame, in order
-    engine::PrefsEntries prefs;    // the store as the first frame finds it
-    int checkpoint_every = 60;     // frames between state checkpoints
+    int checkpoint_every = 60;  // frames between state checkpoints
 };
 
 struct RecordedInput {

@@ -91,14 +91,7 @@ void emit_end(engine::Runtime& runtime, const Recording& recording, const Replay
 
 ReplayReport replay(const Recording& recording, const engine::ContentLibrary& content, engine::TraceWriter* trace) {
     const RecordingSetup& setup = recording.setup;
-    engine::RuntimeOptions options;
-    options.seed = setup.seed;
-    options.clock_start = setup.clock_ticks;
-    options.target_frame_rate = setup.fps;
-    options.strict = setup.strict;
-    options.screen = setup.screen;
-    options.autopilot = setup.autopilot;
-    engine::Runtime runtime(content, options);
+    engine::Runtime runtime(content, runtime_options(setup));
     if (trace != nullptr) runtime.trace().add_writer(*trace);
     ReplayReport report;
     for (const std::string& setting : setup.ads)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSetup.h"
 #include "app/balance/PlayerProfile.h"
 #include "app/scenario/EventPattern.h"
 #include "engine/prefs/PrefsFormat.h"
@@ -63,25 +64,24 @@ struct Expectation {
     std::string describe() const;
 };
 
-struct Scenario {
+// A scenario file: its run's set-up (the content defaults to the built-in
+// content, the clock to 2026-01-01T12:00:00, the frame rate to 60), the
+// steps it presses and what it expects.
+struct Scenario : RunSetup {
+    Scenario() {
+        clock = 0;
+        fps = 60;
+    }
+
     std::filesystem::path file;
-    std::filesystem::path content;  // default: the built-in content
-    std::optional<std::string> scene;
     ScenarioPlace scene_place;
-    std::uint32_t seed = 1;
-    std::uint64_t clock = 0;  // device clock ticks; default 2026-01-01T12:00:00
-    int fps = 60;
     std::optional<double> seconds;  // default 10 unless frames are given
     std::optional<std::int64_t> frames;
-    bool autopilot = false;
     std::optional<PlayerProfile> player;  // plays the screens, with the autopilot fighting and driving
     ScenarioPlace player_place;
     // The sessions the metric expectations look at: this run and the ones
     // on the seeds after it.
     std::uint32_t sessions = 1;
-    bool strict = false;
-    engine::PrefsEntries prefs;
-    std::vector<std::string> ads;
     ScenarioPlace ads_place;
     std::optional<std::filesystem::path> golden;  // the reviewed trace beside it
     std::vector<ScenarioStep> steps;

@@ -329,12 +329,10 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         outcome.error = error.what();
         return outcome;
     }
-    engine::RuntimeOptions runtime_options;
-    runtime_options.seed = options.seed.value_or(scenario.seed);
-    runtime_options.clock_start = scenario.clock;
-    runtime_options.target_frame_rate = scenario.fps;
-    runtime_options.strict = scenario.strict;
-    runtime_options.autopilot = scenario.autopilot || scenario.player.has_value();
+    // The seed of a sweep, and a player profile plays with the autopilot.
+    engine::RuntimeOptions started = runtime_options(scenario);
+    started.seed = options.seed.value_or(scenario.seed);
+    started.autopilot = scenario.autopilot || scenario.player.has_value();
     const bool has_metrics = std::any_of(scenario.expectations.begin(), scenario.expectations.end(),
                                          [](const Expectation& e) { return e.kind == Expectation::Kind::metric; });
     std::optional<ItemCatalogue> catalogue;
@@ -342,7 +340,7 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     // Both outlive the runtime they step with.
     std::optional<PlayerModel> player;
     std::optional<SessionMetrics> metrics;
-    engine::Runtime runtime(*content, runtime_options);
+    engine::Runtime runtime(*content, started);
 
     engine::ContentErrors mistakes;
     check_scenario(scenario, runtime, mistakes);
@@ -375,12 +373,12 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         RecordingSetup setup;
         setup.content = scenario.content;
         setup.scene = scenario.scene;
-        setup.seed = runtime_options.seed;
+        setup.seed = started.seed;
         if (scenario.player) setup.ads = scenario.player->ads;
         setup.ads.insert(setup.ads.end(), scenario.ads.begin(), scenario.ads.end());
         Recorder* recorder = start_recorder(runtime, options.record, std::move(setup));
         if (has_metrics) metrics.emplace(runtime, *catalogue);
-        if (scenario.player) player.emplace(runtime, *scenario.player, runtime_options.seed);
+        if (scenario.player) player.emplace(runtime, *scenario.player, started.seed);
         if (options.on_boot) options.on_boot(runtime);
         end = run_to_end(runtime, recorder, scenario.seconds, scenario.frames);
         ended_at = runtime.time().unscaled_time();
@@ -415,14 +413,14 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     }
     std::vector<SessionResult> sessions;
     if (has_metrics && !failure) {
-        sessions.push_back(metrics->finish(scenario.player->name, runtime_options.seed));
+        sessions.push_back(metrics->finish(scenario.player->name, started.seed));
         try {
             for (std::uint32_t i = 1; i < scenario.sessions; ++i) {
                 SessionSetup setup;
                 setup.content = &*content;
                 setup.catalogue = &*catalogue;
                 setup.profile = &*scenario.player;
-                setup.seed = runtime_options.seed + i;
+                setup.seed = started.seed + i;
                 setup.minutes = ended_at / 60.0;
                 sessions.push_back(run_session(setup));
             }

@@ -104,7 +104,7 @@ void WaveSpawner::WaveCompleted() {
 
 engine::Routine WaveSpawner::SpawnWave(std::size_t index) {
     const Wave& wave = waves.at(index);
-    log().info("Spawning Wave: " + wave.name);
+    log().info({"Spawning Wave: ", wave.name});
     state = SpawnState::SPAWNING;
     for (std::int32_t i = 0; i < wave.count; ++i) {
         SpawnEnemy(*wave.enemy);
@@ -115,7 +115,7 @@ engine::Routine WaveSpawner::SpawnWave(std::size_t index) {
 
 void WaveSpawner::SpawnEnemy(const engine::Template& enemy) {
     const std::string& name = enemy.prototype->objects().front().name;
-    log().info("Spawning Enemy: " + name);
+    log().info({"Spawning Enemy: ", name});
     if (spawnPoints.empty()) {
         log().error(describe() + ": no spawn point to place " + name + " at");
         return;

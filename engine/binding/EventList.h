@@ -37,6 +37,8 @@ struct EventCall {
 class EventList {
 public:
     void add(EventCall call) { calls_.push_back(std::move(call)); }
+    // Keeps the room of the list, for a component set up again.
+    void clear() noexcept { calls_.clear(); }
     const std::vector<EventCall>& calls() const noexcept { return calls_; }
     bool empty() const noexcept { return calls_.empty(); }
 

@@ -260,7 +260,7 @@ FieldCodec<EventList>::Compiled FieldCodec<EventList>::compile(const ContentNode
 }
 
 void FieldCodec<EventList>::apply(EventList& out, const Compiled& calls, InstanceObjects objects) {
-    out = EventList{};
+    out.clear();
     for (const CompiledEventCall& compiled : calls) {
         EventCall call;
         if (!compiled.finds_target) call.target = compiled.target.in(objects);

@@ -401,12 +401,31 @@ Prototype Prototype::compile(const ContentNode& node, bool one_object, const std
     return prototype;
 }
 
-std::vector<SceneObject*> Prototype::instantiate(World& world, SceneObject* parent) const {
-    std::vector<SceneObject*> made(objects_.size(), nullptr);
+std::vector<SceneObject*> Prototype::instantiate(World& world, SceneObject* parent, Copies copies) const {
+    std::vector<SceneObject*> roots;
+    roots.reserve(roots_.size());
+    for (SceneObject* root : build(world, parent, copies)) roots.push_back(root);
+    return roots;
+}
+
+SceneObject& Prototype::instantiate_copy(World& world, SceneObject* parent) const {
+    return *build(world, parent, Copies::many).front();
+}
+
+std::span<SceneObject* const> Prototype::build(World& world, SceneObject* parent, Copies copies) const {
+    // Reused: a wave's copy builds no list. No field setter instantiates.
+    thread_local std::vector<SceneObject*> made;
+    thread_local std::vector<SceneObject*> roots;
+    made.assign(objects_.size(), nullptr);
     // Objects first, so that every field may point at any of them.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const Object& source = objects_[i];
-        SceneObject& object = world.create(source.name, source.parent ? made[*source.parent] : parent, source.active);
+        SceneObject* const under = source.parent ? made[*source.parent] : parent;
+        SceneObject& object =
+            copies == Copies::many
+                ? world.create_copy(this, static_cast<std::uint32_t>(i), source.parts.size(), source.name, under,
+                                    source.active)
+                : world.create(source.name, under, source.active);
         made[i] = &object;
         if (source.tag != "Untagged") object.set_tag(source.tag);
         object.set_layer(source.layer);
@@ -423,8 +442,7 @@ std::vector<SceneObject*> Prototype::instantiate(World& world, SceneObject* pare
             for (const FieldSetter& field : source.parts[p].fields) field(component, objects);
         }
     }
-    std::vector<SceneObject*> roots;
-    roots.reserve(roots_.size());
+    roots.clear();
     for (std::size_t root : roots_) roots.push_back(made[root]);
     return roots;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,24 @@ public:
     const std::vector<Object>& objects() const noexcept { return objects_; }
     const std::string& file() const noexcept { return file_; }
 
+    // Whether an instance is one of many copies, made again as others go (a
+    // template), whose objects the world keeps when they go, to make the next
+    // copy from; or made once (a scene).
+    enum class Copies : bool { one, many };
+
     // Builds one instance in `world`, the roots under `parent` when given,
     // configured but not awake (the caller wakes them). Returns the roots in
     // file order.
-    std::vector<SceneObject*> instantiate(World& world, SceneObject* parent = nullptr) const;
+    std::vector<SceneObject*> instantiate(World& world, SceneObject* parent = nullptr,
+                                          Copies copies = Copies::one) const;
+    // One more of many copies of a template's object; returns its root.
+    SceneObject& instantiate_copy(World& world, SceneObject* parent = nullptr) const;
 
 private:
     friend class PrototypeCompiler;
+
+    // The roots, in a list of the calling thread's that the next build reuses.
+    std::span<SceneObject* const> build(World& world, SceneObject* parent, Copies copies) const;
 
     std::string file_;
     std::vector<Object> objects_;

@@ -41,7 +41,6 @@ class Component {
 public:
     Component() = default;
     Component(const Component&) = delete;
-    Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
 #define ENGINE_DECLARE_CALLBACK(name) \
@@ -88,6 +87,11 @@ public:
     bool call(std::string_view method, const MethodArg& arg);
 
 protected:
+    // A class's own fields are assigned from a new instance when the world
+    // renews a component (ComponentClass::renew); the engine's part here is
+    // the world's to reset.
+    Component& operator=(const Component&) noexcept { return *this; }
+
     // The trace event of set_enabled; none by default.
     virtual std::string_view enabled_event() const noexcept { return {}; }
 

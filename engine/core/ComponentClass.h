@@ -52,6 +52,12 @@ public:
     // A new instance in `slot`: size() bytes aligned to alignment(), which
     // the world's pool of this class provides.
     Component& construct(void* slot) const { return *construct_(slot); }
+    // Whether an instance can be made new again in place, keeping the room
+    // of its strings and lists: the world reuses such a component when its
+    // object goes, for the next one of the class.
+    bool renewable() const noexcept { return renew_ != nullptr; }
+    // Every field of the class's own back to that of a new instance.
+    void renew(Component& instance) const { renew_(instance); }
     std::size_t size() const noexcept { return size_; }
     std::size_t alignment() const noexcept { return alignment_; }
     // A new instance of its own, in no world, owned by the caller at once:
@@ -75,6 +81,12 @@ protected:
         if constexpr (!std::is_abstract_v<T>) {
             construct_ = [](void* slot) -> Component* { return new (slot) T(); };
             create_ = []() -> Component* { return new T(); };
+            if constexpr (std::is_copy_assignable_v<T>) {
+                renew_ = [](Component& instance) {
+                    static const T fresh;
+                    static_cast<T&>(instance) = fresh;
+                };
+            }
             size_ = sizeof(T);
             alignment_ = alignof(T);
         }
@@ -93,6 +105,7 @@ protected:
     CallbackSet callbacks_;
     int execution_order_;
     Component* (*construct_)(void* slot) = nullptr;
+    void (*renew_)(Component& instance) = nullptr;
     Component* (*create_)() = nullptr;
     std::size_t size_ = 0;
     std::size_t alignment_ = 0;

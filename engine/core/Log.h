@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ public:
     explicit Log(const Trace& trace) : trace_(trace) {}
 
     void info(std::string_view message) const { write(LogLevel::info, message); }
+    // A line of several pieces, joined in a buffer the log keeps, so that a
+    // line written as often as a wave places a copy builds no string.
+    void info(std::initializer_list<std::string_view> pieces) const;
     void warning(std::string_view message) const { write(LogLevel::warning, message); }
     void error(std::string_view message) const { write(LogLevel::error, message); }
     void write(LogLevel level, std::string_view message) const;
@@ -37,6 +41,7 @@ private:
     bool strict_ = false;
     // What was written is a record, not state of the log: const callers add to it.
     mutable std::optional<std::string> first_error_;
+    mutable std::string joined_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -33,6 +34,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { failure = std::current_exception(); }
+        // Frames come from the recycling heap, so a routine started for each
+        // copy a wave places allocates nothing once the game has settled.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

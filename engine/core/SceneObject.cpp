@@ -41,7 +41,12 @@ void SceneObject::set_name(std::string name) {
 }
 
 const std::string& SceneObject::path() const {
-    if (path_.empty()) path_ = (parent_ == nullptr ? std::string() : parent_->path()) + "/" + name_;
+    if (!path_.empty()) return path_;
+    // Built in place: a path made again after a rename or a move reuses the
+    // room of the one before.
+    if (parent_ != nullptr) path_ = parent_->path();
+    path_ += '/';
+    path_ += name_;
     return path_;
 }
 

@@ -110,6 +110,10 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<Component*> components_;  // owned; the world makes and frees them
+    // The compiled object this one is a copy of, and the components it gave.
+    const void* copy_source_ = nullptr;
+    std::uint32_t copy_index_ = 0;
+    std::uint32_t copy_parts_ = 0;
 };
 
 }  // namespace engine

@@ -42,9 +42,10 @@ World::~World() {
     free_graveyard();
     for (SceneObject* object = first_; object != nullptr;) {
         SceneObject* next = object->next_;
-        free_object(*object);
+        delete_object(*object);
         object = next;
     }
+    free_spares();
 }
 
 bool World::runs_before(const Component* a, const Component* b) noexcept {
@@ -71,11 +72,73 @@ SceneObject& World::create(std::string name, SceneObject* parent, bool active) {
     // A child of a destroyed object would outlive it with a dangling parent.
     if (parent != nullptr && parent->destroyed_)
         throw std::logic_error("cannot create " + name + " under " + parent->path() + ": it is being destroyed");
+    drop_renewing();
+    SceneObject& object = make_object(std::move(name));
+    place(object, parent, active);
+    return object;
+}
+
+SceneObject& World::create_copy(const void* source, std::uint32_t index, std::size_t parts, std::string name,
+                                SceneObject* parent, bool active) {
+    if (parent != nullptr && parent->destroyed_)
+        throw std::logic_error("cannot create " + name + " under " + parent->path() + ": it is being destroyed");
+    drop_renewing();
+    // Made here, so that the copy, when it goes, finds room among the spares.
+    Spares& spares = spare_copies_[{source, index}];
+    SceneObject& object =
+        spares.objects.empty() ? make_object(std::move(name)) : renew_object(*spares.objects.back(), std::move(name));
+    if (&object == renewing_) {
+        spares.objects.pop_back();
+    } else {
+        ++spares.made;
+        spares.objects.reserve(spares.made);
+    }
+    object.copy_source_ = source;
+    object.copy_index_ = index;
+    object.copy_parts_ = static_cast<std::uint32_t>(parts);
+    place(object, parent, active);
+    return object;
+}
+
+SceneObject& World::make_object(std::string name) {
     void* slot = object_pool_.allocate();
     // The transform is told where its object will be, then the object where its transform is.
     Transform& transform =
         *new (transform_pool_.allocate()) Transform(*static_cast<SceneObject*>(slot), transform_clock_);
-    SceneObject& object = *new (slot) SceneObject(*this, std::move(name), transform);
+    return *new (slot) SceneObject(*this, std::move(name), transform);
+}
+
+// Made anew in place, keeping the room of its path and lists; its components
+// wait to be handed out again by add_component.
+SceneObject& World::renew_object(SceneObject& spare, std::string name) {
+    Transform& transform = spare.transform_;
+    std::string path = std::move(spare.path_);
+    std::vector<SceneObject*> children = std::move(spare.children_);
+    renewing_components_.assign(spare.components_.begin(), spare.components_.end());
+    std::vector<Component*> components = std::move(spare.components_);
+    components.clear();
+    spare.~SceneObject();
+    transform.~Transform();
+    new (&transform) Transform(spare, transform_clock_);
+    SceneObject& object = *new (&spare) SceneObject(*this, std::move(name), transform);
+    path.clear();
+    object.path_ = std::move(path);
+    object.children_ = std::move(children);
+    object.components_ = std::move(components);
+    renewing_ = &object;
+    renewing_next_ = 0;
+    return object;
+}
+
+// Components of the spare that were not handed out again go.
+void World::drop_renewing() noexcept {
+    if (renewing_ == nullptr) return;
+    for (std::size_t i = renewing_next_; i < renewing_components_.size(); ++i) delete_component(*renewing_components_[i]);
+    renewing_components_.clear();
+    renewing_ = nullptr;
+}
+
+void World::place(SceneObject& object, SceneObject* parent, bool active) {
     object.sequence_ = next_sequence_++;
     object.handle_ = handles_.issue(&object);
     link(object);
@@ -88,7 +151,46 @@ SceneObject& World::create(std::string name, SceneObject* parent, bool active) {
         parent->children_.push_back(&object);
     }
     object.active_in_hierarchy_ = active && (parent == nullptr || parent->active_in_hierarchy_);
-    return object;
+}
+
+void World::renew(Component& spare) {
+    spare.class_->renew(spare);
+    // The engine's part, as a new component has it.
+    spare.timers_ = 0;
+    spare.runnable_ = false;
+    spare.awoken_ = false;
+    spare.enabled_called_ = false;
+    spare.started_ = false;
+    spare.destroyed_ = false;
+}
+
+Component& World::make_component(SceneObject& object, const ComponentClass& type) {
+    if (&object == renewing_ && renewing_next_ < renewing_components_.size()) {
+        Component& spare = *renewing_components_[renewing_next_++];
+        if (renewing_next_ == renewing_components_.size()) {
+            renewing_components_.clear();
+            renewing_ = nullptr;
+        }
+        if (spare.class_ == &type) {
+            renew(spare);
+            return spare;
+        }
+        delete_component(spare);
+    } else if (type.id() < spare_components_.size() && !spare_components_[type.id()].empty()) {
+        Component& spare = *spare_components_[type.id()].back();
+        spare_components_[type.id()].pop_back();
+        renew(spare);
+        return spare;
+    }
+    if (spare_components_.size() <= type.id()) spare_components_.resize(type.id() + 1);
+    SlotPool& pool = pool_of(type);
+    void* slot = pool.allocate();
+    try {
+        return type.construct(slot);
+    } catch (...) {
+        pool.release(slot);
+        throw;
+    }
 }
 
 Component& World::add_component(SceneObject& object, const ComponentClass& type, bool enabled) {
@@ -96,16 +198,7 @@ Component& World::add_component(SceneObject& object, const ComponentClass& type,
     if (object.destroyed_)
         throw std::logic_error("cannot add " + type.name() + " to " + object.path() + ": it is being destroyed");
     if (type.is_abstract()) throw std::logic_error("cannot add " + type.name() + ": the class is abstract");
-    SlotPool& pool = pool_of(type);
-    void* slot = pool.allocate();
-    Component* made = nullptr;
-    try {
-        made = &type.construct(slot);
-    } catch (...) {
-        pool.release(slot);
-        throw;
-    }
-    Component& component = *made;
+    Component& component = make_component(object, type);
     component.transform_ = &object.transform_;
     component.class_ = &type;
     component.enabled_ = enabled;
@@ -423,17 +516,74 @@ void World::free_graveyard() noexcept {
     graveyard_components_ = 0;
 }
 
-void World::free_object(SceneObject& object) noexcept {
-    for (Component* component : object.components_) {
-        SlotPool& pool = *component_pools_[component->class_->id()];
-        component->~Component();
-        pool.release(component);
+namespace {
+
+// False when the list could not grow: the caller frees the item instead.
+bool keep_spare(std::vector<Component*>& spares, Component* component) noexcept {
+    try {
+        spares.push_back(component);
+        return true;
+    } catch (...) {
+        return false;
     }
+}
+
+}  // namespace
+
+bool World::renewable(const SceneObject& object) const noexcept {
+    if (object.copy_source_ == nullptr || object.components_.size() < object.copy_parts_) return false;
+    for (std::size_t i = 0; i < object.copy_parts_; ++i)
+        if (!object.components_[i]->class_->renewable()) return false;
+    return true;
+}
+
+void World::free_object(SceneObject& object) noexcept {
+    if (!renewable(object)) {
+        delete_object(object);
+        return;
+    }
+    // Components added after the copy was made (a ragdoll's bodies) wait for
+    // the next of their class added anywhere.
+    for (std::size_t i = object.copy_parts_; i < object.components_.size(); ++i) {
+        Component& extra = *object.components_[i];
+        if (!extra.class_->renewable() || !keep_spare(spare_components_[extra.class_->id()], &extra))
+            delete_component(extra);
+    }
+    object.components_.resize(object.copy_parts_);
+    object.children_.clear();
+    // Room was made with the copy, unless the scene was cleared since.
+    const auto spares = spare_copies_.find({object.copy_source_, object.copy_index_});
+    if (spares == spare_copies_.end() || spares->second.objects.size() == spares->second.objects.capacity()) {
+        delete_object(object);
+        return;
+    }
+    spares->second.objects.push_back(&object);
+}
+
+void World::delete_component(Component& component) noexcept {
+    SlotPool& pool = *component_pools_[component.class_->id()];
+    component.~Component();
+    pool.release(&component);
+}
+
+void World::delete_object(SceneObject& object) noexcept {
+    for (Component* component : object.components_) delete_component(*component);
     Transform& transform = object.transform_;
     object.~SceneObject();
     transform.~Transform();
     transform_pool_.release(&transform);
     object_pool_.release(&object);
+}
+
+void World::free_spares() noexcept {
+    drop_renewing();
+    for (auto& [source, spares] : spare_copies_)
+        for (SceneObject* spare : spares.objects) delete_object(*spare);
+    spare_copies_.clear();
+    for (auto& spares : spare_components_) {
+        for (Component* spare : spares) delete_component(*spare);
+        spares.clear();
+    }
 }
 
 SlotPool& World::pool_of(const ComponentClass& type) {
@@ -450,8 +600,10 @@ void World::clear_scene() {
         if (object->parent_ == nullptr && !object->keep_across_loads_ && !object->destroyed_) mark_destroyed(*object);
     free_destroyed();
     copies_made_.clear();
-    // Nothing of the old scene may outlive the switch, not even in the lists.
+    // Nothing of the old scene may outlive the switch, not even in the lists
+    // or among the spares: the next scene is laid out afresh.
     compact();
+    free_spares();
     // The next scene is made in file order: lay it out in that order too.
     object_pool_.order_free_slots();
     transform_pool_.order_free_slots();

@@ -53,6 +53,13 @@ public:
     // once `wake` is called for it or an ancestor.
     // `active` is the object's own flag from the start, with no event.
     SceneObject& create(std::string name, SceneObject* parent = nullptr, bool active = true);
+    // The same for object `index` of a compiled file (`source`) that adds
+    // `parts` components to it next, in its own order. When an earlier copy
+    // of that object has gone, that object is made new again instead, and so
+    // are its components as they are added: a pool or a wave that makes again
+    // what it lost allocates nothing.
+    SceneObject& create_copy(const void* source, std::uint32_t index, std::size_t parts, std::string name,
+                             SceneObject* parent, bool active);
     // `enabled` is the component's flag from the start, with no event.
     Component& add_component(SceneObject& object, const ComponentClass& type, bool enabled = true);
     // Awake and on_enable for trees built with `create`: component by
@@ -185,8 +192,19 @@ private:
     void free_destroyed();
     void compact();
     void free_graveyard() noexcept;
-    // Destroys the object and its components and gives back their slots.
+    // Keeps a copy of a compiled object, with its components, as a spare;
+    // destroys anything else and gives back the slots.
     void free_object(SceneObject& object) noexcept;
+    void delete_object(SceneObject& object) noexcept;
+    void delete_component(Component& component) noexcept;
+    void free_spares() noexcept;
+    bool renewable(const SceneObject& object) const noexcept;
+    void place(SceneObject& object, SceneObject* parent, bool active);
+    SceneObject& make_object(std::string name);
+    SceneObject& renew_object(SceneObject& spare, std::string name);
+    Component& make_component(SceneObject& object, const ComponentClass& type);
+    void renew(Component& spare);
+    void drop_renewing() noexcept;
     SlotPool& pool_of(const ComponentClass& type);
     void index_tag(SceneObject& object);
     void unindex_tag(SceneObject& object);
@@ -222,6 +240,19 @@ private:
     std::size_t graveyard_components_ = 0;
     std::size_t live_components_ = 0;
     std::vector<Component*> scratch_;  // reused by activation, so re-activating allocates nothing
+    // Gone copies of compiled objects, whole, by (source, index).
+    struct Spares {
+        std::vector<SceneObject*> objects;
+        std::size_t made = 0;  // copies made new, live or spare: room for each
+    };
+    std::map<std::pair<const void*, std::uint32_t>, Spares> spare_copies_;
+    // The components of the spare being made new, handed out again in order
+    // as they are added to it.
+    SceneObject* renewing_ = nullptr;
+    std::vector<Component*> renewing_components_;
+    std::size_t renewing_next_ = 0;
+    // Renewable components that outlived their object's copy, by ComponentClass::id.
+    std::vector<std::vector<Component*>> spare_components_;
     std::uint64_t next_sequence_ = 1;
     std::uint64_t transform_clock_ = 0;
     RoutineScheduler routines_;

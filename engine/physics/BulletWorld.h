@@ -23,16 +23,34 @@ inline Vec3 to_vec3(const btVector3& v) noexcept { return {v.x(), v.y(), v.z()};
 inline Quat to_quat(const btQuaternion& q) noexcept { return {q.x(), q.y(), q.z(), q.w()}; }
 inline Pose to_pose(const btTransform& t) { return {to_vec3(t.getOrigin()), to_quat(t.getRotation())}; }
 
+// A record handed out again starts as a new one; only the room of its lists
+// (and a body's kinematic target, set afresh when used) is kept, so that a
+// body or collider made again allocates nothing.
+template <class Record>
+void renew(Record& record) {
+    record = Record{};
+}
+
 // Records behind generation-checked ids. Records live behind pointers so
-// Bullet may keep pointers into them while the table grows.
+// Bullet may keep pointers into them while the table grows. An erased record
+// waits to be handed out again by `make`.
 template <class Record, class Id>
 class Slots {
 public:
+    std::unique_ptr<Record> make() {
+        if (spares_.empty()) return std::make_unique<Record>();
+        std::unique_ptr<Record> record = std::move(spares_.back());
+        spares_.pop_back();
+        return record;
+    }
     Id insert(std::unique_ptr<Record> record) {
         std::uint32_t index;
         if (free_.empty()) {
             index = static_cast<std::uint32_t>(slots_.size());
             slots_.emplace_back();
+            // Erasing then never grows a list.
+            free_.reserve(slots_.capacity());
+            spares_.reserve(slots_.capacity());
         } else {
             index = free_.back();
             free_.pop_back();
@@ -44,7 +62,9 @@ public:
     }
     void erase(Id id) {
         at(id);
-        slots_[id.index].record.reset();
+        std::unique_ptr<Record>& record = slots_[id.index].record;
+        renew(*record);
+        spares_.push_back(std::move(record));
         free_.push_back(id.index);
     }
     Record* find(Id id) const noexcept {
@@ -59,6 +79,7 @@ public:
     }
     Record& operator[](std::uint32_t index) const noexcept { return *slots_[index].record; }
     Id id(std::uint32_t index) const noexcept { return {index, slots_[index].generation}; }
+    std::size_t size() const noexcept { return slots_.size(); }
 
 private:
     static constexpr const char* kind_name() noexcept {
@@ -75,6 +96,7 @@ private:
     };
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
+    std::vector<std::unique_ptr<Record>> spares_;
 };
 
 // Gives Bullet a kinematic body's target, from which it derives the body's
@@ -108,6 +130,21 @@ struct BodyRecord {
     bool kinematic_moved = false;
     bool wheels_placed = true;  // its wheels' poses follow its own; worked out when asked for
 };
+
+inline void renew(BodyRecord& body) {
+    auto colliders = std::move(body.colliders);
+    auto shape_children = std::move(body.shape_children);
+    auto wheels = std::move(body.wheels);
+    auto kinematic_target = std::move(body.kinematic_target);
+    body = BodyRecord{};
+    body.kinematic_target = std::move(kinematic_target);
+    colliders.clear();
+    shape_children.clear();
+    wheels.clear();
+    body.colliders = std::move(colliders);
+    body.shape_children = std::move(shape_children);
+    body.wheels = std::move(wheels);
+}
 
 struct ColliderRecord {
     ColliderSettings settings;
@@ -249,6 +286,7 @@ struct PhysicsWorld::Impl {
     bool moving_dirty = true;
 
     std::vector<BodyId> moved;
+    void make_room_for_contacts();
     std::vector<TouchingPair> touching;
     std::vector<TouchingPair> touched_before;
     std::vector<ContactEvent> events;

@@ -33,6 +33,17 @@ void diff(const std::vector<TouchingPair>& before, const std::vector<TouchingPai
 
 }  // namespace
 
+void PhysicsWorld::Impl::make_room_for_contacts() {
+    // Room for two touching pairs a collider, made as colliders are added
+    // (when a scene loads), so that a step in which more of them meet than
+    // ever before still finds its lists large enough.
+    const std::size_t room = 2 * colliders.size();
+    if (touching.capacity() >= room) return;
+    touching.reserve(2 * room);
+    touched_before.reserve(2 * room);
+    events.reserve(2 * room);
+}
+
 void PhysicsWorld::Impl::collect_contacts() {
     std::swap(touched_before, touching);
     touching.clear();

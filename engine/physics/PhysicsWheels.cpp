@@ -346,7 +346,7 @@ WheelId PhysicsWorld::add_wheel(BodyId body_id, const WheelSettings& settings) {
     Impl& w = *impl_;
     BodyRecord& body = w.body(body_id);
     validate(settings);
-    auto record = std::make_unique<WheelRecord>();
+    auto record = w.wheels.make();
     record->settings = settings;
     record->body = body_id;
     record->suspension_length = settings.suspension_distance;

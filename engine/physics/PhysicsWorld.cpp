@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <type_traits>
 #include <utility>
 
+#include "engine/physics/BulletHeap.h"
 #include "engine/physics/BulletWorld.h"
 
 namespace engine {
 
 namespace {
+
+// At start-up, before any world or bare Bullet object of the program exists.
+[[maybe_unused]] const bool bullet_heap_installed = (install_bullet_heap(), true);
 
 static_assert(sizeof(Vec3) == 3 * sizeof(float), "mesh vertices go to Bullet as packed floats");
 
@@ -37,14 +43,16 @@ float volume(const ColliderShape& shape) {
 
 Pose with_center(const Pose& pose, const Vec3& center) { return {pose.transform_point(center), pose.rotation}; }
 
-// Checks made on every step's calls take their message as a literal, so
-// that passing one builds no string.
+// Checks run on every call that changes settings, so a message is a literal
+// or is written only once the check has failed: passing one builds no string.
 void require(bool ok, const char* message) {
     if (!ok) throw std::invalid_argument(message);
 }
 
-void require(bool ok, const std::string& message) {
-    if (!ok) throw std::invalid_argument(message);
+template <class Message>
+    requires std::is_invocable_r_v<std::string, Message>
+void require(bool ok, Message&& message) {
+    if (!ok) throw std::invalid_argument(message());
 }
 
 template <class Sequence>
@@ -132,18 +140,20 @@ std::int64_t PhysicsWorld::Impl::collider_of(const btCollisionObject& object, in
 }
 
 void PhysicsWorld::Impl::validate_layer(int layer, const char* owner) const {
-    require(layer >= 0 && layer < layers.count(), std::string(owner) + " layer " + std::to_string(layer) +
-                                                      " is not one of the " + std::to_string(layers.count()) +
-                                                      " named layers");
+    require(layer >= 0 && layer < layers.count(), [&] {
+        return std::string(owner) + " layer " + std::to_string(layer) + " is not one of the " +
+               std::to_string(layers.count()) + " named layers";
+    });
 }
 
 // ---------------------------------------------------------------------------
 // Impl: bodies
 
 void PhysicsWorld::Impl::validate(const BodySettings& s) const {
-    require(s.mass > 0.0f && std::isfinite(s.mass), "body mass must be positive, got " + std::to_string(s.mass));
-    require(s.drag >= 0.0f, "body drag must not be negative, got " + std::to_string(s.drag));
-    require(s.angular_drag >= 0.0f, "body angular_drag must not be negative, got " + std::to_string(s.angular_drag));
+    require(s.mass > 0.0f && std::isfinite(s.mass), [&] { return "body mass must be positive, got " + std::to_string(s.mass); });
+    require(s.drag >= 0.0f, [&] { return "body drag must not be negative, got " + std::to_string(s.drag); });
+    require(s.angular_drag >= 0.0f,
+            [&] { return "body angular_drag must not be negative, got " + std::to_string(s.angular_drag); });
     validate_layer(s.layer, "body");
 }
 
@@ -182,14 +192,13 @@ void PhysicsWorld::Impl::add_to_world(BodyRecord& body) {
     btRigidBody& rigid = *body.rigid;
     if (body.settings.is_kinematic) {
         rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body.kinematic_target = std::make_unique<KinematicTarget>();
+        if (!body.kinematic_target) body.kinematic_target = std::make_unique<KinematicTarget>();
         body.kinematic_target->target = rigid.getWorldTransform();
         rigid.setMotionState(body.kinematic_target.get());
         rigid.forceActivationState(DISABLE_DEACTIVATION);
     } else {
         rigid.setCollisionFlags(rigid.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         rigid.setMotionState(nullptr);
-        body.kinematic_target.reset();
         rigid.forceActivationState(ACTIVE_TAG);
     }
     apply_dynamics(body);
@@ -305,10 +314,12 @@ void PhysicsWorld::Impl::validate(const ColliderSettings& s, BodyId body) const 
         void operator()(const MeshShape& mesh) const {
             require(!on_body, "a mesh collider must be static (no body)");
             require(!mesh.indices.empty() && mesh.indices.size() % 3 == 0,
-                    "mesh indices must come in threes, got " + std::to_string(mesh.indices.size()));
+                    [&] { return "mesh indices must come in threes, got " + std::to_string(mesh.indices.size()); });
             for (const auto index : mesh.indices) {
-                require(index < mesh.vertices.size(), "mesh index " + std::to_string(index) + " is past its " +
-                                                          std::to_string(mesh.vertices.size()) + " vertices");
+                require(index < mesh.vertices.size(), [&] {
+                    return "mesh index " + std::to_string(index) + " is past its " +
+                           std::to_string(mesh.vertices.size()) + " vertices";
+                });
             }
         }
     };
@@ -497,7 +508,7 @@ std::span<const BodyId> PhysicsWorld::moved_bodies() const noexcept { return imp
 BodyId PhysicsWorld::add_body(const BodySettings& settings, const Pose& pose) {
     Impl& w = *impl_;
     w.validate(settings);
-    auto record = std::make_unique<BodyRecord>();
+    auto record = w.bodies.make();
     record->settings = settings;
     record->sequence = w.next_sequence++;
     btRigidBody::btRigidBodyConstructionInfo info(settings.mass, nullptr, &w.empty_shape);
@@ -700,13 +711,14 @@ ColliderId PhysicsWorld::add_collider(const ColliderSettings& settings, const Po
     Impl& w = *impl_;
     if (body) w.body(body);
     w.validate(settings, body);
-    auto record = std::make_unique<ColliderRecord>();
+    auto record = w.colliders.make();
     record->settings = settings;
     record->sequence = w.next_sequence++;
     record->body = body;
     record->pose = pose;
     w.make_shape(*record);
     const ColliderId id = w.colliders.insert(std::move(record));
+    w.make_room_for_contacts();
     if (body) w.body(body).colliders.push_back(id.index);
     w.link(id.index);
     return id;

@@ -184,7 +184,7 @@ SceneObject& Runtime::instantiate(const Template& source, const Vec3& position, 
                                   SceneObject* parent) {
     World& world = parts_->world;
     std::string name = world.copy_name(source.prototype->objects().front().name, parent);
-    SceneObject& copy = *source.prototype->instantiate(world, parent).front();
+    SceneObject& copy = source.prototype->instantiate_copy(world, parent);
     if (copy.name() != name) copy.set_name(std::move(name));
     copy.transform().set_position(position);
     copy.transform().set_rotation(rotation);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/GameClasses.h"
+#include "app/RunSetup.h"
+#include "app/RunSteps.h"
 #include "commando/frontend/Bonus.h"
 #include "commando/frontend/CrossPromoManager.h"
 #include "commando/frontend/MenuManager.h"
@@ -36,51 +38,41 @@ struct MenuRun {
     // splash, which makes the ad facade).
     struct Setup {
         Setup& ads(std::string_view setting) {
-            ad_settings.push_back(setting);
+            run.ads.emplace_back(setting);
             return *this;
         }
         Setup& text(std::string_view key, std::string_view value) {
-            texts.emplace_back(key, value);
+            run.prefs[std::string(key)] = std::string(value);
             return *this;
         }
         Setup& number(std::string_view key, std::int32_t value) {
-            numbers.emplace_back(key, value);
+            run.prefs[std::string(key)] = value;
             return *this;
         }
         Setup& file(std::filesystem::path path) {
-            prefs_file = std::move(path);
+            run.prefs_file = std::move(path);
             return *this;
         }
         Setup& from(std::string scene) {
-            first_scene = std::move(scene);
+            run.scene = std::move(scene);
             return *this;
         }
 
-        std::vector<std::string_view> ad_settings;
-        std::vector<std::pair<std::string_view, std::string_view>> texts;
-        std::vector<std::pair<std::string_view, std::int32_t>> numbers;
-        std::filesystem::path prefs_file;
-        std::optional<std::string> first_scene;
+        RunSetup run = testing_support::TestRuntime::default_setup();
     };
 
-    explicit MenuRun(const Setup& setup = {})
+    MenuRun() : MenuRun(Setup{}) {}
+    explicit MenuRun(const Setup& setup)
         : content(testing_support::game_content(), testing_support::game_classes()),
-          runtime(content, options(setup.prefs_file)) {
+          runtime(content, runtime_options(setup.run)) {
         runtime.trace().add_writer(trace);
-        for (const std::string_view setting : setup.ad_settings)
+        for (const std::string& setting : setup.run.ads)
             if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);
-        runtime.boot(setup.first_scene);
-        for (const auto& [key, value] : setup.texts) runtime.prefs().set_string(key, value);
-        for (const auto& [key, value] : setup.numbers) runtime.prefs().set_int(key, value);
+        runtime.boot(setup.run.scene);
+        write_preferences(runtime, setup.run.prefs);
         // The splash hands over after 0.2 s; the menu has started by 0.25 s.
         run_until(0.25);
         if (runtime.scenes().current_name() != "MainMenu") throw std::runtime_error("the main menu did not open");
-    }
-
-    static engine::RuntimeOptions options(const std::filesystem::path& prefs_file) {
-        engine::RuntimeOptions made = testing_support::TestRuntime::default_options();
-        made.prefs_file = prefs_file;
-        return made;
     }
 
     // Frames up to and including unscaled time `seconds` since boot.

@@ -5,7 +5,7 @@
 #
 # Also runs as a script (cmake -DOUTRIDER_NPM_OFFLINE=ON -DWEB_BUILD_DIR=DIR
 # -P WebAssets.cmake), to show what a build without the registry makes.
-set(WEB_ASSET_FILES index.html view.css view.js camera.js camera.css screen.js screen.css)
+set(WEB_ASSET_FILES index.html view.css view.js camera.js camera.css screen.js screen.css controls.js controls.css)
 # Browser libraries from the npm registry, each "package@version", the file
 # of the package to embed, and the name the page asks for it by.
 set(WEB_NPM_PACKAGES "three@0.170.0" "build/three.module.min.js" "three.js")

@@ -26,7 +26,7 @@ try {
 
 // Most lights of each kind lit at once, the nearest to the camera first: a
 // fixed set keeps the shaders from being rebuilt as lights come and go.
-const litAtOnce = { directional: 2, spot: 6, point: 8 };
+const litAtOnce = { directional: 1, spot: 4, point: 4 };
 // Light in the engine is a strength with a reach; three.js lights fall off
 // with the square of the distance, so a light gives as much at a quarter of
 // its range as the engine's does next to it.
@@ -34,13 +34,14 @@ const falloff = (range) => (range * range) / 16;
 const sunStrength = 2.5;
 const ambientShare = 0.35;
 const ambientFloor = 0.02;
+const surroundings = 0.55;
 const sky = [0.45, 0.6, 0.8];
 // The most points of a trail: a second's worth at the game's frame rate and more.
 const trailPoints = 256;
 
 const pieces = new Map();  // id -> { look, node, pose }
-let screen = [1920, 1080];  // the run's --screen, from the updates
-let followed = "main";     // "main", "free", or a camera's path
+// "main", "free", or a camera's path; ?camera=PATH starts with that one.
+let followed = new URLSearchParams(location.search).get("camera") || "main";
 let free = null;           // the free camera: { position, yaw, pitch }
 
 function applyPieces(message) {
@@ -77,7 +78,7 @@ function colour(look) {
 }
 
 function surface(look) {
-  const material = new THREE.MeshStandardMaterial({ color: colour(look), roughness: 0.8, metalness: 0.1 });
+  const material = new THREE.MeshLambertMaterial({ color: colour(look) });
   if (look.emission) material.emissive = new THREE.Color(...look.emission);
   if (look.trigger) Object.assign(material, { transparent: true, opacity: 0.12, depthWrite: false });
   if (look.kind === "mesh") material.side = THREE.DoubleSide;
@@ -128,7 +129,7 @@ function make(look) {
   }
   if (look.kind === "camera") return new THREE.Object3D();
   const made = new THREE.Mesh(geometry(look), look.kind === "wheel"
-    ? new THREE.MeshStandardMaterial({ color: 0x202224, roughness: 0.9 }) : surface(look));
+    ? new THREE.MeshLambertMaterial({ color: 0x202224 }) : surface(look));
   made.userData.trigger = Boolean(look.trigger);
   made.visible = !look.trigger || triggers.checked;
   return made;
@@ -207,11 +208,16 @@ function chooseLights() {
       light.target?.updateMatrixWorld();
     });
   }
-  lights.ambient.color.setRGB(ambient.r + ambientFloor, ambient.g + ambientFloor, ambient.b + ambientFloor);
+  // A scene with no sun or moon of its own (an interior, a menu) is lit by
+  // the engine's default surroundings, as its designer sees it.
+  const outdoors = [...pieces.values()].some((piece) => piece.look.kind === "light" &&
+    piece.look.type === "directional");
+  const floor = outdoors ? ambientFloor : surroundings;
+  lights.ambient.color.setRGB(ambient.r + floor, ambient.g + floor, ambient.b + floor);
   lights.ambient.intensity = 1;
   // The sky is as bright as the sun or moon that lights it, the night far darker.
-  const daylight = Math.min(1, shining.filter((piece) => piece.look.type === "directional")
-    .reduce((sum, piece) => sum + piece.look.intensity, 0));
+  const daylight = outdoors ? Math.min(1, shining.filter((piece) => piece.look.type === "directional")
+    .reduce((sum, piece) => sum + piece.look.intensity, 0)) : 0.5;
   scene.background.setRGB(...sky.map((part) => part * daylight * daylight));
 }
 
@@ -242,7 +248,8 @@ function followedCamera() {
 }
 
 function aim() {
-  view.aspect = screen[0] / screen[1];
+  // The screen box has the shape of the run's --screen (screen.js keeps it).
+  view.aspect = screenBox.clientWidth / Math.max(1, screenBox.clientHeight);
   if (followed === "free" && free) {
     view.position.copy(free.position);
     view.quaternion.setFromEuler(new THREE.Euler(free.pitch, free.yaw, 0, "YXZ"));
@@ -341,14 +348,15 @@ if (THREE) {
   renderer.domElement.id = "camera-canvas";
   scene = new THREE.Scene();
   scene.background = new THREE.Color(0x000000);
-  view = new THREE.PerspectiveCamera(60, screen[0] / screen[1], 0.3, 1000);
+  view = new THREE.PerspectiveCamera(60, 16 / 9, 0.3, 1000);
   lights = makeLights(scene);
   showLegend();
-  const stream = new EventSource(`events?token=${encodeURIComponent(token)}`);
-  stream.addEventListener("pieces", (message) => applyPieces(JSON.parse(message.data)));
-  stream.addEventListener("update", (message) => {
-    const state = JSON.parse(message.data).state;
-    if (state.screen) screen = state.screen;
-  });
+  if (new URLSearchParams(location.search).get("pane")) {
+    // A picture of one moment: the world as it is, at once.
+    applyPieces(await (await fetch(`pieces?token=${encodeURIComponent(token)}`)).json());
+  } else {
+    const stream = new EventSource(`events?token=${encodeURIComponent(token)}`);
+    stream.addEventListener("pieces", (message) => applyPieces(JSON.parse(message.data)));
+  }
   requestAnimationFrame(frame);
 }

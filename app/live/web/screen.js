@@ -27,11 +27,12 @@ function buildWidget(widget, labelled) {
     box.type = "button";
     box.classList.add("widget-button");
     box.addEventListener("click", () => send({ do: "press", path: widget.path }));
-    // A button without a label of its own shows its name.
-    if (!labelled) box.append(element("span", "widget-name", widget.path.split("/").pop()));
+    // A button without a label or picture of its own shows its name.
+    if (!labelled && widget.image === undefined) box.append(element("span", "widget-name", widget.path.split("/").pop()));
   }
   if (widget.image !== undefined) {
     box.classList.add("widget-image");
+    if (!widget.image) box.classList.add("widget-plain");
     box.append(element("span", "widget-fill"), element("span", "widget-sprite", widget.image));
   }
   if (widget.slider) box.append(element("span", "widget-track"), element("span", "widget-fill"));

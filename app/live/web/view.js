@@ -367,9 +367,11 @@ window.addEventListener("keyup", (event) => {
   if (stick && held.delete(event.key)) send({ do: "axis", name: stick[0], value: 0 });
 });
 
-const stream = new EventSource(`events?token=${encodeURIComponent(token)}`);
-stream.addEventListener("update", (message) => {
-  const update = JSON.parse(message.data);
+// With ?pane=camera|map|screen the page is a picture of one moment (what
+// `outrider shot` takes): that pane alone, from the scene as it is.
+const shotPane = new URLSearchParams(location.search).get("pane");
+
+function applyUpdate(update) {
   // A recording starts the game over: its trace starts afresh.
   if (state && update.state.frame < state.frame) lines.replaceChildren();
   const sceneChanged = !state || state.scene !== update.state.scene;
@@ -383,8 +385,17 @@ stream.addEventListener("update", (message) => {
   showPlayer();
   addTrace(update.trace);
   draw();
-});
-stream.addEventListener("error", () => {
-  document.getElementById("status").textContent = "disconnected: the game has ended or the server stopped";
-});
+}
+
+if (shotPane) {
+  document.body.classList.add("shot", `shot-${shotPane}`);
+  fetch(`state?token=${encodeURIComponent(token)}`).then((response) => response.json())
+    .then((shown) => applyUpdate({ state: shown, trace: [] }));
+} else {
+  const stream = new EventSource(`events?token=${encodeURIComponent(token)}`);
+  stream.addEventListener("update", (message) => applyUpdate(JSON.parse(message.data)));
+  stream.addEventListener("error", () => {
+    document.getElementById("status").textContent = "disconnected: the game has ended or the server stopped";
+  });
+}
 window.addEventListener("resize", draw);

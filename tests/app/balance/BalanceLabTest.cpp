@@ -182,6 +182,34 @@ TEST(BalanceLabTest, AGuardRailFailsWhenTheBestWeaponCostsTenTimesAsMuch) {
     fs::remove_all(dir);
 }
 
+// A link where a report goes is replaced, not written through, and a
+// profile's name that holds a comma or a quote stays one field of the CSV.
+TEST(BalanceLabTest, TheReportsFilesReplaceWhatIsInTheirPlaceAndQuoteTheirFields) {
+    const fs::path dir = temp_dir("files");
+    std::ofstream(dir / "keep.txt") << "mine";
+    fs::create_directories(dir / "out");
+    fs::create_symlink(dir / "keep.txt", dir / "out/report.json");
+    const auto run = testing_support::run_outrider({"balance", (project / "players/casual.yaml").string(), "--seeds",
+                                                    "1", "--minutes", "0.1", "--out", (dir / "out").string()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_FALSE(fs::is_symlink(dir / "out/report.json"));
+    std::ifstream kept(dir / "keep.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    EXPECT_EQ(read_report(dir / "out/report.json").sessions.size(), 1u);
+    EXPECT_FALSE(fs::exists(dir / "out/report.json.partial"));
+    fs::remove_all(dir);
+
+    BalanceRun odd;
+    odd.profiles = {"my, \"odd\" one"};
+    odd.seeds = {7};
+    odd.sessions.push_back({});
+    odd.sessions.back().profile = odd.profiles.front();
+    odd.sessions.back().seed = 7;
+    odd.sessions.back().length_ms = 60000;
+    const std::string csv = sessions_csv(odd);
+    EXPECT_NE(csv.find("\n\"my, \"\"odd\"\" one\",7,1,"), std::string::npos) << csv;
+}
+
 BalanceRun shard(int index, int count) {
     BalanceRun run;
     run.profiles = {"casual"};
@@ -196,6 +224,45 @@ BalanceRun shard(int index, int count) {
         run.sessions.push_back(s);
     }
     return run;
+}
+
+TEST(BalanceLabTest, AReportThatIsNotOneOfOursIsRefusedNamingTheFile) {
+    BalanceRun good = shard(1, 2);
+    good.catalogue.weapons = {{"Sidearm", 0}};
+    for (SessionResult& s : good.sessions) s.weapons = {{0, 0}};
+    const std::string json = report_json(good);
+    const fs::path dir = temp_dir("reports");
+    const auto changed = [&](const std::string& from, const std::string& to) {
+        std::string text = json;
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"not json", "is not a report of outrider balance"},
+        {changed("outrider balance report 1", "something else"), "is not a report of outrider balance"},
+        {changed("\"minutes\"", "\"hours\""), "is not a report of outrider balance"},
+        {changed("\"index\": 1", "\"index\": 3"), "its shard 3/2 is none"},
+        {changed("\"weapons\": [\n    [", "\"weapons\": [], \"x\": [\n    ["), "does not list every item"},
+    };
+    std::ofstream(dir / "good.json") << json;
+    ASSERT_EQ(read_report(dir / "good.json").sessions.size(), 2u);
+    for (const auto& c : cases) {
+        std::ofstream(dir / "report.json", std::ios::trunc) << c.text;
+        try {
+            read_report(dir / "report.json");
+            ADD_FAILURE() << "read: " << c.message;
+        } catch (const std::runtime_error& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind((dir / "report.json").string() + ": ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST(BalanceLabTest, MergePutsShardsInSessionOrderAndRefusesAnIncompleteSet) {

@@ -111,7 +111,7 @@ TEST(LiveSessionTest, RestartAutopilotAndQuitAreTracedAndQuitSavesThePreferences
     const fs::path dir = fs::temp_directory_path() / ("outrider-live-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     RunOptions with_file = options();
-    with_file.prefs = dir / "prefs.yaml";
+    with_file.prefs_file = dir / "prefs.yaml";
     {
         LiveSession session(with_file);
         reach_main_menu(session);
@@ -142,13 +142,13 @@ TEST(LiveSessionTest, AFailedSaveFailsTheQuitAndEveryLaterOne) {
     const fs::path dir = fs::temp_directory_path() / ("outrider-live-unsaved-" + std::to_string(::getpid()));
     fs::create_directories(dir / "prefs.yaml.tmp");  // in the way of the save
     RunOptions with_file = options();
-    with_file.prefs = dir / "prefs.yaml";
+    with_file.prefs_file = dir / "prefs.yaml";
     with_file.set_ints = {{"A", 1}};
     LiveSession session(with_file);
     session.step();
     const auto problem = session.quit();
     ASSERT_NE(problem, std::nullopt);
-    EXPECT_NE(problem->find("cannot save the preferences '" + with_file.prefs.string() + "'"), std::string::npos)
+    EXPECT_NE(problem->find("cannot save the preferences '" + with_file.prefs_file.string() + "'"), std::string::npos)
         << *problem;
     EXPECT_EQ(session.quit(), problem);
     EXPECT_EQ(count_events(session, "end"), 1u);

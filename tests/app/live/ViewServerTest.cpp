@@ -234,7 +234,7 @@ TEST_F(ViewServerTest, ARecordThatCannotMakeItsFileLeavesTheGameRunning) {
 struct ViewServerOverAnUnsavedStoreTest : ViewServerTest {
     static RunOptions unsaved() {
         RunOptions options = menu();
-        options.prefs = folder() / "prefs.yaml";
+        options.prefs_file = folder() / "prefs.yaml";
         options.set_ints = {{"A", 1}};
         std::filesystem::create_directories(folder() / "prefs.yaml.tmp");
         return options;

@@ -77,22 +77,69 @@ function likeness(a, b) {
 }
 
 const figures = {};
+
+// The page's frame rate over three seconds, by requestAnimationFrame.
+const frameRate = (page) => page.evaluate(() => new Promise((resolve) => {
+  let frames = 0;
+  const start = performance.now();
+  const count = () => {
+    frames += 1;
+    if (performance.now() - start < 3000) requestAnimationFrame(count);
+    else resolve(frames / ((performance.now() - start) / 1000));
+  };
+  requestAnimationFrame(count);
+}));
+
+const traced = (page, pattern) => page.waitForFunction((wanted) => [...document.querySelectorAll("#lines li")]
+  .some((line) => new RegExp(wanted).test(line.textContent)), { timeout: 5000 }, pattern)
+  .catch(() => { throw new Error(`the trace never showed /${pattern}/`); });
+
+// A mission during its first wave, played with the on-screen controls.
+async function mission() {
+  const page = await open("MiddleEast");
+  await traced(page, "Spawning Wave");
+  figures.mission_fps = await frameRate(page);
+  const stick = await (await page.$("#touch-stick")).boundingBox();
+  const [x, y] = [stick.x + stick.width / 2, stick.y + stick.height / 2];
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x, y - stick.height, { steps: 4 });
+  await traced(page, "axis name=Vertical value=1$");
+  await page.mouse.up();
+  await traced(page, "axis name=Vertical value=0$");
+
+  const screen = await (await page.$("#screen-box")).boundingBox();
+  const [cx, cy] = [screen.x + screen.width / 2, screen.y + screen.height / 2];
+  await page.mouse.move(cx, cy);
+  await page.mouse.down();
+  await page.mouse.move(cx + 30, cy, { steps: 3 });
+  await traced(page, "axis name=Mouse X value=0\\.[1-9]");
+  await page.mouse.up();
+  await page.mouse.wheel({ deltaY: -100 });
+  await traced(page, "axis name=Mouse ScrollWheel value=0\\.1$");
+
+  const rounds = () => page.evaluate(async () => {
+    const state = await (await fetch(`state?token=${document.body.dataset.token}`)).json();
+    return Number(/ (\d+)\//.exec(state.weapon)[1]);
+  });
+  const before = await rounds();
+  await page.click("#touch-fire");
+  await page.waitForFunction(async (full) => {
+    const state = await (await fetch(`state?token=${document.body.dataset.token}`)).json();
+    return Number(/ (\d+)\//.exec(state.weapon)[1]) < full;
+  }, { timeout: 5000 }, before).catch(() => { throw new Error(`the fire button fired nothing (${before} rounds)`); });
+  await command(page, { do: "quit" });
+  await page.close();
+}
 try {
+  // First, while the player still stands: the wave comes at five seconds.
+  await mission();
   const shots = {};
-  for (const scene of Object.keys(addresses)) {
+  for (const scene of ["FreeRoam", "Town_Highway", "Arena", "Town_Highway_Night"]) {
     const page = await open(scene);
     await new Promise((resolve) => setTimeout(resolve, 2500));
     if (scene === "Town_Highway") {
-      figures.fps = await page.evaluate(() => new Promise((resolve) => {
-        let frames = 0;
-        const start = performance.now();
-        const count = () => {
-          frames += 1;
-          if (performance.now() - start < 3000) requestAnimationFrame(count);
-          else resolve(frames / ((performance.now() - start) / 1000));
-        };
-        requestAnimationFrame(count);
-      }));
+      figures.highway_fps = await frameRate(page);
     }
     await still(page);
     const shot = await look(page);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs `outrider view` on the four vehicle scenes and checks the camera pane
-# in headless chromium with software WebGL (camera_in_browser.mjs); the
-# figures measured (frame rate, brightness) go to REPORT.
+# Runs `outrider view` on the four vehicle scenes and a mission and checks
+# the camera pane and the on-screen controls in headless chromium with
+# software WebGL (camera_in_browser.mjs); the figures measured (frame rates,
+# brightness) go to REPORT.
 # Usage: camera_in_browser.sh OUTRIDER NODE_DIR REPORT   (exit 77: skipped)
 set -euo pipefail
 outrider=$(realpath "$1")
@@ -19,7 +20,11 @@ for scene in FreeRoam Town_Highway Arena Town_Highway_Night; do
         >"$dir/$scene.out" 2>&1 &
     servers+=($!)
 done
-for scene in FreeRoam Town_Highway Arena Town_Highway_Night; do
+# Played by the test through the on-screen controls.
+"$outrider" view --scene MiddleEast --prefs "$dir/MiddleEast.yaml" --clock 2026-01-01T12:00:00 \
+    >"$dir/MiddleEast.out" 2>&1 &
+servers+=($!)
+for scene in FreeRoam Town_Highway Arena Town_Highway_Night MiddleEast; do
     address=""
     for _ in $(seq 100); do
         address=$(grep -Eo 'http://127\.0\.0\.1:[0-9]+/\?token=[0-9a-f]+' "$dir/$scene.out" || true)

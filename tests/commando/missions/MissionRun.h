@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/RunSetup.h"
+#include "app/RunSteps.h"
 #include "commando/missions/GameMaster.h"
 #include "commando/missions/WaveSpawner.h"
 #include "engine/platform/AdNetworks.h"
@@ -19,23 +21,15 @@
 
 namespace mission_test {
 
-// What a run starts with: --ads settings and stored values.
-struct Setup {
-    std::vector<std::string> ads = {};
-    std::vector<std::pair<std::string, std::int32_t>> prefs = {};
-    std::vector<std::pair<std::string, std::string>> texts = {};
-};
-
 // A runtime over the missions' test content (or the game's), with the
 // given --ads settings, booted into `scene` and past its first frame.
 struct MissionRun : testing_support::TestRuntime {
-    MissionRun(const std::string& scene, const Setup& setup = {},
+    MissionRun(const std::string& scene, const RunSetup& setup = {},
                const std::filesystem::path& content_dir = testing_support::test_data("missions"))
         : TestRuntime(content_dir) {
         for (const std::string& setting : setup.ads)
             if (const auto problem = runtime.ads().configure(setting)) throw std::invalid_argument(*problem);
-        for (const auto& [key, value] : setup.prefs) runtime.prefs().set_int(key, value);
-        for (const auto& [key, value] : setup.texts) runtime.prefs().set_string(key, value);
+        write_preferences(runtime, setup.prefs);
         boot(scene);
         frames(1);
     }

@@ -112,7 +112,7 @@ TEST(Wildlife, AStrollHoldsEachWaypointForACountOfFramesAndIdlesOnArrival) {
 TEST(Wildlife, ADinosaurInReachBitesWhenItsCounterPassesTheDelayAndSoundsOnlyWithSoundOn) {
     for (const char* sound : {"True", "", "true"}) {
         SCOPED_TRACE(std::string("SoundOn=") + sound);
-        MissionRun run("Wildlife", {.texts = {{std::string(keys::SoundOn), sound}}});
+        MissionRun run("Wildlife", {.prefs = {{std::string(keys::SoundOn), sound}}});
         run.run(3.0);  // far away: the counter grows all the same
         player_at(run, "/Dino", 5.0f);
         const double arrived = run.runtime.time().time();
