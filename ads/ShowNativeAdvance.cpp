@@ -1,8 +1,12 @@
 #include "ads/ShowNativeAdvance.h"
 
 #include "ads/GoogleAdMobController.h"
-#include "engine/runtime/Runtime.h"
+#include "ads/NativeBannerFacade.h"
 
-void ShowNativeAdvance::on_enable() { GoogleAdMobController::Instance(runtime())->ShowNativeAdvanceAtLoading(); }
+void ShowNativeAdvance::on_enable() {
+    if (GoogleAdMobController* facade = native_banner_facade(*this)) facade->ShowNativeAdvanceAtLoading();
+}
 
-void ShowNativeAdvance::on_disable() { GoogleAdMobController::Instance(runtime())->HidenativeAdvance(); }
+void ShowNativeAdvance::on_disable() {
+    if (GoogleAdMobController* facade = native_banner_facade(*this)) facade->HidenativeAdvance();
+}

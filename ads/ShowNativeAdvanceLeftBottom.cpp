@@ -1,8 +1,12 @@
 #include "ads/ShowNativeAdvanceLeftBottom.h"
 
 #include "ads/GoogleAdMobController.h"
-#include "engine/runtime/Runtime.h"
+#include "ads/NativeBannerFacade.h"
 
-void ShowNativeAdvanceLeftBottom::on_enable() { GoogleAdMobController::Instance(runtime())->ShowNativeAdvanceRect(); }
+void ShowNativeAdvanceLeftBottom::on_enable() {
+    if (GoogleAdMobController* facade = native_banner_facade(*this)) facade->ShowNativeAdvanceRect();
+}
 
-void ShowNativeAdvanceLeftBottom::on_disable() { GoogleAdMobController::Instance(runtime())->HidenativeAdvance(); }
+void ShowNativeAdvanceLeftBottom::on_disable() {
+    if (GoogleAdMobController* facade = native_banner_facade(*this)) facade->HidenativeAdvance();
+}

@@ -49,13 +49,14 @@ install_optional() {
 }
 
 # configure PRESET: a build folder that another generator made (the presets
-# once used Makefiles) starts again from a fresh cache.
+# once used Makefiles) keeps it, so nothing is built again for the change.
 configure() {
-    local cache=build/$1/CMakeCache.txt
-    if [[ -f "$cache" ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
-        rm -rf "$cache" "build/$1/CMakeFiles"
+    local cache=build/$1/CMakeCache.txt made=() generator
+    if [[ -f "$cache" ]]; then
+        generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache")
+        [[ -n "$generator" ]] && made=(-G "$generator")
     fi
-    cmake --preset "$1" >/dev/null
+    cmake --preset "$1" "${made[@]}" >/dev/null
 }
 
 # configure_and_build PRESET [BUILD OPTION...]

@@ -29,14 +29,15 @@ constexpr double frame_tolerance = 1e-9;
 
 }  // namespace
 
-LiveSession::LiveSession(const RunOptions& options, engine::FileDescriptor record_into) : classes_(std::make_unique<engine::ClassRegistry>()) {
+LiveSession::LiveSession(const RunOptions& options, engine::FileDescriptor record_into)
+    : classes_(std::make_unique<engine::ClassRegistry>()), shown_(trace_, options.trace_filter) {
     register_game_classes(*classes_);
     content_ = std::make_unique<engine::ContentLibrary>(options.content, *classes_);
     if (options.scene)
         if (auto problem = scene_outside_build(*content_, *options.scene)) throw std::invalid_argument("--scene: " + *problem);
     runtime_ = std::make_unique<engine::Runtime>(*content_, runtime_options(options));
     if (auto problem = configure_run(*runtime_, options)) throw std::invalid_argument(*problem);
-    runtime_->trace().add_writer(trace_);
+    runtime_->trace().add_writer(shown_);
     runtime_->boot(options.scene);
     write_preferences(*runtime_, options);
     recorder_ = start_recorder(*runtime_, options.record, recording_setup(options), std::move(record_into));

@@ -145,7 +145,7 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const ClassRegistry& 
     ContentErrors errors;
     for (auto& named : templates_)
         errors.attempt([&, &entry = named.second] {
-            const ContentNode node = read_yaml_file(entry.file);
+            const ContentNode& node = template_tree(entry);
             if (!node.is_map()) throw ContentError(place(entry.file, node) + "expected one object");
             entry.prototype = std::make_shared<const Prototype>(Prototype::compile(node, true, entry.file, *this));
         });
@@ -165,6 +165,11 @@ const Prototype& ContentLibrary::scene(std::string_view name) const {
     if (!objects.is_list()) throw ContentError(place(file, objects) + "expected a list of objects");
     auto compiled = std::make_unique<Prototype>(Prototype::compile(objects, false, file, *this));
     return *scenes_.emplace(std::string(name), std::move(compiled)).first->second;
+}
+
+const ContentNode& ContentLibrary::template_tree(const Template& source) const {
+    if (const auto it = template_trees_.find(source.file); it != template_trees_.end()) return it->second;
+    return template_trees_.emplace(source.file, read_yaml_file(source.file)).first->second;
 }
 
 const Template* ContentLibrary::find_template(std::string_view path) const {

@@ -9,6 +9,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/Template.h"
+#include "engine/binding/ContentNode.h"
 #include "engine/physics/PhysicsLayers.h"
 
 namespace engine {
@@ -23,7 +24,9 @@ class Prototype;
 //     assets.yaml         audio clips, sprites, textures, materials
 //     layers.yaml         the named layers and the pairs that do not collide
 // Templates are compiled when the library loads, scenes the first time they
-// are asked for; each is compiled once. Every error is a ContentError naming
+// are asked for; each is compiled once, and each file is read once: a copy
+// of a template in a scene or another template starts from the template's
+// tree as the library read it. Every error is a ContentError naming
 // the file, line and column.
 class ContentLibrary {
 public:
@@ -46,6 +49,8 @@ public:
     const Template* find_template(std::string_view path) const;
     // Resource paths of every template, sorted.
     std::vector<std::string> template_paths() const;
+    // The file of `source` as read, the first time it is asked for.
+    const ContentNode& template_tree(const Template& source) const;
 
 private:
     std::filesystem::path root_;
@@ -55,6 +60,9 @@ private:
     PhysicsLayers layers_;
     std::map<std::string, Template, std::less<>> templates_;
     mutable std::map<std::string, std::unique_ptr<Prototype>, std::less<>> scenes_;
+    // By template file. All are read while the library loads; a file that
+    // cannot be read is not kept, so asking again reports it again.
+    mutable std::map<std::string, ContentNode, std::less<>> template_trees_;
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/content/Prototype.h"
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <utility>
 #include <span>
@@ -158,8 +157,8 @@ private:
         if (source == nullptr) fail(from, FieldCodec<const Template*>::type);
         for (const std::string& open : expanding_)
             if (open == source->path) fail(from, "a template that does not contain itself (" + open + " does)");
-        // Kept until the fields are compiled, which read its nodes.
-        const ContentNode& tree = trees_.emplace_back(read_yaml_file(source->file));
+        // The library keeps it, and so the nodes the fields are compiled from.
+        const ContentNode& tree = content_.template_tree(*source);
         if (!tree.is_map()) throw ContentError(place(source->file, tree) + "expected one object");
         const ContentNode* own_name = tree.find("name");
         if (own_name == nullptr || !own_name->is_scalar()) fail(tree, "a template whose object has a name");
@@ -384,7 +383,6 @@ private:
     std::vector<PendingFields> pending_;
     std::vector<bool> copied_;  // by object: made from a template, so an entry may change it
     std::vector<std::string> expanding_;  // the templates being copied, outermost first
-    std::deque<ContentNode> trees_;       // the copied templates' files
     ContentErrors errors_;
     // Where `fail` says the error is.
     std::string current_object_;

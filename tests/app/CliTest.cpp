@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,6 +85,9 @@ TEST_F(CliTest, BadArgumentsGiveOneLinePointingToTheHelpAndExitCode2) {
         {{"inspect"}, "(see outrider inspect --help)\n"},
         {{"check", "--content"}, "(see outrider check --help)\n"},
         {{"--no-such-option"}, "(see outrider --help)\n"},
+        {{"bogus"}, "outrider: unknown command 'bogus' (the commands: run, play, view, "},
+        {{"bogus"}, ", test, balance, describe) (see outrider --help)\n"},
+        {{"tset", "x.yaml"}, "outrider: unknown command 'tset'"},
         {{}, "(see outrider --help)\n"},
     };
     for (const Case& row : cases) {
@@ -113,6 +120,8 @@ TEST_F(CliTest, AMissingOrUnreadableInputIsExitCode3InEveryCommand) {
         {{"replay", "/dev/null"}, "outrider replay: cannot read '/dev/null': not a regular file\n"},
         {{"play", "--content", missing}, "outrider play: cannot read '" + missing + "': no such folder\n"},
         {{"view", "--content", "/dev/null"}, "outrider view: cannot read '/dev/null': not a folder\n"},
+        {{"balance", missing, "--out", folder}, "outrider balance: cannot read '" + missing + "': no such file\n"},
+        {{"balance", "merge", missing, "--out", folder}, "outrider balance: cannot read '" + missing + "': no such folder\n"},
     };
     for (const auto& c : cases) {
         const CliResult result = run_outrider(c.args);
@@ -120,6 +129,35 @@ TEST_F(CliTest, AMissingOrUnreadableInputIsExitCode3InEveryCommand) {
         EXPECT_EQ(result.err, c.line);
         EXPECT_EQ(result.out, "");
     }
+}
+
+TEST_F(CliTest, CtrlCEndsARunAtAFrameBoundaryWithItsTraceClosedAndThePreferencesSaved) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::string store = prefs(std::to_string(signal));
+        // A run far longer than the test, stopped as a person stops it.
+        std::thread person([signal] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::raise(signal);
+        });
+        const CliResult run =
+            run_outrider({"run", "--prefs", store, "--seconds", "1000000", "--scene", "MainMenu", "--set-int", "HightScore=77"});
+        person.join();
+        EXPECT_EQ(run.code, exit_interrupted) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::size_t last = run.out.rfind('\n', run.out.size() - 2);
+        ASSERT_NE(last, std::string::npos);
+        const std::string end = run.out.substr(last + 1);
+        EXPECT_TRUE(end.starts_with("[")) << "the last line is whole: " << end;
+        EXPECT_TRUE(end.ends_with("] end reason=interrupted exit=130\n")) << end;
+        std::ifstream saved(store);
+        const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("HightScore"), std::string::npos) << "the preferences were saved: " << text;
+    }
+    // The handlers are the program's only while it runs.
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(CliTest, VersionAndEveryCommandsHelpGoToStandardOutput) {
@@ -329,7 +367,8 @@ TEST_F(CliTest, DescribeAndInspectAsJson) {
         {{"describe", "Scoremanager"}, 2, {"no component class 'Scoremanager' (did you mean ScoreManager?)"}},
         {{"inspect", "MainMenu", "--format", "json"},
          0,
-         {R"("path": "/Menu")", R"("class": "MenuManager")", R"(call: MenuManager.LoadScene, arg: \"MiddleEast\")"}},
+         {R"("path": "/Menu")", R"("class": "MenuManager")", R"("call": "MenuManager.LoadScene",)",
+          R"("arg": "MiddleEast")"}},
     };
     for (const Row& row : rows) {
         const CliResult result = run_outrider(row.args);

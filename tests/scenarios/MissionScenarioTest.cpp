@@ -81,9 +81,21 @@ TEST(MissionScenario, PauseAsksForAnAdOnEveryPressAndSettingsStopTime) {
     run.press("/Canvas/Pause/Settings");
     EXPECT_TRUE(run.shown("/Canvas/Settings"));
     EXPECT_EQ(run.runtime.time().time_scale(), 0.0f);
+    const std::size_t unmuted_before_back = run.count({R"("event":"audio")", R"("call":"mute","value":false)"});
     run.press("/Canvas/Settings/Back");
     EXPECT_FALSE(run.shown("/Canvas/Settings"));
     EXPECT_EQ(run.runtime.time().time_scale(), 1.0f);
+    EXPECT_GT(run.count({R"("event":"audio")", R"("call":"mute","value":false)"}), unmuted_before_back);
+
+    // Continue closes the settings too and lets time run, without a word to the sound.
+    run.press("/Canvas/Pause/Settings");
+    ASSERT_EQ(run.runtime.time().time_scale(), 0.0f);
+    const std::size_t unmutes = run.count({R"("event":"audio")", R"("call":"mute","value":false)"});
+    run.press("/Canvas/Settings/Continue");
+    EXPECT_FALSE(run.shown("/Canvas/Settings"));
+    EXPECT_TRUE(run.shown("/Canvas/Pause"));
+    EXPECT_EQ(run.runtime.time().time_scale(), 1.0f);
+    EXPECT_EQ(run.count({R"("event":"audio")", R"("call":"mute","value":false)"}), unmutes);
 }
 
 TEST(MissionScenario, AFinishedVideoOnTheGameOverScreenContinuesTheMission) {

@@ -20,6 +20,7 @@
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/ScriptedInput.h"
 #include "tests/TestRuntime.h"
+#include "tests/scenarios/FromTheSplash.h"
 #include "tests/vehicle/frontend/VehicleMenuRun.h"
 #include "vehicle/frontend/Showroom.h"
 #include "vehicle/frontend/VehicleList.h"
@@ -29,6 +30,7 @@
 
 namespace {
 
+using testing_support::start_scene;
 using testing_support::TestRuntime;
 using vehicle_menu_test::VehicleMenuRun;
 
@@ -38,15 +40,6 @@ engine::SceneObject& vehicle_of(TestRuntime& game) {
     return *found;
 }
 
-// The game from its first scene, as a player reaches a gameplay scene from
-// the vehicle menu: the ad facade comes from the splash.
-void start_scene(TestRuntime& game, const std::string& scene) {
-    game.boot();
-    game.run(0.5);
-    game.runtime.scenes().load_async(scene);
-    game.frames(2);
-    ASSERT_EQ(game.runtime.scenes().current_name(), scene);
-}
 
 void press(TestRuntime& game, const std::string& path) {
     game.runtime.input().press_at(game.runtime.time().unscaled_time() + game.runtime.time().frame_length(), path);

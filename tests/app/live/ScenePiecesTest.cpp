@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,23 @@ TEST_F(NightHighway, ATriggerIsMarkedAndARendererSwitchedOffHidesItsShape) {
     EXPECT_TRUE(looks(coin->path())[0]["trigger"].get<bool>());
     coin->get_component<engine::MeshRenderer>()->set_enabled(false);
     EXPECT_EQ(looks(coin->path()).size(), coins - 1) << "pool coins share a path: one fewer is drawn";
+}
+
+TEST(PoliceCarAtNight, ItsLightBarFlashesInThePiecesFrameByFrame) {
+    RunOptions options = NightHighway::options();
+    options.set_ints = {{"CarIndex", 4}};  // the Chief
+    LiveSession session(options);
+    std::set<double> red;
+    for (int frame = 0; frame < 2 * session.frame_rate(); ++frame) {
+        session.step();
+        for (const PieceView& piece : take_pieces(session.runtime())) {
+            const json look = json::parse(piece.look);
+            if (look["path"] == "/Chief/LightBar/Red1") red.insert(look["intensity"].get<double>());
+        }
+    }
+    ASSERT_FALSE(red.empty()) << "no red lamp on the light bar";
+    EXPECT_GE(*red.rbegin(), 2.5) << "the red lamp never flashed up";
+    EXPECT_LE(*red.begin(), 1.0) << "the red lamp never faded";
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ for scene in FreeRoam Town_Highway Arena Town_Highway_Night MiddleEast; do
 done
 first=${addresses%%,*}
 first=${first#*=}
-library=$(curl -s -o /dev/null -w '%{http_code}' "${first/\/?token=/\/three.js?token=}" || true)
-[[ "$library" == 200 ]] || skip "this build has no camera pane (the npm registry could not be reached when it was built)"
+node -e 'fetch(process.argv[1]).then((r) => process.exit(r.status === 200 ? 0 : 1), () => process.exit(1))' \
+    "${first/\/?token=/\/three.js?token=}" ||
+    skip "this build has no camera pane (the npm registry could not be reached when it was built)"
 NODE_PATH="$node_dir/node_modules" timeout 150 node "$here/camera_in_browser.mjs" "$browser" "$addresses" "$report"
 echo "camera in browser: passed, figures in $report"

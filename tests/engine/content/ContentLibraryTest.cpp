@@ -120,6 +120,22 @@ TEST(ContentFolder, ReadsScenesAssetsAndTemplates) {
     EXPECT_EQ(library.template_paths(), (std::vector<std::string>{"Cars/Chief", "Crate"}));
 }
 
+// A template is read when the library loads, once: a scene compiled later
+// copies the template as loaded, whatever became of its file since, and a
+// copy in a copy reads nothing again.
+TEST(ContentFolder, ACopyOfATemplateInASceneStartsFromTheTemplateAsLoaded) {
+    const TempContent folder({{"build.yaml", "scenes: [Yard]\n"},
+                              {"scenes/Yard.yaml", "- template: Stack\n- template: Crate\n  name: Spare\n"},
+                              {"templates/Crate.yaml", "name: Crate\nchildren: [ { name: Lid } ]\n"},
+                              {"templates/Stack.yaml", "name: Stack\nchildren: [ { template: Crate } ]\n"}});
+    const ContentLibrary library(folder.root(), classes());
+    std::filesystem::remove(folder.file("templates/Crate.yaml"));
+    folder.write("templates/Stack.yaml", "not: [a template");
+    std::vector<std::string> paths;
+    for (const auto& object : library.scene("Yard").objects()) paths.push_back(object.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/Stack", "/Stack/Crate", "/Stack/Crate/Lid", "/Spare", "/Spare/Lid"}));
+}
+
 TEST(ContentFolder, FilesThatWouldHangOrExhaustTheLoaderAreRefused) {
     // Each level doubles the one below: 2^40 values once the aliases are expanded.
     std::string bomb = "- &l0 { name: A }\n";
