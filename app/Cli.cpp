@@ -6,10 +6,12 @@
 #include <cstring>
 #include <cmath>
 #include <exception>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
+#include <utility>
 
 #include "app/ContentCommands.h"
 #include "app/DescribeCommand.h"
@@ -57,7 +59,23 @@ struct RunTexts {
     std::optional<std::string> frames;
     std::optional<std::string> screen;
     std::optional<std::string> poses;
+    std::optional<std::string> only;
+    std::optional<std::string> except;
 };
+
+// --only and --except as the filter of the shown trace; a message for a bad list.
+std::optional<std::string> finish_trace_filter(TraceFilter& filter, const RunTexts& texts) {
+    for (auto [text, prefixes, name] : {std::tuple{&texts.only, &filter.only, "--only"},
+                                        std::tuple{&texts.except, &filter.except, "--except"}}) {
+        if (!*text) continue;
+        auto parsed = parse_prefixes(**text);
+        if (!parsed)
+            return std::string(name) + " expects event name prefixes separated by commas, e.g. log.info,camera, got '" +
+                   **text + "'";
+        *prefixes = std::move(*parsed);
+    }
+    return std::nullopt;
+}
 
 // Turns the raw option values into RunOptions; a message for the first bad one.
 std::optional<std::string> finish_run_options(RunOptions& options, const RunTexts& texts, bool headless) {
@@ -158,6 +176,8 @@ void add_run_options(CLI::App& command, RunOptions& run, RunTexts& texts, std::s
                      "Every warning and ignored input is an error: the run stops and exits with 1");
     command.add_flag("--autopilot", run.autopilot, "The player's character or vehicle plays itself (fights, drives)");
     command.add_option("--record", run.record, "Record the run into FILE, for `outrider replay FILE`");
+    command.add_option("--only", texts.only, "Show only events whose names start so, e.g. scene.,pref");
+    command.add_option("--except", texts.except, "Show no events whose names start so, e.g. log.info,camera");
 }
 
 int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -243,9 +263,8 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     std::string merge_out;
     CLI::App* balance_command_line =
         cli.add_subcommand("balance", "Play player profiles over many seeds and report the game's economy and ads");
-    balance_command_line->add_option("profiles", balance.profiles, "Player profiles (players/*.yaml)")
-        ->check(CLI::ExistingFile);
-    balance_command_line->add_option("--content", content_dir, "Content folder")->check(CLI::ExistingDirectory);
+    balance_command_line->add_option("profiles", balance.profiles, "Player profiles (players/*.yaml)");
+    balance_command_line->add_option("--content", content_dir, "Content folder");
     balance_command_line->add_option("--sessions", balance.sessions, "Sessions of each profile, on seeds 1 to N (default 100)")
         ->check(CLI::Range(1u, 100'000'000u));
     balance_command_line->add_option("--seeds", balance_seeds, "The seeds instead, e.g. 1-1000 or 1,5,9-12");
@@ -257,7 +276,7 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     balance_command_line->add_option("--out", balance.out, "Folder for report.json, report.html and sessions.csv");
     CLI::App* merge_command = balance_command_line->add_subcommand(
         "merge", "Put the reports of the shards of one run together, as the run without shards writes them");
-    merge_command->add_option("folders", merge_folders, "The shards' out folders")->required()->check(CLI::ExistingDirectory);
+    merge_command->add_option("folders", merge_folders, "The shards' out folders")->required();
     merge_command->add_option("--out", merge_out, "Folder for the merged report")->required();
 
     std::optional<std::string> describe_target;
@@ -277,6 +296,17 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
         out << version.what() << '\n';
         return exit_ok;
     } catch (const CLI::ParseError& error) {
+        if (argc > 1 && argv[1][0] != '-') {
+            std::string commands;
+            bool known = false;
+            for (const CLI::App* command : std::as_const(cli).get_subcommands([](const CLI::App*) { return true; })) {
+                commands += (commands.empty() ? "" : ", ") + command->get_name();
+                known = known || command->get_name() == argv[1];
+            }
+            if (!known)
+                return bad_arguments(err, "", "unknown command '" + std::string(argv[1]) + "' (the commands: " +
+                                                  commands + ")");
+        }
         const auto chosen = cli.get_subcommands();
         return bad_arguments(err, chosen.empty() ? "" : chosen.back()->get_name(), error.what());
     }
@@ -288,6 +318,8 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
         inputs.emplace_back(content_dir, true);
     if (scenario_file) inputs.emplace_back(*scenario_file, false);
     for (const std::filesystem::path& file : test.files) inputs.emplace_back(file, false);
+    for (const std::filesystem::path& file : balance.profiles) inputs.emplace_back(file, false);
+    for (const std::string& folder : merge_folders) inputs.emplace_back(folder, true);
     if (chosen == replay_command) inputs.emplace_back(replay_file, false);
     if (replay_content) inputs.emplace_back(*replay_content, true);
     for (const auto& [path, folder] : inputs)
@@ -355,10 +387,15 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
                 return bad_arguments(err, "run",
                                      std::string(name) + " does not go with --scenario, which sets up the run");
     }
+    {
+        const std::string command = play_command->parsed() ? "play" : view_command->parsed() ? "view" : "run";
+        if (auto problem = finish_trace_filter(run.trace_filter, texts)) return bad_arguments(err, command, *problem);
+    }
     if (scenario_file) {
         std::optional<std::uint32_t> seed;
         if (run_command->count("--seed") > 0) seed = run.seed;
-        return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary, seed}, out, err);
+        return run_scenario_command({*scenario_file, format == "jsonl", run.record, summary, seed, run.trace_filter},
+                                    out, err);
     }
     run.summary = summary;
     run.content = content_dir;

@@ -9,6 +9,7 @@ enum ExitCode : int {
     exit_failure = 1,        // the content, the preferences or the run failed
     exit_bad_arguments = 2,  // the command line is wrong; nothing ran
     exit_missing_input = 3,  // an input file or folder it names is missing or cannot be read; nothing ran
+    exit_interrupted = 130,  // Ctrl-C or SIGTERM ended the run between two frames, as shells count it
 };
 
 // The `outrider` command line: run, check, inspect. No exception leaves it:

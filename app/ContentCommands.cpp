@@ -1,16 +1,20 @@
 #include "app/ContentCommands.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Cli.h"
 #include "app/GameClasses.h"
+#include "app/ShownValue.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/binding/ContentError.h"
 #include "engine/binding/FieldCodec.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Prototype.h"
+#include "engine/core/DetachedComponent.h"
 #include "engine/localization/Localization.h"
 #include "engine/localization/LocalizedText.h"
 #include "engine/runtime/Runtime.h"
@@ -78,7 +82,23 @@ int check_terms(const std::vector<engine::SceneObject*>& roots, const engine::Lo
     return failures;
 }
 
-nlohmann::ordered_json object_json(const engine::SceneObject& object) {
+// An instance of each class that belongs to no scene, whose fields hold the class's defaults.
+class Defaults {
+public:
+    const engine::Component* of(const engine::ClassInfo& type) {
+        auto found = samples_.find(&type);
+        if (found == samples_.end())
+            found = samples_.emplace(&type, type.is_abstract() ? nullptr : engine::create_detached(type)).first;
+        return found->second.get();
+    }
+
+private:
+    std::map<const engine::ClassInfo*, std::unique_ptr<engine::Component>> samples_;
+};
+
+nlohmann::ordered_json vector_json(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
+
+nlohmann::ordered_json object_json(const engine::SceneObject& object, Defaults& defaults) {
     const engine::Transform& transform = object.transform();
     nlohmann::ordered_json made = {
         {"path", object.path()},
@@ -86,20 +106,26 @@ nlohmann::ordered_json object_json(const engine::SceneObject& object) {
         {"layer", object.layer()},
         {"active", object.active_self()},
         {"transform",
-         {{"position", engine::FieldCodec<engine::Vec3>::show(transform.local_position())},
-          {"euler", engine::FieldCodec<engine::Vec3>::show(transform.local_euler_angles())},
-          {"scale", engine::FieldCodec<engine::Vec3>::show(transform.local_scale())}}},
+         {{"position", vector_json(transform.local_position())},
+          {"euler", vector_json(transform.local_euler_angles())},
+          {"scale", vector_json(transform.local_scale())}}},
         {"components", nlohmann::ordered_json::array()},
         {"children", nlohmann::ordered_json::array()},
     };
     for (const auto& component : object.components()) {
+        const engine::ClassInfo& type = engine::ClassInfo::of(*component);
+        const engine::Component* sample = defaults.of(type);
         nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-        for (const engine::FieldInfo* field : engine::ClassInfo::of(*component).fields())
-            fields[field->name] = field->show(*component);
+        for (const engine::FieldInfo* field : type.fields()) {
+            const std::string shown = field->show(*component);
+            fields[field->name] = {{"value", shown_value_json(shown)},
+                                   {"default", sample != nullptr && !field->required && field->show(*sample) == shown}};
+        }
         made["components"].push_back(
             {{"class", component->class_name()}, {"enabled", component->enabled()}, {"fields", std::move(fields)}});
     }
-    for (const engine::SceneObject* child : object.children()) made["children"].push_back(object_json(*child));
+    for (const engine::SceneObject* child : object.children())
+        made["children"].push_back(object_json(*child, defaults));
     return made;
 }
 
@@ -161,7 +187,8 @@ int inspect_scene(const std::filesystem::path& content_dir, const std::string& s
             return exit_ok;
         }
         nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-        for (const engine::SceneObject* root : roots) objects.push_back(object_json(*root));
+        Defaults defaults;
+        for (const engine::SceneObject* root : roots) objects.push_back(object_json(*root, defaults));
         // Invalid bytes in names or texts become U+FFFD rather than an exception.
         out << objects.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         return exit_ok;

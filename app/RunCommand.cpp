@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <exception>
+#include <iostream>
+#include <unistd.h>
 
 #include "app/Cli.h"
 #include "app/GameClasses.h"
+#include "app/Interruption.h"
 #include "app/RunSteps.h"
 #include "app/scenario/Recording.h"
 #include "app/scenario/RunSummary.h"
@@ -35,7 +38,9 @@ int play(engine::Runtime& runtime, const RunOptions& options, std::ostream& out,
         problems.emplace_back(error.what());
         end = engine::RunEnd::error;
     }
-    const int code = problems.empty() ? exit_ok : exit_failure;
+    const int code = !problems.empty()                   ? exit_failure
+                     : end == engine::RunEnd::interrupted ? exit_interrupted
+                                                          : exit_ok;
     runtime.trace().emit("end", {{"reason", engine::to_string(end)}, {"exit", std::int64_t{code}}});
     if (options.summary) summary.print(out);
     for (const std::string& problem : problems) err << "outrider run: " << problem << '\n';
@@ -68,14 +73,14 @@ int run_game(const RunOptions& options, std::ostream& out, std::ostream& err) {
         if (auto problem = scene_outside_build(*content, *options.scene))
             return bad_arguments(err, "run", "--scene: " + *problem);
 
+    const InterruptGuard interruption;
     engine::Runtime runtime(*content, runtime_options(options));
     if (auto problem = configure_run(runtime, options)) return bad_arguments(err, "run", *problem);
 
     engine::JsonlTraceWriter jsonl(out);
-    engine::TextTraceWriter text(out);
-    if (options.jsonl)
-        runtime.trace().add_writer(jsonl);
-    else
-        runtime.trace().add_writer(text);
+    // Colours are for a person at a terminal, never for a file or a pipe.
+    engine::TextTraceWriter text(out, &out == &std::cout && ::isatty(STDOUT_FILENO) == 1);
+    FilteredTraceWriter shown(options.jsonl ? static_cast<engine::TraceWriter&>(jsonl) : text, options.trace_filter);
+    runtime.trace().add_writer(shown);
     return trace_written(out, err, "run", play(runtime, options, out, err));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/RunSetup.h"
+#include "app/TraceFilter.h"
 
 // The command line's run: its set-up, and how long it runs with what input.
 struct RunOptions : RunSetup {
@@ -27,6 +28,7 @@ struct RunOptions : RunSetup {
     bool jsonl = false;
     std::optional<std::filesystem::path> record;  // a recording of the run, for `outrider replay`
     bool summary = false;  // what the run amounted to, after the trace
+    TraceFilter trace_filter;  // the events shown (--only, --except)
 };
 
 // `outrider run`: boots the game headless, feeds it the scripted input and

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "app/Interruption.h"
 #include "app/scenario/Recorder.h"
 #include "app/scenario/Recording.h"
 #include "engine/binding/NearestName.h"
@@ -68,7 +69,17 @@ Recorder* start_recorder(engine::Runtime& runtime, const std::optional<std::file
 
 engine::RunEnd run_to_end(engine::Runtime& runtime, Recorder* recorder, std::optional<double> seconds,
                           std::optional<std::int64_t> frames) {
-    const engine::RunEnd end = runtime.run(seconds, frames);
+    engine::RunEnd end = engine::RunEnd::frames;
+    // A frame at a time, so that an interruption ends the run between two of them.
+    for (std::int64_t done = 0;; ++done) {
+        if (InterruptGuard::interrupted()) {
+            end = engine::RunEnd::interrupted;
+            break;
+        }
+        if (frames && done >= *frames) break;
+        end = runtime.run(seconds, 1);
+        if (end != engine::RunEnd::frames) break;
+    }
     if (recorder != nullptr) recorder->finish(engine::to_string(end));
     runtime.input().warn_unperformed();
     if (recorder != nullptr && recorder->failure()) throw std::runtime_error(*recorder->failure());

@@ -38,7 +38,8 @@ void write_preferences(engine::Runtime& runtime, const engine::PrefsEntries& ent
 // open); the recorder, or nothing.
 Recorder* start_recorder(engine::Runtime& runtime, const std::optional<std::filesystem::path>& file,
                          RecordingSetup setup, engine::FileDescriptor into = {});
-// Runs until the first of `seconds` and `frames` (or the game's own end),
+// Runs until the first of `seconds` and `frames` (or the game's own end, or
+// an interruption while an InterruptGuard lives),
 // closes the recording and warns of scripted input the run never reached.
 // Throws std::runtime_error, once the run is over, when the recording
 // could not be written.

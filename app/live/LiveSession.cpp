@@ -15,6 +15,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/SceneManager.h"
@@ -29,14 +30,15 @@ constexpr double frame_tolerance = 1e-9;
 
 }  // namespace
 
-LiveSession::LiveSession(const RunOptions& options, engine::FileDescriptor record_into) : classes_(std::make_unique<engine::ClassRegistry>()) {
+LiveSession::LiveSession(const RunOptions& options, engine::FileDescriptor record_into)
+    : classes_(std::make_unique<engine::ClassRegistry>()), shown_(trace_, options.trace_filter) {
     register_game_classes(*classes_);
     content_ = std::make_unique<engine::ContentLibrary>(options.content, *classes_);
     if (options.scene)
         if (auto problem = scene_outside_build(*content_, *options.scene)) throw std::invalid_argument("--scene: " + *problem);
     runtime_ = std::make_unique<engine::Runtime>(*content_, runtime_options(options));
     if (auto problem = configure_run(*runtime_, options)) throw std::invalid_argument(*problem);
-    runtime_->trace().add_writer(trace_);
+    runtime_->trace().add_writer(shown_);
     runtime_->boot(options.scene);
     write_preferences(*runtime_, options);
     recorder_ = start_recorder(*runtime_, options.record, recording_setup(options), std::move(record_into));
@@ -126,6 +128,8 @@ std::optional<std::string> LiveSession::quit() {
     closed_ = over_ = true;
     stop_recording();
     const std::optional<std::string> not_saved = save_preferences(*runtime_);
+    // Another game, or this one started over, may take the store from here.
+    runtime_->prefs().close();
     if (!problem_) problem_ = failure();
     if (!problem_) problem_ = not_saved;
     runtime_->trace().emit("end", {{"reason", failure() ? "error" : "quit"}, {"exit", std::int64_t{problem_ ? 1 : 0}}});

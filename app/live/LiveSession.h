@@ -10,6 +10,7 @@
 
 #include "app/RunCommand.h"
 #include "app/live/SceneSnapshot.h"
+#include "app/TraceFilter.h"
 #include "app/live/TraceLines.h"
 #include "engine/core/FileDescriptor.h"
 #include "engine/platform/TouchInput.h"
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<engine::ContentLibrary> content_;
     std::unique_ptr<engine::Runtime> runtime_;
     TraceLines trace_;
+    FilteredTraceWriter shown_;  // what of the trace reaches trace_
     Recorder* recorder_ = nullptr;  // the runtime's
     std::filesystem::path record_file_;
     bool paused_ = false;

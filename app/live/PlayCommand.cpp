@@ -3,10 +3,12 @@
 #include <curses.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "app/Cli.h"
@@ -54,7 +56,16 @@ public:
         keypad(stdscr, TRUE);
         curs_set(0);
         timeout(10);
+        if (has_colors()) {
+            start_color();
+            use_default_colors();
+            init_pair(log_info, COLOR_BLUE, -1);
+            init_pair(log_warning, COLOR_YELLOW, -1);
+            init_pair(log_error, COLOR_RED, -1);
+        }
     }
+    // The colour pairs of the trace's log lines, by level.
+    static constexpr short log_info = 1, log_warning = 2, log_error = 3;
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
     ~Screen() { endwin(); }
@@ -137,6 +148,21 @@ private:
             case 'R':
                 message_ = session_.restart().value_or("");
                 break;
+            case 'x':
+                if (session_.recording()) {
+                    const std::string file = session_.recording()->string();
+                    session_.stop_recording();
+                    message_ = "recording stopped; " + file + " replays up to here";
+                } else {
+                    message_ = "not recording";
+                }
+                break;
+            case KEY_NPAGE:
+                scroll_ += page_rows_;
+                break;
+            case KEY_PPAGE:
+                scroll_ = std::max(0, scroll_ - page_rows_);
+                break;
             case 'q':
             case ctrl_c:
                 quit_ = true;
@@ -147,15 +173,30 @@ private:
     }
 
     void press_numbered(const SceneSnapshot& shown) {
-        const auto buttons = shown.buttons();
         const int number = number_.empty() ? 0 : std::stoi(number_);
         number_.clear();
-        if (number >= 1 && number <= static_cast<int>(buttons.size())) {
-            session_.press(buttons[static_cast<std::size_t>(number - 1)]->path);
-            message_.clear();
-        } else {
-            message_ = "no button [" + std::to_string(number) + "] on the screen";
+        for (const ButtonView* button : shown.buttons())
+            if (number_of(shown, button->path) == number) {
+                session_.press(button->path);
+                message_.clear();
+                return;
+            }
+        message_ = "no button [" + std::to_string(number) + "] on the screen";
+    }
+
+    // A button keeps its number while its scene stays loaded, wherever its
+    // panel moves on the screen: numbers go by button path.
+    int number_of(const SceneSnapshot& shown, const std::string& path) {
+        if (shown.scene != numbered_scene_ || shown.frame < numbered_frame_) {
+            numbers_.clear();
+            numbered_scene_ = shown.scene;
         }
+        numbered_frame_ = shown.frame;
+        const auto found = numbers_.find(path);
+        if (found != numbers_.end()) return found->second;
+        const int number = static_cast<int>(numbers_.size()) + 1;
+        numbers_.emplace(path, number);
+        return number;
     }
 
     void release_sticks(Clock::time_point now) {
@@ -204,20 +245,33 @@ private:
         const int prefs_column = COLS * 2 / 3;
         const int trace_rows = std::max(4, LINES / 4);
         const int body_end = LINES - trace_rows - 2;
-        int row = 3;
-        int number = 0;
-        for (const PanelView& panel : shown.panels) {
-            put(row++, 0, panel.path, prefs_column - 1);
-            for (const TextView& text : panel.texts)
-                put(row++, 2, "\"" + text.text + "\"  " + text.path, prefs_column - 3);
-            for (const std::string& image : panel.images) put(row++, 2, "image " + image, prefs_column - 3);
-            for (const TextView& gauge : panel.gauges) put(row++, 2, gauge.path + ": " + gauge.text, prefs_column - 3);
-            for (const ButtonView& button : panel.buttons)
-                put(row++, 2,
-                    "[" + std::to_string(++number) + "] " + button.label + (button.interactable ? "" : " (disabled)"),
-                    prefs_column - 3);
-            if (row >= body_end) break;
+        // The topmost panel (drawn last) first; a list longer than the room scrolls.
+        std::vector<std::pair<int, std::string>> listed;  // indent, text
+        for (auto panel = shown.panels.rbegin(); panel != shown.panels.rend(); ++panel) {
+            listed.emplace_back(0, panel->path);
+            for (const TextView& text : panel->texts) listed.emplace_back(2, "\"" + text.text + "\"  " + text.path);
+            for (const std::string& image : panel->images) listed.emplace_back(2, "image " + image);
+            for (const TextView& gauge : panel->gauges) listed.emplace_back(2, gauge.path + ": " + gauge.text);
+            for (const ButtonView& button : panel->buttons)
+                listed.emplace_back(2, "[" + std::to_string(number_of(shown, button.path)) + "] " + button.label +
+                                           (button.interactable ? "" : " (disabled)"));
         }
+        const int room = std::max(3, body_end - 3);
+        page_rows_ = std::max(1, room - 2);
+        scroll_ = std::clamp(scroll_, 0, std::max(0, static_cast<int>(listed.size()) - room + 1));
+        int row = 3;
+        const int first = scroll_;
+        if (first > 0) put(row++, 0, "... " + std::to_string(first) + " more above (PgUp)", prefs_column - 1);
+        int index = first;
+        for (; index < static_cast<int>(listed.size()) && row < body_end; ++index) {
+            const bool last_row = row == body_end - 1 && index + 1 < static_cast<int>(listed.size());
+            if (last_row) break;
+            const auto& [indent, text] = listed[static_cast<std::size_t>(index)];
+            put(row++, indent, text, prefs_column - 1 - indent);
+        }
+        if (index < static_cast<int>(listed.size()))
+            put(row, 0, "... " + std::to_string(static_cast<int>(listed.size()) - index) + " more below (PgDn)",
+                prefs_column - 1);
         row = 3;
         put(row++, prefs_column, "preferences");
         for (const PrefView& pref : shown.prefs) {
@@ -226,12 +280,19 @@ private:
         }
         row = body_end;
         put(row++, 0, std::string(static_cast<std::size_t>(std::max(0, COLS)), '-'));
-        for (const TraceLines::Line* line : session_.trace().tail(static_cast<std::size_t>(trace_rows)))
+        for (const TraceLines::Line* line : session_.trace().tail(static_cast<std::size_t>(trace_rows))) {
+            const short pair = line->event != "log"                                        ? 0
+                               : line->json.find(R"("level":"error")") != std::string::npos   ? Screen::log_error
+                               : line->json.find(R"("level":"warning")") != std::string::npos ? Screen::log_warning
+                                                                                               : Screen::log_info;
+            if (pair != 0) attron(COLOR_PAIR(pair));
             put(row++, 0, line->text);
+            if (pair != 0) attroff(COLOR_PAIR(pair));
+        }
         put(LINES - 1, 0,
             (number_.empty() ? std::string("number+Enter: press") : "press [" + number_ + "] Enter") +
                 "  wasd: move/drive  arrows: look  space: fire  r: reload  p: pause  n: step  +/-: speed"
-                "  o: autopilot  R: restart  q: quit");
+                "  o: autopilot  x: stop recording  PgUp/PgDn: panels  R: restart  q: quit");
         refresh();
     }
 
@@ -245,6 +306,11 @@ private:
     std::string number_;
     std::string message_;  // why the last key did nothing
     bool quit_ = false;
+    std::map<std::string, int> numbers_;  // button path -> its number, while its scene is loaded
+    std::string numbered_scene_;
+    std::int64_t numbered_frame_ = 0;  // a restart of the scene runs its frames again
+    int scroll_ = 0;                   // panel lines scrolled past
+    int page_rows_ = 1;
 };
 
 }  // namespace

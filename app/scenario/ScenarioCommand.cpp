@@ -23,7 +23,8 @@ int run_scenario_command(const ScenarioCommandOptions& options, std::ostream& ou
     engine::TextTraceWriter text(out);
     RunSummary summary;
     ScenarioRunOptions run;
-    run.writer = options.jsonl ? static_cast<engine::TraceWriter*>(&jsonl) : &text;
+    FilteredTraceWriter shown(options.jsonl ? static_cast<engine::TraceWriter&>(jsonl) : text, options.trace_filter);
+    run.writer = &shown;
     run.record = options.record;
     run.seed = options.seed;
     if (options.summary) run.on_boot = [&summary](engine::Runtime& runtime) { summary.attach(runtime); };

@@ -5,12 +5,15 @@
 #include <optional>
 #include <ostream>
 
+#include "app/TraceFilter.h"
+
 struct ScenarioCommandOptions {
     std::filesystem::path file;
     bool jsonl = false;
     std::optional<std::filesystem::path> record;
     bool summary = false;  // what the run amounted to, after the trace
     std::optional<std::uint32_t> seed;  // instead of the scenario's: one seed of a sweep again
+    TraceFilter trace_filter;           // the events printed; the checks see them all
 };
 
 // `outrider run --scenario FILE [--seed N]`: runs the scenario once (on its

@@ -57,8 +57,11 @@ Owned<S> make_owned(Args&&... args) {
 }
 
 // Why run() stopped.
-enum class RunEnd { seconds, frames, quit, error };
-constexpr std::array<std::string_view, 4> enum_names(RunEnd) { return {"seconds", "frames", "quit", "error"}; }
+// `interrupted`: the program was asked to stop (Ctrl-C), between two frames.
+enum class RunEnd { seconds, frames, quit, error, interrupted };
+constexpr std::array<std::string_view, 5> enum_names(RunEnd) {
+    return {"seconds", "frames", "quit", "error", "interrupted"};
+}
 
 // The composition root: everything that lives longer than a scene, the
 // services behind their interfaces, and the frame loop. There are no other

@@ -62,6 +62,19 @@ void append_value_text(std::string& out, const TraceValue& value) {
         value);
 }
 
+// The terminal colour of a log line of the trace by its level; none for other events.
+std::string_view log_colour(const TraceEvent& event) {
+    if (event.name != "log") return {};
+    for (const TraceField& field : event.fields) {
+        const auto* level = std::get_if<std::string_view>(&field.value);
+        if (field.key != "level" || level == nullptr) continue;
+        if (*level == "error") return "\x1b[31m";
+        if (*level == "warning") return "\x1b[33m";
+        return "\x1b[34m";
+    }
+    return {};
+}
+
 }  // namespace
 
 void append_trace_number(std::string& out, double value) {
@@ -114,7 +127,9 @@ void JsonlTraceWriter::write(const TraceEvent& event) {
 void TextTraceWriter::write(const TraceEvent& event) {
     char head[48];
     std::snprintf(head, sizeof head, "[%9.3f #%lld] ", event.time, static_cast<long long>(event.frame));
-    line_.assign(head);
+    const std::string_view colour = colour_ ? log_colour(event) : std::string_view{};
+    line_.assign(colour);
+    line_ += head;
     line_ += event.name;
     for (const TraceField& field : event.fields) {
         line_ += ' ';
@@ -122,6 +137,7 @@ void TextTraceWriter::write(const TraceEvent& event) {
         line_ += '=';
         append_value_text(line_, field.value);
     }
+    if (!colour.empty()) line_ += "\x1b[0m";
     line_ += '\n';
     out_ << line_;
 }

@@ -19,14 +19,17 @@ private:
     std::string line_;
 };
 
-// For people: "[  12.340 #741] scene.loaded name=MainMenu index=1".
+// For people: "[  12.340 #741] scene.loaded name=MainMenu index=1". With
+// `colour` (for a terminal), log lines are coloured by level: info blue,
+// warning yellow, error red.
 class TextTraceWriter final : public TraceWriter {
 public:
-    explicit TextTraceWriter(std::ostream& out) : out_(out) {}
+    explicit TextTraceWriter(std::ostream& out, bool colour = false) : out_(out), colour_(colour) {}
     void write(const TraceEvent& event) override;
 
 private:
     std::ostream& out_;
+    bool colour_;
     std::string line_;
 };
 

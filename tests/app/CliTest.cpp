@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,6 +85,9 @@ TEST_F(CliTest, BadArgumentsGiveOneLinePointingToTheHelpAndExitCode2) {
         {{"inspect"}, "(see outrider inspect --help)\n"},
         {{"check", "--content"}, "(see outrider check --help)\n"},
         {{"--no-such-option"}, "(see outrider --help)\n"},
+        {{"bogus"}, "outrider: unknown command 'bogus' (the commands: run, play, view, "},
+        {{"bogus"}, ", test, balance, describe) (see outrider --help)\n"},
+        {{"tset", "x.yaml"}, "outrider: unknown command 'tset'"},
         {{}, "(see outrider --help)\n"},
     };
     for (const Case& row : cases) {
@@ -113,6 +120,8 @@ TEST_F(CliTest, AMissingOrUnreadableInputIsExitCode3InEveryCommand) {
         {{"replay", "/dev/null"}, "outrider replay: cannot read '/dev/null': not a regular file\n"},
         {{"play", "--content", missing}, "outrider play: cannot read '" + missing + "': no such folder\n"},
         {{"view", "--content", "/dev/null"}, "outrider view: cannot read '/dev/null': not a folder\n"},
+        {{"balance", missing, "--out", folder}, "outrider balance: cannot read '" + missing + "': no such file\n"},
+        {{"balance", "merge", missing, "--out", folder}, "outrider balance: cannot read '" + missing + "': no such folder\n"},
     };
     for (const auto& c : cases) {
         const CliResult result = run_outrider(c.args);
@@ -120,6 +129,35 @@ TEST_F(CliTest, AMissingOrUnreadableInputIsExitCode3InEveryCommand) {
         EXPECT_EQ(result.err, c.line);
         EXPECT_EQ(result.out, "");
     }
+}
+
+TEST_F(CliTest, CtrlCEndsARunAtAFrameBoundaryWithItsTraceClosedAndThePreferencesSaved) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::string store = prefs(std::to_string(signal));
+        // A run far longer than the test, stopped as a person stops it.
+        std::thread person([signal] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::raise(signal);
+        });
+        const CliResult run =
+            run_outrider({"run", "--prefs", store, "--seconds", "1000000", "--scene", "MainMenu", "--set-int", "HightScore=77"});
+        person.join();
+        EXPECT_EQ(run.code, exit_interrupted) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::size_t last = run.out.rfind('\n', run.out.size() - 2);
+        ASSERT_NE(last, std::string::npos);
+        const std::string end = run.out.substr(last + 1);
+        EXPECT_TRUE(end.starts_with("[")) << "the last line is whole: " << end;
+        EXPECT_TRUE(end.ends_with("] end reason=interrupted exit=130\n")) << end;
+        std::ifstream saved(store);
+        const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("HightScore"), std::string::npos) << "the preferences were saved: " << text;
+    }
+    // The handlers are the program's only while it runs.
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(CliTest, VersionAndEveryCommandsHelpGoToStandardOutput) {
@@ -179,6 +217,10 @@ TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
         {"a press after the end", {"--seconds", "0.5", "--press", "2:/Canvas/Play"}, 0,
          R"({"frame":30,"time":0.5,"event":"end","reason":"seconds","exit":0})", "",
          {R"("level":"warning","message":"Press of /Canvas/Play at 2 s)" + run_ended}},
+        // A time no run reaches is written short, not in three hundred digits.
+        {"a press far beyond the end", {"--seconds", "0.5", "--press", "1e300:/Canvas/Play"}, 0,
+         R"({"frame":30,"time":0.5,"event":"end","reason":"seconds","exit":0})", "",
+         {R"("level":"warning","message":"Press of /Canvas/Play at 1e+300 s)" + run_ended}},
         {"a press after the end, strict", {"--seconds", "0.5", "--press", "2:/Canvas/Play", "--strict"}, 1,
          R"({"frame":30,"time":0.5,"event":"end","reason":"seconds","exit":1})",
          "outrider run: Press of /Canvas/Play at 2 s" + run_ended,
@@ -229,6 +271,16 @@ TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
     EXPECT_TRUE(fs::is_directory(prefs("unreadable preferences") + "/inside")) << "left as it was";
     std::ifstream kept(prefs("a final save that fails"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "ints:\n  HightScore: 5\n");
+}
+
+TEST_F(CliTest, NoFramesAndNoSecondsAgreeThatNoFrameRuns) {
+    const CliResult frames = run_outrider({"run", "--prefs", "", "--format", "jsonl", "--frames", "0"});
+    const CliResult seconds = run_outrider({"run", "--prefs", "", "--format", "jsonl", "--seconds", "0"});
+    ASSERT_EQ(frames.code, 0) << frames.err;
+    ASSERT_EQ(seconds.code, 0) << seconds.err;
+    const std::string before_end = R"({"frame":0,"time":0,"event":"scene.load","name":"Splash"})" "\n";
+    EXPECT_EQ(frames.out, before_end + R"({"frame":0,"time":0,"event":"end","reason":"frames","exit":0})" "\n");
+    EXPECT_EQ(seconds.out, before_end + R"({"frame":0,"time":0,"event":"end","reason":"seconds","exit":0})" "\n");
 }
 
 TEST_F(CliTest, ATraceThatCannotBeWrittenFailsTheCommand) {
@@ -329,7 +381,8 @@ TEST_F(CliTest, DescribeAndInspectAsJson) {
         {{"describe", "Scoremanager"}, 2, {"no component class 'Scoremanager' (did you mean ScoreManager?)"}},
         {{"inspect", "MainMenu", "--format", "json"},
          0,
-         {R"("path": "/Menu")", R"("class": "MenuManager")", R"(call: MenuManager.LoadScene, arg: \"MiddleEast\")"}},
+         {R"("path": "/Menu")", R"("class": "MenuManager")", R"("call": "MenuManager.LoadScene",)",
+          R"("arg": "MiddleEast")"}},
     };
     for (const Row& row : rows) {
         const CliResult result = run_outrider(row.args);
@@ -371,9 +424,13 @@ TEST_F(CliTest, ALoopOfLinksUnderTemplatesIsAContentErrorNotACrash) {
     fs::create_symlink("first.yaml", content / "templates" / "second.yaml");
     const CliResult result = run_outrider({"check", "--content", content.string()});
     EXPECT_EQ(result.code, 1);
-    EXPECT_NE(result.err.find("templates: cannot be listed: Too many levels of symbolic links\n1 content error\n"),
-              std::string::npos)
-        << result.err;
+    // Named by the link the listing came to first, whichever of the two that is.
+    const auto named = [&](const char* link) {
+        return result.err.find((content / "templates" / link).string() +
+                               ": cannot be read: Too many levels of symbolic links\n1 content error\n") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(named("first.yaml") || named("second.yaml")) << result.err;
 }
 
 }  // namespace

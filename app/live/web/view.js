@@ -8,6 +8,7 @@ const context = canvas.getContext("2d");
 const hover = document.getElementById("hover");
 const lines = document.getElementById("lines");
 const filter = document.getElementById("filter");
+const exclude = document.getElementById("exclude");
 const keptLines = 3000;
 
 let state = null;
@@ -130,6 +131,7 @@ function draw() {
   }
   context.stroke();
   const target = hovered();
+  const labels = [];
   for (const object of state.objects) {
     const colour = colourOf(object);
     const [px, py] = toScreen(object.position[0], object.position[2]);
@@ -150,12 +152,35 @@ function draw() {
     context.fill();
     if (object.tag === "Player") arrow(object.position, object.forward, 3, colour);
     if (object.camera) arrow(object.position, object.forward, 6, tagColours.MainCamera);
-    if (object.tag !== "Untagged" || object === target) {
-      context.fillStyle = "#c8d0d8";
-      context.fillText(object.path.split("/").pop(), px + 6, py - 6);
+    if (object.tag !== "Untagged" || object === target) labels.push({ object, px, py });
+  }
+  placeLabels(labels, target);
+  showHover(target);
+}
+
+// Names on the map never overlap: each tries the corners around its dot,
+// the hovered object and the player first, and one with no free corner is
+// left out. The placed boxes are kept on the canvas for the page's tests.
+function placeLabels(labels, target) {
+  const rank = ({ object }) => (object === target ? 0 : object.tag === "Player" ? 1 : 2);
+  labels.sort((a, b) => rank(a) - rank(b));
+  const placed = [];
+  const overlaps = (box) => placed.some((other) => box.left < other.right && other.left < box.right
+    && box.top < other.bottom && other.top < box.bottom);
+  context.fillStyle = "#c8d0d8";
+  for (const { object, px, py } of labels) {
+    const name = object.path.split("/").pop();
+    const width = context.measureText(name).width;
+    const height = 12;
+    for (const [dx, dy] of [[6, -6], [6, height + 4], [-6 - width, -6], [-6 - width, height + 4]]) {
+      const box = { left: px + dx, right: px + dx + width, top: py + dy - height + 2, bottom: py + dy + 2, name };
+      if (overlaps(box)) continue;
+      placed.push(box);
+      context.fillText(name, px + dx, py + dy);
+      break;
     }
   }
-  showHover(target);
+  canvas.dataset.labels = JSON.stringify(placed);
 }
 
 function grid() {
@@ -312,17 +337,25 @@ function traceText(event) {
   return `[${event.time.toFixed(3).padStart(9)} #${event.frame}] ${event.event} ${fields.join(" ")}`;
 }
 
+// "scene.,pref" as its prefixes; a log line goes by "log.LEVEL", so that
+// "log.info" names the info lines and "log" all of them.
+function prefixes(input) {
+  return input.value.split(",").map((part) => part.trim()).filter((part) => part !== "");
+}
+
 function shown(line) {
-  const wanted = filter.value.trim();
-  return wanted === "" || line.dataset.event.startsWith(wanted);
+  const only = prefixes(filter);
+  const name = line.dataset.event;
+  return (only.length === 0 || only.some((prefix) => name.startsWith(prefix)))
+    && !prefixes(exclude).some((prefix) => name.startsWith(prefix));
 }
 
 function addTrace(events) {
   const follow = lines.scrollTop + lines.clientHeight >= lines.scrollHeight - 4;
   for (const event of events) {
     const line = element("li", "", traceText(event));
-    line.dataset.event = event.event;
-    if (event.event === "log") line.classList.add(event.level === "error" ? "error" : "warn");
+    line.dataset.event = event.event === "log" ? `log.${event.level}` : event.event;
+    if (event.event === "log") line.classList.add(`log-${event.level}`);
     line.hidden = !shown(line);
     lines.append(line);
   }
@@ -330,7 +363,8 @@ function addTrace(events) {
   if (follow) lines.scrollTop = lines.scrollHeight;
 }
 
-filter.addEventListener("input", () => { for (const line of lines.children) line.hidden = !shown(line); });
+for (const input of [filter, exclude])
+  input.addEventListener("input", () => { for (const line of lines.children) line.hidden = !shown(line); });
 
 // --- controls and the live stream --------------------------------------------
 

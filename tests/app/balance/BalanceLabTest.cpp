@@ -210,6 +210,39 @@ TEST(BalanceLabTest, TheReportsFilesReplaceWhatIsInTheirPlaceAndQuoteTheirFields
     EXPECT_NE(csv.find("\n\"my, \"\"odd\"\" one\",7,1,"), std::string::npos) << csv;
 }
 
+TEST(BalanceLabTest, BadArgumentsAndProfilesAreOneLineAndPlayNothing) {
+    const fs::path dir = temp_dir("arguments");
+    std::ofstream(dir / "lost.yaml") << "missions: [Atlantis]\n";
+    std::ofstream(dir / "deaf.yaml") << "ads: [video.nope=ready]\n";
+    const std::string casual = (project / "players/casual.yaml").string(), out = (dir / "out").string();
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"balance", casual}, 2, "--out FOLDER is required"},
+        {{"balance", "--out", out}, 2, "name at least one player profile"},
+        {{"balance", casual, "--sessions", "3", "--seeds", "1-3", "--out", out}, 2, "give --sessions or --seeds, not both"},
+        {{"balance", casual, "--seeds", "3-1", "--out", out}, 2, "--seeds expects seeds"},
+        {{"balance", casual, "--shard", "5/4", "--out", out}, 2, "--shard expects K/N with 1 <= K <= N, got '5/4'"},
+        {{"balance", casual, "--shard", "0/4", "--out", out}, 2, "--shard expects K/N"},
+        {{"balance", casual, casual, "--out", out}, 1, "a second profile named casual"},
+        {{"balance", (dir / "lost.yaml").string(), "--out", out}, 1, "player profile lost: scene 'Atlantis' is not in the build list"},
+        {{"balance", (dir / "deaf.yaml").string(), "--sessions", "1", "--minutes", "0.1", "--out", out}, 1,
+         "player profile deaf: video.nope: unknown placement 'nope'"},
+        {{"balance", casual, (project / "players/grinder.yaml").string(), "--out", out}, 2,
+         "the profiles' session lengths differ"},
+    };
+    for (const auto& c : cases) {
+        const auto run = testing_support::run_outrider(c.args);
+        EXPECT_EQ(run.code, c.code) << c.message << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(fs::exists(dir / "out")) << c.message;
+    }
+    fs::remove_all(dir);
+}
+
 BalanceRun shard(int index, int count) {
     BalanceRun run;
     run.profiles = {"casual"};

@@ -61,9 +61,21 @@ wait_exit() {
     fail "did not quit"
 }
 
+# The number of the button $1, paging down the panel list until it shows.
+button_number() {
+    local number=""
+    for _ in 1 2 3 4 5 6; do
+        number=$(screen | grep -Eo -m1 "\[[0-9]+\] $1" | grep -Eo '[0-9]+' || true)
+        [[ -n "$number" ]] && break
+        keys NPage
+        sleep 0.3
+    done
+    echo "$number"
+}
+
 start --record "$dir/menu.rec"
 wait_for "scene MainMenu"
-armory=$(screen | grep -Eo -m1 '\[[0-9]+\] Armory' | grep -Eo '[0-9]+')
+armory=$(button_number Armory)
 [[ -n "$armory" ]] || fail "no numbered Armory button"
 keys "$armory" Enter
 wait_for "scene Inventory"
@@ -108,7 +120,7 @@ wait_for "scene MainMenu"
 wait_for 'Nasty = "X\\u001b\[31m\\u0007\\u202eY"'
 press() {
     local number
-    number=$(screen | grep -Eo -m1 "\[[0-9]+\] $1" | grep -Eo '[0-9]+')
+    number=$(button_number "$1")
     [[ -n "$number" ]] || fail "no numbered $1 button"
     keys "$number" Enter
 }
@@ -117,4 +129,26 @@ wait_for "Do you really want to quit"
 press Yes
 wait_exit
 [[ $(cat "$dir/exit") == 0 ]] || fail "the game's quit ended with exit code $(cat "$dir/exit")"
+# A key stops the recording, which then replays up to there; the topmost
+# panel comes first, and a list longer than the screen scrolls with marks.
+start --record "$dir/stopped.rec"
+wait_for "scene MainMenu"
+screen | sed -n 4p | grep -q '^/SettingsCanvas' || fail "the topmost panel is not listed first"
+wait_for "more below \(PgDn\)"
+keys NPage
+wait_for "more above \(PgUp\)"
+keys x
+wait_for "recording stopped"
+keys q
+wait_exit
+stopped=$("$outrider" replay "$dir/stopped.rec") || fail "the stopped recording does not replay: $stopped"
+[[ "$stopped" == identical* ]] || fail "the stopped recording does not replay identically: $stopped"
+# The trace shows what --only and --except leave of it, info lines in a colour of their own.
+start --only scene.,log --except log.warning
+wait_for "log level=info"
+screen | grep -Eq '\] (pref|text|active) ' && fail "--only showed other events"
+tmux -L "$socket" capture-pane -e -p -t play | grep -q $'\e\[34m\[ *[0-9.]* #[0-9]*\] log level=info' ||
+    fail "an info line has no colour of its own"
+keys q
+wait_exit
 echo "play in tmux: passed"

@@ -8,6 +8,10 @@ const [browserPath, address, screenshot] = process.argv.slice(2);
 const browser = await launch(browserPath);
 try {
   const page = await browser.newPage();
+  // Nothing the page loads fails: no missing favicon, no refused request.
+  const failures = [];
+  page.on("console", (message) => { if (message.type() === "error") failures.push(message.text()); });
+  page.on("response", (response) => { if (response.status() >= 400) failures.push(`${response.status()} ${response.url()}`); });
   await page.setViewport({ width: 1280, height: 800 });
   await page.goto(address, { waitUntil: "load" });
 
@@ -56,9 +60,21 @@ try {
     "/Canvas/Back": [40, 30, 200, 90],
   });
 
-  await page.type("#filter", "scene.");
+  check(failures.length === 0, `the page's load failed: ${failures.join(" | ")}`);
+  const labelled = await page.$eval("#map", (map) => map.dataset.labels);
+  check(labelled !== undefined, "the map keeps no record of the labels it placed");
+  const placed = JSON.parse(labelled || "[]");
+  const crossing = placed.filter((a, i) => placed.some((b, k) => k > i && a.left < b.right && b.left < a.right
+    && a.top < b.bottom && b.top < a.bottom));
+  check(crossing.length === 0, `labels on the map overlap: ${crossing.map((box) => box.name).join(", ")}`);
+  const levels = await page.$$eval("#lines li.log-info", (lines) => lines.length);
+  check(levels > 0, "info log lines have a colour of their own");
+  await page.type("#filter", "scene.,log");
+  await page.type("#exclude", "log.info");
   const shown = await page.$$eval("#lines li", (lines) => lines.filter((l) => !l.hidden).map((l) => l.textContent));
-  check(shown.length > 0 && shown.every((line) => / scene\./.test(line)), `the filter shows: ${shown.join(" | ")}`);
+  check(shown.length > 0 && shown.every((line) => / scene\./.test(line) || / log level=(warning|error)/.test(line)),
+    `the filter shows: ${shown.join(" | ")}`);
+  check(shown.some((line) => / scene\./.test(line)), `the filter hides the scene lines: ${shown.join(" | ")}`);
 
   // The page's own requests carry the token; without it the server refuses.
   const refused = await page.evaluate(async () => {

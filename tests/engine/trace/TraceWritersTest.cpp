@@ -116,5 +116,25 @@ TEST(TraceWriters, NumbersAreTheShortestTextThatReadsBackAsTheSameNumber) {
     }
 }
 
+TEST(TraceWriters, ATerminalsTextTraceColoursLogLinesByLevel) {
+    const struct {
+        const char* level;
+        const char* colour;
+    } cases[] = {{"info", "\x1b[34m"}, {"warning", "\x1b[33m"}, {"error", "\x1b[31m"}};
+    for (const auto& c : cases) {
+        const TraceField fields[] = {{"level", std::string_view(c.level)}, {"message", std::string_view("m")}};
+        std::ostringstream coloured, plain;
+        TextTraceWriter(coloured, true).write({1, 0.0, "log", fields});
+        TextTraceWriter(plain).write({1, 0.0, "log", fields});
+        const std::string line = std::string("[    0.000 #1] log level=") + c.level + " message=m";
+        EXPECT_EQ(coloured.str(), c.colour + line + "\x1b[0m\n");
+        EXPECT_EQ(plain.str(), line + "\n");
+    }
+    const TraceField fields[] = {{"name", std::string_view("MainMenu")}};
+    std::ostringstream other;
+    TextTraceWriter(other, true).write({1, 0.0, "scene.loaded", fields});
+    EXPECT_EQ(other.str(), "[    0.000 #1] scene.loaded name=MainMenu\n") << "only log lines are coloured";
+}
+
 }  // namespace
 }  // namespace engine
