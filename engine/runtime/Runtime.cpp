@@ -127,6 +127,7 @@ void Runtime::post(std::function<void()> task) { parts_->posted.post(std::move(t
 void Runtime::add_stepper(FrameStepper& stepper) { parts_->steppers.push_back(&stepper); }
 
 void Runtime::boot(const std::optional<std::string>& scene) {
+    parts_->prefs.hold();
     parts_->prefs.load();
     if (scene)
         parts_->scenes.load_async(*scene);
@@ -169,7 +170,8 @@ RunEnd Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> f
         if (failure()) return RunEnd::error;
         if (parts_->app.quit_requested()) return RunEnd::quit;
         if (frames && done >= *frames) return RunEnd::frames;
-        if (seconds && time.next_unscaled_time() > *seconds + 1e-9) return RunEnd::seconds;
+        // A run of no time runs no frame, as a run of no frames does.
+        if (seconds && (*seconds <= 0 || time.next_unscaled_time() > *seconds + 1e-9)) return RunEnd::seconds;
         step_frame();
     }
 }
