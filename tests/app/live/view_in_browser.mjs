@@ -67,6 +67,10 @@ try {
   const crossing = placed.filter((a, i) => placed.some((b, k) => k > i && a.left < b.right && b.left < a.right
     && a.top < b.bottom && b.top < a.bottom));
   check(crossing.length === 0, `labels on the map overlap: ${crossing.map((box) => box.name).join(", ")}`);
+  // The first info line (the banner's load) comes a second or two into the
+  // menu, which a fast start may not have reached yet.
+  await page.waitForFunction(() => document.querySelectorAll("#lines li.log-info").length > 0, { timeout: 10000 })
+    .catch(() => {});
   const levels = await page.$$eval("#lines li.log-info", (lines) => lines.length);
   check(levels > 0, "info log lines have a colour of their own");
   await page.type("#filter", "scene.,log");
