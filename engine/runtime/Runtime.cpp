@@ -43,6 +43,7 @@ struct Runtime::Parts {
         time.set_target_frame_rate(options.target_frame_rate);
         log.set_strict(options.strict);
         autopilot = options.autopilot;
+        navmesh_folder = options.navmesh_folder.string();
     }
 
     const ClassRegistry& classes;
@@ -60,6 +61,7 @@ struct Runtime::Parts {
     MaterialColors materials;
     MainThreadQueue posted;
     bool autopilot = false;
+    std::string navmesh_folder;
     // Before the world: components hold ads it serves, whose pictures it
     // owns.
     AdNetworks ads{trace, log, time, posted};
@@ -115,6 +117,8 @@ NavigationScene& Runtime::set_navigation(Owned<NavigationScene> navigation) {
 }
 
 bool Runtime::autopilot() const noexcept { return parts_->autopilot; }
+
+const std::string& Runtime::navmesh_folder() const noexcept { return parts_->navmesh_folder; }
 
 void Runtime::set_autopilot(bool on) {
     if (on == parts_->autopilot) return;

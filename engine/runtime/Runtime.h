@@ -125,6 +125,8 @@ public:
     // as {"event":"autopilot","value":…}.
     bool autopilot() const noexcept;
     void set_autopilot(bool on);
+    // Where built navigation meshes are kept for later runs (RuntimeOptions).
+    const std::string& navmesh_folder() const noexcept;
 
     // Hands work to the main thread from any thread; it runs at the start of
     // the next frame.
