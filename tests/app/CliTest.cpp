@@ -396,11 +396,19 @@ TEST_F(CliTest, DescribeAndInspectAsJson) {
         std::vector<std::string> shown;  // in the output, or on stderr for a failure
     };
     const Row rows[] = {
-        {{"describe"}, 0, {"ScoreManager\n", "GraphicsHigh\n", "Text\n"}},
+        {{"describe"},
+         0,
+         {"\nScoreManager  ", "  The commando coin balance of the current scene, stored between scenes\n",
+          "GraphicsHigh\n", "Text\n"}},
+        {{"describe", "WaveSpawner"},
+         0,
+         {"WaveSpawner\n  Spawns a mission's waves of enemies at random spawn points, one wave after another\n",
+          "timeBetweenWaves: a finite number within the float range  = 5  — seconds of countdown before each wave\n"}},
         {{"describe", "ScoreManager"},
          0,
-         {"scoreText: the path of an object with the component  (required)", "score: a 32-bit integer  = 0",
-          "AddScore(an int)", "UpdateScore()", "callbacks: update, awake, start"}},
+         {"scoreText: the path of an object with the component  (required)  — the Text that shows the coins\n",
+          "score: a 32-bit integer  = 0  — ", "AddScore(an int)  — adds coins\n", "UpdateScore()  — ",
+          "callbacks: update, awake, start"}},
         {{"describe", "GraphicsLensFlares"},
          0,
          {"GraphicsLensFlares : GraphicsIndicator", "onSprite: the name of a sprite", "Check()"}},
