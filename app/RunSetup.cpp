@@ -11,5 +11,6 @@ engine::RuntimeOptions runtime_options(const RunSetup& setup) {
     made.strict = setup.strict;
     made.screen = setup.screen;
     made.autopilot = setup.autopilot;
+    made.navmesh_folder = OUTRIDER_NAVMESH_FOLDER;
     return made;
 }

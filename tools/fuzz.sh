@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ and runs each for FUZZ_SECONDS
-# (default 60), its corpus seeded from the folders fuzz/CMakeLists.txt gives
-# it. Fails on the first finding, which is kept under build/fuzz/findings/.
+# Builds the libFuzzer targets of fuzz/ in the sanitizer build (build/asan)
+# and runs each for FUZZ_SECONDS (default 60), its corpus seeded from the
+# folders fuzz/CMakeLists.txt gives it. Fails on the first finding, which is
+# kept under build/asan/fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
-install_missing "${fuzz_packages[@]}"
-configure_and_build fuzz -j "$(nproc)"
+install_missing "${clang_packages[@]}"
+configure asan
+cmake --build --preset fuzz -j "$(nproc)"
 
 seconds=${FUZZ_SECONDS:-60}
 while read -r binary seeds; do
     [[ -n "$binary" ]] || continue
     name=$(basename "$binary")
     # The first folder receives what the fuzzer finds new; the seeds stay as they are.
-    corpus=build/fuzz/corpus/$name
-    findings=build/fuzz/findings/$name
-    log=build/fuzz/$name.log
+    corpus=build/asan/fuzz/corpus/$name
+    findings=build/asan/fuzz/findings/$name
+    log=build/asan/fuzz/$name.log
     mkdir -p "$corpus" "$findings"
     echo "fuzzing $name for ${seconds}s"
     # shellcheck disable=SC2086 # one word per seed folder
@@ -26,4 +28,4 @@ while read -r binary seeds; do
         exit 1
     fi
     grep -E "^stat::number_of_executed_units|^Done" "$log" || true
-done <build/fuzz/fuzz-targets.txt
+done <build/asan/fuzz-targets.txt

@@ -3,10 +3,11 @@
 # needs when they are missing (as root), then configures and builds.
 set -euo pipefail
 
-packages=(cmake g++ make libyaml-cpp-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ libyaml-cpp-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
           libbullet-dev librecast-dev pkg-config nlohmann-json3-dev libncurses-dev libmicrohttpd-dev libcpp-httplib-dev tmux)
-# Only for the fuzzing run of CI: clang and its libFuzzer runtime.
-fuzz_packages=(clang libclang-rt-dev)
+# Only for CI's sanitizer build, which serves the suite and the fuzzing run:
+# clang and its sanitizer and libFuzzer runtimes.
+clang_packages=(clang libclang-rt-dev)
 
 # install_missing [PACKAGE...]: the build's packages when none are named.
 install_missing() {
@@ -47,10 +48,21 @@ install_optional() {
         echo "Could not install ${missing[*]}: the tests that need them are skipped" >&2
 }
 
-# configure_and_build PRESET [TARGET...]
+# configure PRESET: a build folder that another generator made (the presets
+# once used Makefiles) keeps it, so nothing is built again for the change.
+configure() {
+    local cache=build/$1/CMakeCache.txt made=() generator
+    if [[ -f "$cache" ]]; then
+        generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache")
+        [[ -n "$generator" ]] && made=(-G "$generator")
+    fi
+    cmake --preset "$1" "${made[@]}" >/dev/null
+}
+
+# configure_and_build PRESET [BUILD OPTION...]
 configure_and_build() {
     local preset=$1
     shift
-    cmake --preset "$preset" >/dev/null
+    configure "$preset"
     cmake --build --preset "$preset" "$@"
 }

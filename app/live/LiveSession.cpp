@@ -15,6 +15,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/SceneManager.h"
@@ -127,6 +128,8 @@ std::optional<std::string> LiveSession::quit() {
     closed_ = over_ = true;
     stop_recording();
     const std::optional<std::string> not_saved = save_preferences(*runtime_);
+    // Another game, or this one started over, may take the store from here.
+    runtime_->prefs().close();
     if (!problem_) problem_ = failure();
     if (!problem_) problem_ = not_saved;
     runtime_->trace().emit("end", {{"reason", failure() ? "error" : "quit"}, {"exit", std::int64_t{problem_ ? 1 : 0}}});

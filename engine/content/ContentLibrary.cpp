@@ -124,6 +124,9 @@ std::vector<std::string> list_templates(const std::filesystem::path& folder) {
             paths.push_back(entry.path().lexically_relative(folder).replace_extension().generic_string());
         }
     } catch (const std::filesystem::filesystem_error& failure) {
+        // The entry that failed (a link in a loop), when it is not the folder itself.
+        const std::filesystem::path& at = failure.path1();
+        if (!at.empty() && at != folder) throw ContentError(at.string() + ": cannot be read: " + failure.code().message());
         throw ContentError(folder.string() + ": cannot be listed: " + failure.code().message());
     }
     std::sort(paths.begin(), paths.end());

@@ -54,7 +54,8 @@ NavigationScene& NavigationScene::of(Runtime& runtime) {
 
 NavigationScene* NavigationScene::find(Runtime& runtime) { return runtime.navigation(); }
 
-NavigationScene::NavigationScene(Runtime& runtime) : runtime_(runtime), synced_at_(runtime.world().transform_clock()) {}
+NavigationScene::NavigationScene(Runtime& runtime)
+    : runtime_(runtime), store_(runtime.navmesh_folder()), synced_at_(runtime.world().transform_clock()) {}
 
 NavigationScene::~NavigationScene() = default;
 
@@ -63,25 +64,31 @@ void NavigationScene::use_scene_mesh() {
     if (scenes.current_index() == mesh_scene_) return;
     mesh_scene_ = scenes.current_index();
     if (mesh_scene_ < 0) return;
-    const std::string key = runtime_.content().scene_file(scenes.current_name()).generic_string();
-    if (!world_.use_mesh(key)) build_scene_mesh(key);
-}
-
-void NavigationScene::build_scene_mesh(const std::string& key) {
     NavMeshGeometry geometry;
     runtime_.world().for_each_object_of_type<Collider>([&geometry](const Collider& collider) {
         if (!collider.enabled() || collider.is_trigger() || !collider.is_static()) return;
         add_shape(geometry, collider.world_shape(), collider.shape_pose(),
                   collider.walkable() ? NavArea::walkable : NavArea::obstacle);
     });
-    const std::string& scene = runtime_.scenes().current_name();
+    const std::string& scene = scenes.current_name();
     if (std::find(geometry.areas.begin(), geometry.areas.end(), NavArea::walkable) == geometry.areas.end()) {
         runtime_.log().warning("Scene '" + scene +
                                "' has no walkable collider: its navigation agents stay where they are");
         return;
     }
+    // Keyed by what the mesh is made of, so a scene whose colliders changed
+    // is built again, and any scene with the same ground shares one mesh.
+    const NavMeshSettings settings;
+    const std::uint64_t key = navmesh_key(geometry, settings);
+    const std::string name = NavMeshStore::file_name(key);
+    if (world_.use_mesh(name)) return;
+    if (auto stored = store_.find(key, settings)) {
+        world_.add_mesh(name, std::move(stored));
+        return;
+    }
     try {
-        world_.build_mesh(key, geometry);
+        world_.build_mesh(name, geometry, settings);
+        store_.keep(key, *world_.mesh());
     } catch (const std::exception& failure) {
         runtime_.log().error("The navigation mesh of scene '" + scene + "' could not be built: " + failure.what());
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/motion/Roster.h"
+#include "engine/navigation/NavMeshStore.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/runtime/FrameStepper.h"
 
@@ -20,8 +21,9 @@ class Runtime;
 // agent moves its object.
 //
 // The mesh agents walk is the current scene's: built from its static
-// colliders when an agent first needs it, and cached by the scene's file, so
-// a reload or a return to the scene reuses it.
+// colliders when an agent first needs it, and cached by what it is made of
+// (the colliders and the agent settings), so a reload or a return to the
+// scene reuses it; the runtime's navmesh folder keeps it for later runs.
 class NavigationScene final : public FrameStepper {
 public:
     static NavigationScene& of(Runtime& runtime);
@@ -46,10 +48,9 @@ public:
     void frame_step() override;
 
 private:
-    void build_scene_mesh(const std::string& key);
-
     Runtime& runtime_;
     NavigationWorld world_;
+    NavMeshStore store_;
     Roster<NavMeshAgent> agents_;
     int mesh_scene_ = -1;  // build index of the scene whose mesh is in use
     std::uint64_t synced_at_ = 0;

@@ -1,11 +1,15 @@
 #include "engine/navigation/NavMesh.h"
 
 #include <DetourNavMesh.h>
+#include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -185,19 +189,41 @@ std::shared_ptr<const NavMesh> NavMesh::build(const NavMeshGeometry& geometry, c
     unsigned char* tile = nullptr;
     int tile_size = 0;
     check(dtCreateNavMeshData(&params, &tile, &tile_size), "packing the mesh (too many vertices for one tile?)");
+    return load(tile, tile_size, settings);
+}
 
+std::shared_ptr<const NavMesh> NavMesh::from_tile(std::span<const unsigned char> tile, const NavMeshSettings& settings) {
+    validate(NavMeshGeometry{}, settings);
+    if (tile.empty() || tile.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::runtime_error("navigation mesh tile is empty or too large");
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+    if (copy == nullptr) throw std::bad_alloc();
+    std::memcpy(copy, tile.data(), tile.size());
+    return load(copy, static_cast<int>(tile.size()), settings);
+}
+
+std::shared_ptr<const NavMesh> NavMesh::load(unsigned char* tile, int tile_size, const NavMeshSettings& settings) {
     auto data = std::make_unique<Data>();
     data->settings = settings;
-    data->polygons = polygons->npolys;
     data->mesh.reset(dtAllocNavMesh());
+    // Detour checks the tile's header (its magic and version) and takes the
+    // buffer only when the tile is good.
     if (!data->mesh || dtStatusFailed(data->mesh->init(tile, tile_size, DT_TILE_FREE_DATA))) {
         dtFree(tile);
         throw std::runtime_error("navigation mesh build failed while loading the tile");
     }
+    const dtMeshTile* loaded = static_cast<const dtNavMesh&>(*data->mesh).getTile(0);
+    data->polygons = loaded != nullptr && loaded->header != nullptr ? loaded->header->polyCount : 0;
     data->query.reset(dtAllocNavMeshQuery());
     check(data->query && dtStatusSucceed(data->query->init(data->mesh.get(), 2048)), "setting up queries");
     data->filter.setIncludeFlags(walk_flag);
     return std::shared_ptr<const NavMesh>(new NavMesh(std::move(data)));
+}
+
+std::span<const unsigned char> NavMesh::tile() const noexcept {
+    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*data_->mesh).getTile(0);
+    if (tile == nullptr || tile->data == nullptr) return {};
+    return {tile->data, static_cast<std::size_t>(tile->dataSize)};
 }
 
 std::optional<Vec3> NavMesh::nearest_point(const Vec3& point, const Vec3& reach) const {

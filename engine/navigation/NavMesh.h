@@ -29,6 +29,10 @@ public:
     // Throws std::invalid_argument for bad geometry or settings and
     // std::runtime_error when the level yields no walkable ground.
     static std::shared_ptr<const NavMesh> build(const NavMeshGeometry& geometry, const NavMeshSettings& settings = {});
+    // A mesh again from the tile of one built with `settings` (see tile()).
+    // Throws std::runtime_error for a tile Detour does not take.
+    static std::shared_ptr<const NavMesh> from_tile(std::span<const unsigned char> tile,
+                                                    const NavMeshSettings& settings);
 
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
@@ -47,11 +51,16 @@ public:
     // A walk with more corners than `corners` holds is cut short.
     int find_path(const Vec3& from, const Vec3& to, std::span<Vec3> corners) const;
 
+    // The packed mesh, as Detour keeps it: what from_tile reads.
+    std::span<const unsigned char> tile() const noexcept;
+
     struct Data;
     const Data& data() const noexcept { return *data_; }
 
 private:
     explicit NavMesh(std::unique_ptr<Data> data);
+    // Takes the Detour-allocated `tile`, also when it throws.
+    static std::shared_ptr<const NavMesh> load(unsigned char* tile, int tile_size, const NavMeshSettings& settings);
     std::unique_ptr<Data> data_;
 };
 

@@ -229,6 +229,11 @@ void NavigationWorld::build_mesh(std::string key, const NavMeshGeometry& geometr
     impl_->use(std::move(mesh));
 }
 
+void NavigationWorld::add_mesh(std::string key, std::shared_ptr<const NavMesh> mesh) {
+    impl_->cache[std::move(key)] = mesh;
+    impl_->use(std::move(mesh));
+}
+
 const NavMesh* NavigationWorld::mesh() const noexcept { return impl_->current.get(); }
 
 int NavigationWorld::builds() const noexcept { return impl_->builds; }

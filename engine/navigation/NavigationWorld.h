@@ -16,8 +16,8 @@ struct NavigationSettings {
 };
 
 // Agents walking a navigation mesh and steering round each other (Detour's
-// crowd). Meshes are cached by a key (the scene file), so loading the same
-// scene again reuses its mesh. Deterministic: the same calls and time steps
+// crowd). Meshes are cached by a key (what they are built from), so loading
+// the same scene again reuses its mesh. Deterministic: the same calls and time steps
 // give the same positions bit for bit.
 //
 // Ids are generation-checked: passing a removed one throws std::out_of_range.
@@ -33,6 +33,8 @@ public:
     bool use_mesh(std::string_view key);
     // Builds, caches under key and uses.
     void build_mesh(std::string key, const NavMeshGeometry& geometry, const NavMeshSettings& settings = {});
+    // Caches a mesh made elsewhere (read from a store) under key and uses it.
+    void add_mesh(std::string key, std::shared_ptr<const NavMesh> mesh);
     // The mesh in use, or nullptr.
     const NavMesh* mesh() const noexcept;
     // How many builds have run (the cache's hits are not builds).

@@ -32,16 +32,33 @@ std::optional<std::string> Prefs::read_or_stop(const AtomicFile& file) {
     try {
         return file.read(max_file_size);
     } catch (const std::exception& error) {
-        on_disk_ = OnDisk::unreadable;
-        const std::string message = "prefs: cannot read " + quoted(file.path()) + ": " + error.what() +
-                                    "; the preferences are left as they are";
-        log_.error(message);
-        throw PrefsUnreadable(message);
+        stop("prefs: cannot read " + quoted(file.path()) + ": " + error.what() +
+             "; the preferences are left as they are");
     }
 }
 
+void Prefs::stop(const std::string& message) {
+    on_disk_ = OnDisk::unreadable;
+    log_.error(message);
+    throw PrefsUnreadable(message);
+}
+
+void Prefs::hold() {
+    if (file_.path().empty() || closed_ || lock_.held()) return;
+    try {
+        lock_ = StoreLock::take(file_.path(), std::chrono::seconds(1));
+    } catch (const std::exception& error) {
+        stop(std::string("prefs: ") + error.what() + "; the preferences are left as they are");
+    }
+}
+
+void Prefs::close() {
+    closed_ = true;
+    lock_ = StoreLock();
+}
+
 void Prefs::load() {
-    if (file_.path().empty()) return;
+    if (file_.path().empty() || closed_) return;
     entries_.clear();
     changed_ = false;
     on_disk_ = OnDisk::good;
@@ -135,7 +152,7 @@ bool Prefs::store(std::string_view key, PrefsValue value) {
 }
 
 bool Prefs::save() {
-    if (file_.path().empty() || !changed_ || on_disk_ == OnDisk::unreadable) return false;
+    if (file_.path().empty() || closed_ || !changed_ || on_disk_ == OnDisk::unreadable) return false;
     try {
         const std::string text = encode_prefs(entries_);
         // A store the next load would refuse is not written in the first place.

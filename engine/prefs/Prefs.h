@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/PrefsFormat.h"
+#include "engine/prefs/StoreLock.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
@@ -36,6 +37,14 @@ public:
 
     // An empty `file` keeps the store in memory only. Starts empty until load().
     Prefs(std::filesystem::path file, const Trace& trace, const Log& log);
+
+    // Takes the store for this game (see StoreLock) until close() or the end
+    // of the Prefs, waiting a moment for another game to let it go. Throws
+    // PrefsUnreadable (after logging it) naming the store and the game that
+    // holds it on; from then on save() writes nothing.
+    void hold();
+    // Lets the store go, lock and all: from then on writes stay in memory.
+    void close();
 
     // Throws PrefsUnreadable (after logging it) when the store or the backup
     // it needs cannot be read; from then on save() writes nothing.
@@ -82,8 +91,11 @@ private:
     std::filesystem::path sibling(std::string_view suffix) const;
     // The file's text, or nothing when it does not exist; throws PrefsUnreadable.
     std::optional<std::string> read_or_stop(const AtomicFile& file);
+    [[noreturn]] void stop(const std::string& message);
 
     AtomicFile file_;
+    StoreLock lock_;
+    bool closed_ = false;
     const Trace& trace_;
     const Log& log_;
     PrefsEntries entries_;

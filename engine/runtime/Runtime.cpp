@@ -43,6 +43,7 @@ struct Runtime::Parts {
         time.set_target_frame_rate(options.target_frame_rate);
         log.set_strict(options.strict);
         autopilot = options.autopilot;
+        navmesh_folder = options.navmesh_folder.string();
     }
 
     const ClassRegistry& classes;
@@ -60,11 +61,12 @@ struct Runtime::Parts {
     MaterialColors materials;
     MainThreadQueue posted;
     bool autopilot = false;
+    std::string navmesh_folder;
     // Before the world: components hold ads it serves, whose pictures it
     // owns.
     AdNetworks ads{trace, log, time, posted};
     std::vector<FrameStepper*> steppers;  // owned below or in the class state
-    std::unordered_map<std::type_index, std::shared_ptr<void>> class_state;
+    std::unordered_map<const void*, std::shared_ptr<void>> class_state;
     Owned<PhysicsScene> physics{nullptr, nullptr};
     Owned<NavigationScene> navigation{nullptr, nullptr};
     World world;
@@ -116,6 +118,8 @@ NavigationScene& Runtime::set_navigation(Owned<NavigationScene> navigation) {
 
 bool Runtime::autopilot() const noexcept { return parts_->autopilot; }
 
+const std::string& Runtime::navmesh_folder() const noexcept { return parts_->navmesh_folder; }
+
 void Runtime::set_autopilot(bool on) {
     if (on == parts_->autopilot) return;
     parts_->autopilot = on;
@@ -127,6 +131,7 @@ void Runtime::post(std::function<void()> task) { parts_->posted.post(std::move(t
 void Runtime::add_stepper(FrameStepper& stepper) { parts_->steppers.push_back(&stepper); }
 
 void Runtime::boot(const std::optional<std::string>& scene) {
+    parts_->prefs.hold();
     parts_->prefs.load();
     if (scene)
         parts_->scenes.load_async(*scene);
@@ -169,7 +174,8 @@ RunEnd Runtime::run(std::optional<double> seconds, std::optional<std::int64_t> f
         if (failure()) return RunEnd::error;
         if (parts_->app.quit_requested()) return RunEnd::quit;
         if (frames && done >= *frames) return RunEnd::frames;
-        if (seconds && time.next_unscaled_time() > *seconds + 1e-9) return RunEnd::seconds;
+        // A run of no time runs no frame, as a run of no frames does.
+        if (seconds && (*seconds <= 0 || time.next_unscaled_time() > *seconds + 1e-9)) return RunEnd::seconds;
         step_frame();
     }
 }
@@ -202,8 +208,8 @@ Component* Runtime::find_component_of_type(std::type_index type) const {
     return found == nullptr ? nullptr : parts_->world.find_component_of_class(*found);
 }
 
-void* Runtime::class_state(std::type_index type, std::shared_ptr<void> (*make)()) {
-    auto& slot = parts_->class_state[type];
+void* Runtime::class_state(const void* key, std::shared_ptr<void> (*make)()) {
+    auto& slot = parts_->class_state[key];
     if (!slot) slot = make();
     return slot.get();
 }

@@ -125,6 +125,8 @@ public:
     // as {"event":"autopilot","value":…}.
     bool autopilot() const noexcept;
     void set_autopilot(bool on);
+    // Where built navigation meshes are kept for later runs (RuntimeOptions).
+    const std::string& navmesh_folder() const noexcept;
 
     // Hands work to the main thread from any thread; it runs at the start of
     // the next frame.
@@ -153,14 +155,21 @@ public:
     // terms): it survives scene loads and is fresh in every runtime.
     template <class S>
     S& class_state() {
-        return *static_cast<S*>(class_state(typeid(S), [] { return std::shared_ptr<void>(std::make_shared<S>()); }));
+        return *static_cast<S*>(
+            class_state(&class_state_key<S>, [] { return std::shared_ptr<void>(std::make_shared<S>()); }));
     }
 
 private:
     struct Parts;
 
+    // One per class of state, whose address names it. Not its typeid: under
+    // clang two types of unnamed namespaces in different files (each file's
+    // own "Slot") have equal typeids, and would share one state.
+    template <class S>
+    static inline char class_state_key = 0;
+
     Component* find_component_of_type(std::type_index type) const;
-    void* class_state(std::type_index type, std::shared_ptr<void> (*make)());
+    void* class_state(const void* key, std::shared_ptr<void> (*make)());
 
     std::unique_ptr<Parts> parts_;
 };

@@ -16,6 +16,8 @@ struct RuntimeOptions {
     bool strict = false;  // every warning is an error, and the first error ends run()
     Screen screen;        // what cameras project onto
     bool autopilot = false;  // the player's character or vehicle plays itself
+    // Where built navigation meshes are kept for later runs; empty: in memory only.
+    std::filesystem::path navmesh_folder;
 };
 
 }  // namespace engine

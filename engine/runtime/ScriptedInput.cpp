@@ -15,6 +15,7 @@
 #include "engine/platform/AdNetworks.h"
 #include "engine/platform/TouchInput.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/trace/TraceWriters.h"
 
 namespace engine {
 namespace {
@@ -29,8 +30,10 @@ std::optional<double> parse_time(std::string_view text) {
     return value;
 }
 
-// "5", "0.016667": seconds as the trace shows them.
+// "5", "0.016667": seconds as the trace shows them; a time past any run's
+// end ("1e+300") in its shortest form rather than in three hundred digits.
 std::string seconds_text(double seconds) {
+    if (!(std::abs(seconds) < 1e9)) return trace_number_text(seconds);
     std::string text = std::to_string(seconds);
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();

@@ -257,6 +257,10 @@ TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
         {"a press after the end", {"--seconds", "0.5", "--press", "2:/Canvas/Play"}, 0,
          R"({"frame":30,"time":0.5,"event":"end","reason":"seconds","exit":0})", "",
          {R"("level":"warning","message":"Press of /Canvas/Play at 2 s)" + run_ended}},
+        // A time no run reaches is written short, not in three hundred digits.
+        {"a press far beyond the end", {"--seconds", "0.5", "--press", "1e300:/Canvas/Play"}, 0,
+         R"({"frame":30,"time":0.5,"event":"end","reason":"seconds","exit":0})", "",
+         {R"("level":"warning","message":"Press of /Canvas/Play at 1e+300 s)" + run_ended}},
         {"a press after the end, strict", {"--seconds", "0.5", "--press", "2:/Canvas/Play", "--strict"}, 1,
          R"({"frame":30,"time":0.5,"event":"end","reason":"seconds","exit":1})",
          "outrider run: Press of /Canvas/Play at 2 s" + run_ended,
@@ -307,6 +311,16 @@ TEST_F(CliTest, EveryRunEndsItsTraceWithWhyAndAnExitCodeThatSaysIfItFailed) {
     EXPECT_TRUE(fs::is_directory(prefs("unreadable preferences") + "/inside")) << "left as it was";
     std::ifstream kept(prefs("a final save that fails"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "ints:\n  HightScore: 5\n");
+}
+
+TEST_F(CliTest, NoFramesAndNoSecondsAgreeThatNoFrameRuns) {
+    const CliResult frames = run_outrider({"run", "--prefs", "", "--format", "jsonl", "--frames", "0"});
+    const CliResult seconds = run_outrider({"run", "--prefs", "", "--format", "jsonl", "--seconds", "0"});
+    ASSERT_EQ(frames.code, 0) << frames.err;
+    ASSERT_EQ(seconds.code, 0) << seconds.err;
+    const std::string before_end = R"({"frame":0,"time":0,"event":"scene.load","name":"Splash"})" "\n";
+    EXPECT_EQ(frames.out, before_end + R"({"frame":0,"time":0,"event":"end","reason":"frames","exit":0})" "\n");
+    EXPECT_EQ(seconds.out, before_end + R"({"frame":0,"time":0,"event":"end","reason":"seconds","exit":0})" "\n");
 }
 
 TEST_F(CliTest, ATraceThatCannotBeWrittenFailsTheCommand) {
@@ -458,9 +472,13 @@ TEST_F(CliTest, ALoopOfLinksUnderTemplatesIsAContentErrorNotACrash) {
     fs::create_symlink("first.yaml", content / "templates" / "second.yaml");
     const CliResult result = run_outrider({"check", "--content", content.string()});
     EXPECT_EQ(result.code, 1);
-    EXPECT_NE(result.err.find("templates: cannot be listed: Too many levels of symbolic links\n1 content error\n"),
-              std::string::npos)
-        << result.err;
+    // Named by the link the listing came to first, whichever of the two that is.
+    const auto named = [&](const char* link) {
+        return result.err.find((content / "templates" / link).string() +
+                               ": cannot be read: Too many levels of symbolic links\n1 content error\n") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(named("first.yaml") || named("second.yaml")) << result.err;
 }
 
 }  // namespace

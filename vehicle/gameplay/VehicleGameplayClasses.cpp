@@ -27,12 +27,14 @@
 #include "vehicle/gameplay/VehicleCamera.h"
 #include "vehicle/gameplay/VehicleCameraConfig.h"
 #include "vehicle/gameplay/VehicleController.h"
+#include "vehicle/gameplay/VehicleRecovery.h"
 #include "vehicle/gameplay/VehicleHud.h"
 #include "vehicle/gameplay/VehiclePickups.h"
 #include "vehicle/gameplay/Viewport.h"
 
 void register_vehicle_gameplay_classes(engine::ClassRegistry& registry) {
     registry.add<VehicleController>();
+    registry.add<VehicleRecovery>();
     registry.add<ChopperController>();
     registry.add<VehicleAutopilot>();
     registry.add<AutopilotLaneChanger>();

@@ -140,7 +140,10 @@ TEST(LiveSessionTest, RestartAutopilotAndQuitAreTracedAndQuitSavesThePreferences
 
 TEST(LiveSessionTest, AFailedSaveFailsTheQuitAndEveryLaterOne) {
     const fs::path dir = fs::temp_directory_path() / ("outrider-live-unsaved-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "prefs.yaml.tmp");  // in the way of the save
+    // A store someone made read-only on purpose is not replaced.
+    fs::create_directories(dir);
+    std::ofstream(dir / "prefs.yaml") << "ints:\n  B: 2\n";
+    fs::permissions(dir / "prefs.yaml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     RunOptions with_file = options();
     with_file.prefs_file = dir / "prefs.yaml";
     with_file.set_ints = {{"A", 1}};

@@ -230,13 +230,15 @@ TEST_F(ViewServerTest, ARecordThatCannotMakeItsFileLeavesTheGameRunning) {
     EXPECT_GT(state()["frame"], before["frame"]);
 }
 
-// The menu over a store whose save fails: a directory is in the way.
+// The menu over a store whose save fails: someone made it read-only.
 struct ViewServerOverAnUnsavedStoreTest : ViewServerTest {
     static RunOptions unsaved() {
         RunOptions options = menu();
         options.prefs_file = folder() / "prefs.yaml";
         options.set_ints = {{"A", 1}};
-        std::filesystem::create_directories(folder() / "prefs.yaml.tmp");
+        std::filesystem::create_directories(folder());
+        std::ofstream(options.prefs_file) << "ints:\n  B: 2\n";
+        std::filesystem::permissions(options.prefs_file, std::filesystem::perms::owner_read);
         return options;
     }
     static std::filesystem::path folder() {

@@ -24,10 +24,7 @@ namespace fs = std::filesystem;
 using testing_support::CliResult;
 using testing_support::run_outrider;
 
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string read(const fs::path& file) { return testing_support::file_text(file); }
 
 struct RecordReplayTest : ::testing::Test {
     RecordReplayTest() { fs::create_directories(dir); }

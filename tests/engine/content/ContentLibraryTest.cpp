@@ -168,7 +168,7 @@ TEST(ContentFolder, FilesThatWouldHangOrExhaustTheLoaderAreRefused) {
 
 TEST(ContentFolder, ALinkLoopOrADirectoryInPlaceOfAFileIsAContentError) {
     const std::pair<const char*, std::string> cases[] = {
-        {"loop", "templates: cannot be listed: Too many levels of symbolic links"},
+        {"loop", "templates/Loop.yaml: cannot be read: Too many levels of symbolic links"},
         {"assets", "assets.yaml: cannot be read: a directory, not a regular file"},
     };
     for (const auto& [setup, message] : cases) {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <utility>
 
 #include "engine/motion/NavMeshAgent.h"
 #include "engine/motion/NavigationScene.h"
 #include "engine/motion/Physics.h"
 #include "engine/motion/PhysicsScene.h"
 #include "engine/motion/RigidBody.h"
+#include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/SceneManager.h"
 #include "tests/engine/motion/MotionHarness.h"
 
@@ -75,6 +78,32 @@ TEST(NavMeshAgent, TheMeshIsBuiltOncePerSceneFile) {
     NavMeshAgent& walker = scene.component<NavMeshAgent>("/Walker");
     EXPECT_TRUE(walker.is_on_nav_mesh());
     EXPECT_TRUE(walker.set_destination({-5, 0, 5}));
+}
+
+TEST(NavMeshAgent, ALaterRunReadsTheMeshAnEarlierOneBuiltAndWalksTheSame) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "navmesh-later-run";
+    std::filesystem::remove_all(folder);
+    engine::RuntimeOptions options;
+    options.navmesh_folder = folder;
+    // Each run: where the walker is after walking round, and how many meshes it built.
+    auto walk = [&options] {
+        engine_test::EngineHarness run(engine_test::engine_data("motion"), register_builtin_classes, options);
+        run.runtime.boot("Walk");
+        run.frames(1);
+        run.component<NavMeshAgent>("/Walker").set_destination({-5, 0, 5});
+        run.frames(120);
+        return std::pair{run.object("/Walker").transform().position(),
+                         NavigationScene::find(run.runtime)->world().builds()};
+    };
+    const auto [first_place, first_builds] = walk();
+    EXPECT_EQ(first_builds, 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    const auto [second_place, second_builds] = walk();
+    EXPECT_EQ(second_builds, 0) << "read from the folder";
+    EXPECT_EQ(second_place.x, first_place.x);
+    EXPECT_EQ(second_place.y, first_place.y);
+    EXPECT_EQ(second_place.z, first_place.z);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(SceneSwitch, TheOldScenesBodiesCollidersAndAgentsLeaveTheWorlds) {

@@ -545,8 +545,9 @@ TEST_F(PrefsTest, FailedSaveIsLoggedOnceLeavesTheStoreAndNothingElseAndIsRetried
     const Case cases[] = {
         {"a file where its folder should be", nested, [&] { write_text(dir / "taken", good); },
          [&] { fs::remove(dir / "taken"); }, "create directory " + (dir / "taken").string() + ": Not a directory"},
-        {"a directory in the way", file(), [&] { fs::create_directories(dir / "prefs.yaml.tmp" / "inside"); },
-         [&] { fs::remove_all(dir / "prefs.yaml.tmp"); }, "create " + file().string() + ".tmp: Is a directory"},
+        {"a directory in the way of the backup", file(), [&] { fs::create_directories(dir / "prefs.yaml.bak" / "in"); },
+         [&] { fs::remove_all(dir / "prefs.yaml.bak"); },
+         "rename the new copy of " + file().string() + ".bak to " + file().string() + ".bak: Is a directory"},
         {"full disk",
          file(),
          [] {
@@ -559,7 +560,7 @@ TEST_F(PrefsTest, FailedSaveIsLoggedOnceLeavesTheStoreAndNothingElseAndIsRetried
              ::setrlimit(RLIMIT_FSIZE, &unlimited);
              ::signal(SIGXFSZ, SIG_DFL);
          },
-         "write " + file().string() + ".tmp: File too large"},
+         "write the new copy of " + file().string() + ": File too large"},
         {"a read-only store", file(),
          [&] { fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); },
          [&] { fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add); },
@@ -569,7 +570,17 @@ TEST_F(PrefsTest, FailedSaveIsLoggedOnceLeavesTheStoreAndNothingElseAndIsRetried
              fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
          },
-         {}, "create " + file().string() + ".tmp: Permission denied"},
+         {}, "create the new copy of " + file().string() + ": Permission denied"},
+        // Anyone may write the store, but only its owner may replace it there.
+        {"another user's store in a shared sticky folder", file(),
+         [&] {
+             fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
+             fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                         fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+         },
+         {},
+         "replace " + file().string() + ": it belongs to another user, who alone may replace it in the shared folder " +
+             dir.string()},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
