@@ -67,8 +67,10 @@ try {
   const crossing = placed.filter((a, i) => placed.some((b, k) => k > i && a.left < b.right && b.left < a.right
     && a.top < b.bottom && b.top < a.bottom));
   check(crossing.length === 0, `labels on the map overlap: ${crossing.map((box) => box.name).join(", ")}`);
-  const levels = await page.$$eval("#lines li.log-info", (lines) => lines.length);
-  check(levels > 0, "info log lines have a colour of their own");
+  // The scene's first info line may come a moment after the page is shown
+  // (later still in the sanitizer builds), so wait for it.
+  const levels = await page.waitForSelector("#lines li.log-info", { timeout: 15000 }).then(() => true, () => false);
+  check(levels, "info log lines have a colour of their own");
   await page.type("#filter", "scene.,log");
   await page.type("#exclude", "log.info");
   const shown = await page.$$eval("#lines li", (lines) => lines.filter((l) => !l.hidden).map((l) => l.textContent));
