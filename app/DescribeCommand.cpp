@@ -1,5 +1,6 @@
 #include "app/DescribeCommand.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -12,11 +13,18 @@
 
 namespace {
 
+// "  — what it means", after a field or a method, when its binding says.
+void explained(const std::string& doc, std::ostream& out) {
+    if (!doc.empty()) out << "  — " << doc;
+    out << '\n';
+}
+
 void describe(const engine::ClassInfo& type, std::ostream& out) {
     out << type.name();
     if (type.parent() != nullptr) out << " : " << type.parent()->name();
     if (type.is_abstract()) out << "  (abstract)";
     out << '\n';
+    if (!type.purpose().empty()) out << "  " << type.purpose() << '\n';
     // Defaults are read from an instance that belongs to no scene.
     const std::unique_ptr<engine::Component> sample = type.is_abstract() ? nullptr : engine::create_detached(type);
     const std::vector<const engine::FieldInfo*> fields = type.fields();
@@ -27,13 +35,15 @@ void describe(const engine::ClassInfo& type, std::ostream& out) {
             out << "  (required)";
         else if (sample)
             out << "  = " << field->show(*sample);
-        out << '\n';
+        explained(field->doc, out);
     }
     const std::vector<const engine::Method*> methods = type.methods();
     out << "  methods:" << (methods.empty() ? " none" : "") << '\n';
-    for (const engine::Method* method : methods)
+    for (const engine::Method* method : methods) {
         out << "    " << method->name << "(" << (method->arg == engine::ArgKind::none ? "" : to_string(method->arg))
-            << (method->names_scene ? ": a scene of build.yaml" : "") << ")\n";
+            << (method->names_scene ? ": a scene of build.yaml" : "") << ")";
+        explained(method->doc, out);
+    }
     out << "  callbacks:";
     bool any = false;
     for (std::size_t i = 0; i < engine::callback_count; ++i) {
@@ -51,7 +61,14 @@ int describe_classes(const std::optional<std::string>& class_name, std::ostream&
     engine::ClassRegistry registry;
     register_game_classes(registry);
     if (!class_name) {
-        for (const engine::ClassInfo* type : registry.all()) out << type->name() << '\n';
+        // Each class with its purpose, the purposes in one column.
+        std::size_t widest = 0;
+        for (const engine::ClassInfo* type : registry.all()) widest = std::max(widest, type->name().size());
+        for (const engine::ClassInfo* type : registry.all()) {
+            out << type->name();
+            if (!type->purpose().empty()) out << std::string(widest + 2 - type->name().size(), ' ') << type->purpose();
+            out << '\n';
+        }
         return exit_ok;
     }
     const engine::ClassInfo* type = registry.find(*class_name);

@@ -8,12 +8,13 @@
 #include "engine/runtime/Runtime.h"
 
 void ScoreManager::bind(engine::Binder<ScoreManager>& b) {
-    b.field("score", &ScoreManager::score);
-    b.field("highScore", &ScoreManager::highScore);
-    b.field("scoreText", &ScoreManager::scoreText).required();
-    b.method("AddScore", &ScoreManager::AddScore);
-    b.method("MinusScore", &ScoreManager::MinusScore);
-    b.method("UpdateScore", &ScoreManager::UpdateScore);
+    b.purpose("The commando coin balance of the current scene, stored between scenes");
+    b.field("score", &ScoreManager::score, "the coins held; the stored balance replaces it on load");
+    b.field("highScore", &ScoreManager::highScore, "the most coins held in this scene");
+    b.field("scoreText", &ScoreManager::scoreText, "the Text that shows the coins").required();
+    b.method("AddScore", &ScoreManager::AddScore, "adds coins");
+    b.method("MinusScore", &ScoreManager::MinusScore, "takes coins away");
+    b.method("UpdateScore", &ScoreManager::UpdateScore, "shows the coins and stores them");
 }
 
 ScoreManager* ScoreManager::Instance(engine::Runtime& runtime) {

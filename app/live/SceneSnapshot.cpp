@@ -167,28 +167,38 @@ std::string number(float value) {
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-void add_elements(const SceneObject& object, PanelView& panel) {
+TextView named(const SceneObject& object, std::string text) {
+    std::string label = object.name() + ": " + text;
+    return {object.path(), std::move(text), std::move(label)};
+}
+
+// A button's label is shown on the button, so it is left out of the texts
+// (`button_label`), which would show it a second time.
+void add_elements(const SceneObject& object, PanelView& panel, const engine::Text* button_label = nullptr) {
     if (!object.active_in_hierarchy()) return;
+    for (const engine::Component* component : object.components())
+        if (component->enabled() && dynamic_cast<const engine::Button*>(component) != nullptr)
+            button_label = object.get_component_in_children<engine::Text>();
     for (const engine::Component* component : object.components()) {
         if (!component->enabled()) continue;
         if (const auto* text = dynamic_cast<const engine::Text*>(component)) {
-            panel.texts.push_back({object.path(), text->text()});
+            if (text != button_label) panel.texts.push_back(named(object, text->text()));
         } else if (const auto* image = dynamic_cast<const engine::Image*>(component)) {
             if (image->sprite() != nullptr) panel.images.push_back(object.path() + ": " + image->sprite()->name);
         } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(component)) {
             if (raw->texture() != nullptr) panel.images.push_back(object.path() + ": " + raw->texture()->name);
         } else if (const auto* slider = dynamic_cast<const engine::Slider*>(component)) {
-            panel.gauges.push_back({object.path(), number(slider->value()) + " of " + number(slider->min_value()) +
-                                                       " to " + number(slider->max_value())});
+            panel.gauges.push_back(named(object, number(slider->value()) + " of " + number(slider->min_value()) +
+                                                     " to " + number(slider->max_value())));
         } else if (const auto* dropdown = dynamic_cast<const engine::Dropdown*>(component)) {
-            panel.gauges.push_back({object.path(), "choice " + std::to_string(dropdown->value())});
+            panel.gauges.push_back(named(object, "choice " + std::to_string(dropdown->value())));
         } else if (const auto* button = dynamic_cast<const engine::Button*>(component)) {
             const auto* label = object.get_component_in_children<engine::Text>();
             panel.buttons.push_back({object.path(), label != nullptr && visible(*label) ? label->text() : object.name(),
                                      button->interactable()});
         }
     }
-    for (const SceneObject* child : object.children()) add_elements(*child, panel);
+    for (const SceneObject* child : object.children()) add_elements(*child, panel, button_label);
 }
 
 void add_panels(engine::Runtime& runtime, SceneSnapshot& snapshot) {

@@ -46,6 +46,7 @@ struct ButtonView {
 struct TextView {
     std::string path;
     std::string text;
+    std::string label;  // the text under its object's name, as the page shows it: "Coins: 250"
 };
 
 // A screen of UI as the player sees it: what is visible under one object.

@@ -41,12 +41,12 @@ json object_json(const ObjectView& object) {
 
 json panel_json(const PanelView& panel) {
     json texts = json::array();
-    for (const TextView& text : panel.texts) texts.push_back({{"path", text.path}, {"text", text.text}});
+    for (const TextView& text : panel.texts) texts.push_back({{"path", text.path}, {"text", text.text}, {"label", text.label}});
     json buttons = json::array();
     for (const ButtonView& button : panel.buttons)
         buttons.push_back({{"path", button.path}, {"label", button.label}, {"interactable", button.interactable}});
     json gauges = json::array();
-    for (const TextView& gauge : panel.gauges) gauges.push_back({{"path", gauge.path}, {"value", gauge.text}});
+    for (const TextView& gauge : panel.gauges) gauges.push_back({{"path", gauge.path}, {"value", gauge.text}, {"label", gauge.label}});
     return {{"path", panel.path},
             {"texts", std::move(texts)},
             {"images", panel.images},

@@ -2,6 +2,7 @@
 
 #include "app/Cli.h"
 #include "app/GameClasses.h"
+#include "app/Interruption.h"
 #include "app/scenario/RunSummary.h"
 #include "app/scenario/ScenarioCheck.h"
 #include "app/scenario/ScenarioRun.h"
@@ -28,12 +29,15 @@ int run_scenario_command(const ScenarioCommandOptions& options, std::ostream& ou
     run.record = options.record;
     run.seed = options.seed;
     if (options.summary) run.on_boot = [&summary](engine::Runtime& runtime) { summary.attach(runtime); };
+    const InterruptGuard interruption;
     const ScenarioOutcome outcome = run_scenario(*scenario, classes, run);
     if (options.summary) summary.print(out);
     if (outcome.error) {
         err << *outcome.error << '\n';
         return trace_written(out, err, "run", exit_failure);
     }
+    // Checks of a run cut short would only list what it did not reach.
+    if (outcome.interrupted) return trace_written(out, err, "run", exit_interrupted);
     int code = exit_ok;
     for (const CheckResult& check : outcome.checks) {
         if (check.passed) continue;

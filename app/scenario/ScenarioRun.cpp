@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/Cli.h"
 #include "app/RunSteps.h"
 #include "app/balance/BalanceReport.h"
 #include "app/balance/PlayerModel.h"
@@ -381,6 +382,7 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
         if (scenario.player) player.emplace(runtime, *scenario.player, started.seed);
         if (options.on_boot) options.on_boot(runtime);
         end = run_to_end(runtime, recorder, scenario.seconds, scenario.frames);
+        outcome.interrupted = end == engine::RunEnd::interrupted;
         ended_at = runtime.time().unscaled_time();
         watcher.finish(ended_at);
         failure = runtime.failure();
@@ -442,7 +444,8 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     // The trace ends with the exit code the scenario's checks give the command.
     const bool passed =
         std::all_of(outcome.checks.begin(), outcome.checks.end(), [](const CheckResult& check) { return check.passed; });
-    runtime.trace().emit("end", {{"reason", engine::to_string(end)}, {"exit", std::int64_t{passed ? 0 : 1}}});
+    const int code = outcome.interrupted ? exit_interrupted : passed ? exit_ok : exit_failure;
+    runtime.trace().emit("end", {{"reason", engine::to_string(end)}, {"exit", std::int64_t{code}}});
     runtime.trace().remove_writer(watcher);
     if (options.keep_trace) runtime.trace().remove_writer(kept);
     if (options.writer != nullptr) runtime.trace().remove_writer(*options.writer);

@@ -42,6 +42,9 @@ struct ScenarioOutcome {
     std::vector<CheckResult> checks;
     std::vector<std::string> trace;    // JSON Lines, when asked to keep it
     std::optional<std::string> error;  // why it could not run at all ("file:line:column: …")
+    // Ctrl-C or SIGTERM ended it between two frames (while an InterruptGuard
+    // lives), so its checks judge a run cut short.
+    bool interrupted = false;
 };
 
 struct ScenarioRunOptions {

@@ -13,6 +13,7 @@
 
 #include "app/Cli.h"
 #include "app/GameClasses.h"
+#include "app/Interruption.h"
 #include "app/scenario/GoldenTrace.h"
 #include "app/scenario/JunitReport.h"
 #include "app/scenario/NumberText.h"
@@ -192,14 +193,17 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
     }
 
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> finished{0};
     SweepProgress progress(options.progress ? &err : nullptr, jobs.size());
+    const InterruptGuard interruption;
     const auto work = [&] {
-        for (std::size_t index = next++; index < jobs.size(); index = next++) {
+        for (std::size_t index = next++; index < jobs.size() && !InterruptGuard::interrupted(); index = next++) {
             Job& job = jobs[index];
             ScenarioRunOptions run;
             run.seed = job.seed;
             run.keep_trace = job.golden;
             job.outcome = run_scenario(*scenarios[job.scenario], classes, run);
+            if (!job.outcome.interrupted) ++finished;
             progress.done_one();
         }
     };
@@ -211,6 +215,11 @@ int test_scenarios(const TestOptions& options, std::ostream& out, std::ostream& 
     work();
     for (std::thread& thread : pool) thread.join();
     progress.finish();
+    // A report of runs cut short would fail them for what they did not reach.
+    if (InterruptGuard::interrupted()) {
+        err << "outrider test: interrupted after " << finished << " of " << jobs.size() << " runs; nothing reported\n";
+        return exit_interrupted;
+    }
 
     JunitReport junit;
     for (std::size_t i = 0; i < scenarios.size(); ++i) {

@@ -14,13 +14,17 @@ constexpr int payment = 40;
 }  // namespace
 
 void Bonus::bind(engine::Binder<Bonus>& b) {
-    b.field("WatchedTime", &Bonus::WatchedTime);
-    b.field("rateLink", &Bonus::rateLink).required();
-    b.field("downloadLink", &Bonus::downloadLink).required();
-    b.field("downloadOffroadLink", &Bonus::downloadOffroadLink).required();
-    b.method("RateUs", &Bonus::RateUs);
-    b.method("DownloadIt", &Bonus::DownloadIt);
-    b.method("DownlodItOffroad", &Bonus::DownlodItOffroad);
+    b.purpose("The bonus panel's store links, each paying 40 coins 5 seconds after it is followed");
+    b.field("WatchedTime", &Bonus::WatchedTime, "not read by anything");
+    b.field("rateLink", &Bonus::rateLink, "the store address the rate link opens").required();
+    b.field("downloadLink", &Bonus::downloadLink, "the store address of the first download link").required();
+    b.field("downloadOffroadLink", &Bonus::downloadOffroadLink,
+            "the store address of the second download link, which pays once per installation")
+        .required();
+    b.method("RateUs", &Bonus::RateUs, "opens the rate link; pays once per visit of the scene");
+    b.method("DownloadIt", &Bonus::DownloadIt, "opens the first download link; pays once per visit of the scene");
+    b.method("DownlodItOffroad", &Bonus::DownlodItOffroad,
+             "opens the second download link; pays once per installation");
 }
 
 void Bonus::start() {

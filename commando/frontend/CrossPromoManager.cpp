@@ -11,10 +11,13 @@
 #include "engine/runtime/Runtime.h"
 
 void CrossPromoManager::bind(engine::Binder<CrossPromoManager>& b) {
-    b.field("_GameDataPause", &CrossPromoManager::_GameDataPause).required();
-    b.field("current", &CrossPromoManager::current);
-    b.method("DownloadGame", &CrossPromoManager::DownloadGame);
-    b.method("NextGame", &CrossPromoManager::NextGame);
+    b.purpose("A strip of promotion cards shown one at a time; the position is stored");
+    b.field("_GameDataPause", &CrossPromoManager::_GameDataPause, "the cards, in showing order").required();
+    b.field("current", &CrossPromoManager::current, "not read by anything");
+    b.method("DownloadGame", &CrossPromoManager::DownloadGame,
+             "opens the store address given and moves the strip on to the next card");
+    b.method("NextGame", &CrossPromoManager::NextGame,
+             "shows the card at the stored position; the number given is not used");
 }
 
 void CrossPromoManager::awake() { ShowStored(); }

@@ -48,20 +48,31 @@ std::string countdown_text(float& seconds_left) {
 }  // namespace
 
 void DailyReward::bind(engine::Binder<DailyReward>& b) {
-    b.field("secondsToWait", &DailyReward::secondsToWait);
-    b.field("rewardButton", &DailyReward::rewardButton).required();
-    b.field("displayText", &DailyReward::displayText).required();
-    b.field("DayButton", &DailyReward::DayButton).required();
-    b.field("daytext", &DailyReward::daytext).required();
-    b.field("RewardPanel", &DailyReward::RewardPanel).required();
-    b.field("Flare", &DailyReward::Flare).required();
-    b.field("AvailableSprite", &DailyReward::AvailableSprite).required();
-    b.field("NtAvailaableSprite", &DailyReward::NtAvailaableSprite).required();
-    b.field("MenurewardBtn", &DailyReward::MenurewardBtn).required();
-    b.field("MnebtnFlare", &DailyReward::MnebtnFlare).required();
-    b.method("GetReward", &DailyReward::GetReward);
-    b.method("UpdateDay", &DailyReward::UpdateDay);
-    b.method("Reward", &DailyReward::Reward);
+    b.purpose("The main menu's daily reward: seven day slots that pay coins, one collection per wait");
+    b.field("secondsToWait", &DailyReward::secondsToWait, "seconds from one collection until the next reward is due");
+    b.field("rewardButton", &DailyReward::rewardButton, "the collect button, moved onto today's slot").required();
+    b.field("displayText", &DailyReward::displayText,
+            "the Text that says COLLECT while a reward is due and counts down to it otherwise")
+        .required();
+    b.field("DayButton", &DailyReward::DayButton, "the seven day slots, first day first").required();
+    b.field("daytext", &DailyReward::daytext, "the Text of each day slot: COLLECTED, WAIT or empty for today")
+        .required();
+    b.field("RewardPanel", &DailyReward::RewardPanel,
+            "the panel with the day row, opened on start when a reward is due")
+        .required();
+    b.field("Flare", &DailyReward::Flare, "the glow shown while a reward is due").required();
+    b.field("AvailableSprite", &DailyReward::AvailableSprite, "the menu button's sprite while a reward waits")
+        .required();
+    b.field("NtAvailaableSprite", &DailyReward::NtAvailaableSprite, "the menu button's sprite while none waits")
+        .required();
+    b.field("MenurewardBtn", &DailyReward::MenurewardBtn, "the menu button's Image that tells whether a reward waits")
+        .required();
+    b.field("MnebtnFlare", &DailyReward::MnebtnFlare, "the glow on the menu button, shown while a reward waits")
+        .required();
+    b.method("GetReward", &DailyReward::GetReward, "collects today's reward when one is due; otherwise does nothing");
+    b.method("UpdateDay", &DailyReward::UpdateDay,
+             "moves the collect button to today's slot and refreshes the day texts and the menu button");
+    b.method("Reward", &DailyReward::Reward, "pays the coins of day 0 to 6 and refreshes the day row");
 }
 
 void DailyReward::start() {

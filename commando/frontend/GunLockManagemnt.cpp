@@ -9,8 +9,10 @@
 #include "engine/runtime/Runtime.h"
 
 void GunLockManagemnt::bind(engine::Binder<GunLockManagemnt>& b) {
-    b.field("weaponObje", &GunLockManagemnt::weaponObje).required();
-    b.field("totalAmmo", &GunLockManagemnt::totalAmmo).required();
+    b.purpose("Arms the mission's player with the weapon chosen in the armory and shows its ammunition");
+    b.field("weaponObje", &GunLockManagemnt::weaponObje, "the player's weapons, by armory weapon number").required();
+    b.field("totalAmmo", &GunLockManagemnt::totalAmmo, "the Text that shows the rounds of the weapon in hand")
+        .required();
 }
 
 void GunLockManagemnt::awake() {

@@ -12,6 +12,7 @@ class Binder;
 class LoadSplash : public engine::Component {
     ENGINE_COMPONENT(LoadSplash, engine::Component)
 public:
+    static void bind(engine::Binder<LoadSplash>& b);
     void start() override;
 
 private:

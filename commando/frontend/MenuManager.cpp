@@ -19,17 +19,21 @@
 #include "engine/runtime/SceneManager.h"
 
 void MenuManager::bind(engine::Binder<MenuManager>& b) {
-    b.field("LoadingSplash", &MenuManager::LoadingSplash).required();
-    b.field("moreGamesLink", &MenuManager::moreGamesLink).required();
-    b.field("rateLink", &MenuManager::rateLink).required();
-    b.method("LoadScene", &MenuManager::LoadScene).names_scene();
-    b.method("Showroom", &MenuManager::Showroom);
-    b.method("VehicleMode", &MenuManager::VehicleMode);
-    b.method("yes", &MenuManager::yes);
-    b.method("No", &MenuManager::No);
-    b.method("MoreGames", &MenuManager::MoreGames);
-    b.method("Rateus", &MenuManager::Rateus);
-    b.method("ShowRewardedAd", &MenuManager::ShowRewardedAd);
+    b.purpose("The button actions of the commando main menu");
+    b.field("LoadingSplash", &MenuManager::LoadingSplash, "the loading cover shown while a scene loads").required();
+    b.field("moreGamesLink", &MenuManager::moreGamesLink, "the store address of the maker's other games").required();
+    b.field("rateLink", &MenuManager::rateLink, "the store address of this game's rating page").required();
+    b.method("LoadScene", &MenuManager::LoadScene,
+             "remembers the mission (stored as Scene) and opens the armory to start it from")
+        .names_scene();
+    b.method("Showroom", &MenuManager::Showroom, "opens the armory");
+    b.method("VehicleMode", &MenuManager::VehicleMode, "opens the vehicle mode's main menu behind the loading cover");
+    b.method("yes", &MenuManager::yes, "quits the game (the exit dialog's yes)");
+    b.method("No", &MenuManager::No, "closes the exit dialog, unmuting the sounds when sound and music are on");
+    b.method("MoreGames", &MenuManager::MoreGames, "opens the more games address");
+    b.method("Rateus", &MenuManager::Rateus, "opens the rating address");
+    b.method("ShowRewardedAd", &MenuManager::ShowRewardedAd,
+             "shows a rewarded video, which pays coins when watched to the end");
 }
 
 void MenuManager::start() {

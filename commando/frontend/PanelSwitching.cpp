@@ -4,7 +4,11 @@
 #include "engine/binding/Binder.h"
 #include "engine/core/MissingReference.h"
 
-void PanelSwitching::bind(engine::Binder<PanelSwitching>& b) { b.method("Swape", &PanelSwitching::Swape); }
+void PanelSwitching::bind(engine::Binder<PanelSwitching>& b) {
+    b.purpose("Closes a panel with its exit animation");
+    b.method("Swape", &PanelSwitching::Swape,
+             "plays the panel's clip \"exit\" and hides the panel once the clip has run");
+}
 
 void PanelSwitching::Swape(engine::SceneObject* panel) {
     engine::Ref<engine::SceneObject> target(panel);

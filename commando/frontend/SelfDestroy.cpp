@@ -1,6 +1,11 @@
 #include "commando/frontend/SelfDestroy.h"
 
+#include "engine/binding/Binder.h"
 #include "engine/runtime/Runtime.h"
+
+void SelfDestroy::bind(engine::Binder<SelfDestroy>& b) {
+    b.purpose("Removes its object, with everything below it, one second of game time after it starts");
+}
 
 void SelfDestroy::start() { start_routine(Remove()); }
 

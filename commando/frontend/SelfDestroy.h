@@ -12,6 +12,7 @@ class Binder;
 class SelfDestroy : public engine::Component {
     ENGINE_COMPONENT(SelfDestroy, engine::Component)
 public:
+    static void bind(engine::Binder<SelfDestroy>& b);
     void start() override;
 
 private:

@@ -36,28 +36,32 @@ bool is_mission(std::string_view name) {
 }  // namespace
 
 void WeaponSwitch::bind(engine::Binder<WeaponSwitch>& b) {
-    b.field("weapon", &WeaponSwitch::weapon).required();
-    b.field("ancientCurrent", &WeaponSwitch::ancientCurrent);
-    b.field("playButton", &WeaponSwitch::playButton).required();
-    b.field("lockButton", &WeaponSwitch::lockButton).required();
-    b.field("prices", &WeaponSwitch::prices).required();
-    b.field("priceText", &WeaponSwitch::priceText).required();
-    b.field("gameObjectNames", &WeaponSwitch::gameObjectNames).required();
-    b.field("nameText", &WeaponSwitch::nameText).required();
-    b.field("NotEnough", &WeaponSwitch::NotEnough).required();
-    b.field("buy", &WeaponSwitch::buy).required();
-    b.field("Unloced", &WeaponSwitch::Unloced).required();
-    b.field("loadingSplash", &WeaponSwitch::loadingSplash).required();
-    b.field("moreGamesUrl", &WeaponSwitch::moreGamesUrl).required();
-    b.field("rateUsUrl", &WeaponSwitch::rateUsUrl).required();
-    b.method("nextVehicle", &WeaponSwitch::nextVehicle);
-    b.method("preVehicle", &WeaponSwitch::preVehicle);
-    b.method("BuyObject", &WeaponSwitch::BuyObject);
-    b.method("Play", &WeaponSwitch::Play);
-    b.method("back", &WeaponSwitch::back);
-    b.method("MoreGames", &WeaponSwitch::MoreGames);
-    b.method("Rateus", &WeaponSwitch::Rateus);
-    b.method("ShowRewardedAd", &WeaponSwitch::ShowRewardedAd);
+    b.purpose("The armory: shows the weapons one at a time, sells locked ones for coins and starts the mission");
+    b.field("weapon", &WeaponSwitch::weapon, "the weapon models, by weapon number").required();
+    b.field("ancientCurrent", &WeaponSwitch::ancientCurrent, "a second weapon number unlocked on the first visit");
+    b.field("playButton", &WeaponSwitch::playButton, "the play button, shown for an unlocked weapon").required();
+    b.field("lockButton", &WeaponSwitch::lockButton, "the lock, shown for a locked weapon").required();
+    b.field("prices", &WeaponSwitch::prices, "each weapon's price in coins, by weapon number").required();
+    b.field("priceText", &WeaponSwitch::priceText, "the Text that shows the price on show").required();
+    b.field("gameObjectNames", &WeaponSwitch::gameObjectNames, "each weapon's shown name, by weapon number").required();
+    b.field("nameText", &WeaponSwitch::nameText, "the Text that shows the name on show").required();
+    b.field("NotEnough", &WeaponSwitch::NotEnough, "the notice shown when the coins do not pay for the weapon")
+        .required();
+    b.field("buy", &WeaponSwitch::buy, "the buy button, shown for a locked weapon").required();
+    b.field("Unloced", &WeaponSwitch::Unloced, "the mark shown on an unlocked weapon").required();
+    b.field("loadingSplash", &WeaponSwitch::loadingSplash, "the loading cover shown while a scene loads").required();
+    b.field("moreGamesUrl", &WeaponSwitch::moreGamesUrl, "the store address of the maker's other games").required();
+    b.field("rateUsUrl", &WeaponSwitch::rateUsUrl, "the store address of this game's rating page").required();
+    b.method("nextVehicle", &WeaponSwitch::nextVehicle, "shows the next weapon, wrapping round");
+    b.method("preVehicle", &WeaponSwitch::preVehicle, "shows the previous weapon, wrapping round");
+    b.method("BuyObject", &WeaponSwitch::BuyObject,
+             "buys the weapon on show with coins; an unlocked one costs nothing");
+    b.method("Play", &WeaponSwitch::Play, "starts the remembered mission with the weapon on show, if it is unlocked");
+    b.method("back", &WeaponSwitch::back, "goes back to the main menu");
+    b.method("MoreGames", &WeaponSwitch::MoreGames, "opens the more games address");
+    b.method("Rateus", &WeaponSwitch::Rateus, "opens the rating address");
+    b.method("ShowRewardedAd", &WeaponSwitch::ShowRewardedAd,
+             "shows a rewarded video, which pays coins when watched to the end");
 }
 
 void WeaponSwitch::start() {

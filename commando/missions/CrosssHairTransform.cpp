@@ -4,9 +4,14 @@
 
 #include "commando/missions/CentreRay.h"
 #include "engine/animation/Animation.h"
+#include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+
+void CrosssHairTransform::bind(engine::Binder<CrosssHairTransform>& b) {
+    b.purpose("The crosshair: plays its on-target or off-target clip for what lies under the middle of the screen");
+}
 
 void CrosssHairTransform::start() {
     cam = MainCameraFor(runtime(), describe());

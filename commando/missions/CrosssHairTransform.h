@@ -4,6 +4,8 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+template <class T>
+class Binder;
 class Animation;
 class Camera;
 }  // namespace engine
@@ -15,6 +17,7 @@ class Camera;
 class CrosssHairTransform : public engine::Component {
     ENGINE_COMPONENT(CrosssHairTransform, engine::Component)
 public:
+    static void bind(engine::Binder<CrosssHairTransform>& b);
     engine::Ref<engine::Camera> cam;
 
     void start() override;

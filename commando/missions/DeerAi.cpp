@@ -4,7 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
-void DeerAi::bind(engine::Binder<DeerAi>& b) { b.field("anim", &DeerAi::anim); }
+void DeerAi::bind(engine::Binder<DeerAi>& b) {
+    b.purpose("A deer that flees the player, never attacks, and pays 50 coins after its second hit");
+    b.field("anim", &DeerAi::anim, "the Animation its clips play on; unset: the first one at or below its object");
+}
 
 void DeerAi::start() {
     WildlifeAi::start();

@@ -2,6 +2,7 @@
 
 #include "core/PrefKeys.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
@@ -12,6 +13,10 @@ namespace {
 constexpr float bite_damage = 10.0f;
 
 }  // namespace
+
+void DinoAi::bind(engine::Binder<DinoAi>& b) {
+    b.purpose("A dinosaur that charges and bites the player and pays 20 coins after its third hit");
+}
 
 void DinoAi::start() {
     WildlifeAi::start();

@@ -9,6 +9,7 @@
 class DinoAi : public WildlifeAi {
     ENGINE_COMPONENT(DinoAi, WildlifeAi)
 public:
+    static void bind(engine::Binder<DinoAi>& b);
     DinoAi() : WildlifeAi(4) {}
 
     void start() override;

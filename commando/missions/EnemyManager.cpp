@@ -3,8 +3,9 @@
 #include "engine/binding/Binder.h"
 
 void EnemyManager::bind(engine::Binder<EnemyManager>& b) {
-    b.field("enemyLevels", &EnemyManager::enemyLevels).required();
-    b.field("lvlNo", &EnemyManager::lvlNo);
+    b.purpose("Keeps one of a scene's groups of pre-placed enemies active and the others inactive");
+    b.field("enemyLevels", &EnemyManager::enemyLevels, "the alternative groups of enemies").required();
+    b.field("lvlNo", &EnemyManager::lvlNo, "the number of the group kept, from 0; one that names no group keeps none");
 }
 
 void EnemyManager::start() {

@@ -33,31 +33,36 @@ constexpr std::string_view LevelComplete = "LevelCompletPanel";
 }  // namespace
 
 void GameMaster::bind(engine::Binder<GameMaster>& b) {
-    b.field("GamePlayPanel", &GameMaster::GamePlayPanel).required();
-    b.field("PausePanel", &GameMaster::PausePanel).required();
-    b.field("GameOverPanel", &GameMaster::GameOverPanel).required();
-    b.field("LevelCompletPanel", &GameMaster::LevelCompletPanel).required();
-    b.field("LoadingSplash", &GameMaster::LoadingSplash).required();
-    b.field("waveM", &GameMaster::waveM).required();
-    b.field("killedText", &GameMaster::killedText).required();
-    b.field("highScore", &GameMaster::highScore).required();
-    b.field("dancingText", &GameMaster::dancingText).required();
-    b.field("HealthText", &GameMaster::HealthText).required();
-    b.field("healthimage", &GameMaster::healthimage).required();
-    b.field("PlayerHealth", &GameMaster::PlayerHealth).required();
-    b.field("rateLink", &GameMaster::rateLink).required();
-    b.method("PausedHere", &GameMaster::PausedHere);
-    b.method("Resume", &GameMaster::Resume);
-    b.method("SettingClicked", &GameMaster::SettingClicked);
-    b.method("SettingBackClicked", &GameMaster::SettingBackClicked);
-    b.method("Restart", &GameMaster::Restart);
-    b.method("MenuBack", &GameMaster::MenuBack);
-    b.method("Next", &GameMaster::Next);
-    b.method("OnGun", &GameMaster::OnGun);
-    b.method("RateUS", &GameMaster::RateUS);
-    b.method("Continue", &GameMaster::Continue);
-    b.method("Dancing", &GameMaster::Dancing);
-    b.method("ShowRewardedAd", &GameMaster::ShowRewardedAd);
+    b.purpose("The screens of a commando mission: play, pause, game over with a paid continue, level complete");
+    b.field("GamePlayPanel", &GameMaster::GamePlayPanel, "the play screen: health and kill counter").required();
+    b.field("PausePanel", &GameMaster::PausePanel, "the pause screen").required();
+    b.field("GameOverPanel", &GameMaster::GameOverPanel, "the game over screen").required();
+    b.field("LevelCompletPanel", &GameMaster::LevelCompletPanel, "the screen shown after each cleared wave").required();
+    b.field("LoadingSplash", &GameMaster::LoadingSplash, "the loading cover shown while a scene loads").required();
+    b.field("waveM", &GameMaster::waveM, "the mission's wave spawner, active while the play screen shows").required();
+    b.field("killedText", &GameMaster::killedText, "the Text that shows the stored kills").required();
+    b.field("highScore", &GameMaster::highScore, "the Text that shows the wallet's best coins on game over").required();
+    b.field("dancingText", &GameMaster::dancingText, "the Text whose animation Dancing plays").required();
+    b.field("HealthText", &GameMaster::HealthText, "the Text that shows the player's whole hit points").required();
+    b.field("healthimage", &GameMaster::healthimage, "the Image whose fill shows the hit points over full health")
+        .required();
+    b.field("PlayerHealth", &GameMaster::PlayerHealth, "the player whose hit points the play screen shows").required();
+    b.field("rateLink", &GameMaster::rateLink, "the store address of this game's rating page").required();
+    b.method("PausedHere", &GameMaster::PausedHere,
+             "shows the pause screen, mutes the sounds and shows a video ad unless ads are removed");
+    b.method("Resume", &GameMaster::Resume, "back to the play screen from pause, time running again");
+    b.method("SettingClicked", &GameMaster::SettingClicked, "stops time and mutes the sounds while the settings show");
+    b.method("SettingBackClicked", &GameMaster::SettingBackClicked,
+             "lets time run and unmutes the sounds after the settings");
+    b.method("Restart", &GameMaster::Restart, "loads the mission again behind the loading cover");
+    b.method("MenuBack", &GameMaster::MenuBack, "goes back to the main menu behind the loading cover");
+    b.method("Next", &GameMaster::Next, "back to the play screen after a cleared wave, time running again");
+    b.method("OnGun", &GameMaster::OnGun, "goes to the armory behind the loading cover");
+    b.method("RateUS", &GameMaster::RateUS, "opens the rating address");
+    b.method("Continue", &GameMaster::Continue, "lets time run again");
+    b.method("Dancing", &GameMaster::Dancing, "plays the default clip of dancingText's animation");
+    b.method("ShowRewardedAd", &GameMaster::ShowRewardedAd,
+             "shows a rewarded video; one watched to the end continues the game at full health");
 }
 
 void GameMaster::awake() {

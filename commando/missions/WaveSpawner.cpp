@@ -49,10 +49,13 @@ struct FieldCodec<Wave> {
 }  // namespace engine
 
 void WaveSpawner::bind(engine::Binder<WaveSpawner>& b) {
-    b.field("waves", &WaveSpawner::waves).required();
-    b.field("waveNo", &WaveSpawner::waveNo).required();
-    b.field("spawnPoints", &WaveSpawner::spawnPoints).required();
-    b.field("timeBetweenWaves", &WaveSpawner::timeBetweenWaves);
+    b.purpose("Spawns a mission's waves of enemies at random spawn points, one wave after another");
+    b.field("waves", &WaveSpawner::waves,
+            "the waves in order: name, enemy template, count and rate in enemies per second")
+        .required();
+    b.field("waveNo", &WaveSpawner::waveNo, "the Text that shows the stored wave number").required();
+    b.field("spawnPoints", &WaveSpawner::spawnPoints, "where enemies appear, one picked at random for each").required();
+    b.field("timeBetweenWaves", &WaveSpawner::timeBetweenWaves, "seconds of countdown before each wave");
 }
 
 void WaveSpawner::start() {

@@ -13,12 +13,13 @@
 #include "engine/shooter/NpcDamage.h"
 
 void WildlifeAi::bind(engine::Binder<WildlifeAi>& b) {
-    b.field("Attacksound", &WildlifeAi::Attacksound);
-    b.field("Speed", &WildlifeAi::Speed);
-    b.field("attacktime", &WildlifeAi::attacktime);
-    b.field("BloodSpawn", &WildlifeAi::BloodSpawn);
-    b.field("Blood", &WildlifeAi::Blood);
-    b.method("ApplyDamage", &WildlifeAi::ApplyDamage);
+    b.purpose("A hunted creature of a mission that strolls between waypoints and pays coins when dead");
+    b.field("Attacksound", &WildlifeAi::Attacksound, "the sound a creature that attacks plays as it does");
+    b.field("Speed", &WildlifeAi::Speed, "not read by anything");
+    b.field("attacktime", &WildlifeAi::attacktime, "not read by anything");
+    b.field("BloodSpawn", &WildlifeAi::BloodSpawn, "not read by anything");
+    b.field("Blood", &WildlifeAi::Blood, "not read by anything");
+    b.method("ApplyDamage", &WildlifeAi::ApplyDamage, "one hit taken; hits past the dead state change nothing");
 }
 
 void WildlifeAi::start() {

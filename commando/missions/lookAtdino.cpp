@@ -8,7 +8,12 @@
 #include "engine/shooter/NpcDamage.h"
 #include "engine/ui/Image.h"
 
-void lookAtdino::bind(engine::Binder<lookAtdino>& b) { b.field("health", &lookAtdino::health).required(); }
+void lookAtdino::bind(engine::Binder<lookAtdino>& b) {
+    b.purpose("The health bar of the living target under the middle of the screen");
+    b.field("health", &lookAtdino::health,
+            "the Image whose fill shows the target's hit points over this one's at start")
+        .required();
+}
 
 void lookAtdino::start() {
     _characterDamage = object().get_component<engine::NpcDamage>();

@@ -24,6 +24,7 @@ struct FieldInfo {
     // Reads and resolves the field's node once; the setter applies it to any instance.
     std::function<FieldSetter(const ContentNode&, FieldContext&)> compile;
     std::function<std::string(const Component&)> show;
+    std::string doc;  // one line for `outrider describe`: what it means, with its unit
 };
 
 // A component class as the content sees it: the runtime's class with the
@@ -39,6 +40,8 @@ public:
     // Inherited fields first, then this class's own.
     std::vector<const FieldInfo*> fields() const;
     const FieldInfo* find_field(std::string_view name) const noexcept;
+    // What the class is for, in one line; empty when its binding does not say.
+    const std::string& purpose() const noexcept { return purpose_; }
 
 private:
     template <class T>
@@ -46,6 +49,7 @@ private:
     friend class ClassRegistry;
 
     std::vector<FieldInfo> fields_;
+    std::string purpose_;
 };
 
 }  // namespace engine

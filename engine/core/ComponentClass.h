@@ -25,6 +25,8 @@ struct Method {
     // Its text argument is the name of a scene, which the content must list
     // in its build list.
     bool names_scene = false;
+    // One line for `outrider describe`: what a call does, with its units.
+    std::string doc;
 };
 
 // What the runtime knows of one component class: its name, the class it

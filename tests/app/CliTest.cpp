@@ -160,6 +160,46 @@ TEST_F(CliTest, CtrlCEndsARunAtAFrameBoundaryWithItsTraceClosedAndThePreferences
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
+TEST_F(CliTest, CtrlCEndsAScenarioRunAndATestSweepBetweenTwoFramesWithExitCode130) {
+    // Far longer than the test, with an expectation an interrupted run never meets.
+    const fs::path file = dir / "long.yaml";
+    std::ofstream(file) << "fps: 20\nseconds: 1000000\nexpect:\n  - { event: quit }\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string end;    // how standard output ends
+        std::string error;  // all of standard error
+    };
+    const std::vector<Case> cases = {
+        {{"run", "--scenario", file.string()}, "] end reason=interrupted exit=130\n", ""},
+        {{"test", file.string(), "--seeds", "1-6", "--jobs", "3"}, "",
+         "outrider test: interrupted after 0 of 6 runs; nothing reported\n"},
+    };
+    for (const int signal : {SIGINT, SIGTERM})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.args.front() + " " + std::to_string(signal));
+            std::thread person([signal] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                std::raise(signal);
+            });
+            const CliResult run = run_outrider(c.args);
+            person.join();
+            EXPECT_EQ(run.code, exit_interrupted) << run.err;
+            EXPECT_EQ(run.err, c.error);
+            if (c.end.empty()) {
+                EXPECT_EQ(run.out, "");
+                continue;
+            }
+            const std::size_t last = run.out.rfind('\n', run.out.size() - 2);
+            ASSERT_NE(last, std::string::npos);
+            const std::string end = run.out.substr(last + 1);
+            EXPECT_TRUE(end.starts_with("[")) << "the last line is whole: " << end;
+            EXPECT_TRUE(end.ends_with(c.end)) << end;
+        }
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
 TEST_F(CliTest, VersionAndEveryCommandsHelpGoToStandardOutput) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--version"}, "outrider 0.1.0\n"},
@@ -370,11 +410,19 @@ TEST_F(CliTest, DescribeAndInspectAsJson) {
         std::vector<std::string> shown;  // in the output, or on stderr for a failure
     };
     const Row rows[] = {
-        {{"describe"}, 0, {"ScoreManager\n", "GraphicsHigh\n", "Text\n"}},
+        {{"describe"},
+         0,
+         {"\nScoreManager  ", "  The commando coin balance of the current scene, stored between scenes\n",
+          "GraphicsHigh\n", "Text\n"}},
+        {{"describe", "WaveSpawner"},
+         0,
+         {"WaveSpawner\n  Spawns a mission's waves of enemies at random spawn points, one wave after another\n",
+          "timeBetweenWaves: a finite number within the float range  = 5  — seconds of countdown before each wave\n"}},
         {{"describe", "ScoreManager"},
          0,
-         {"scoreText: the path of an object with the component  (required)", "score: a 32-bit integer  = 0",
-          "AddScore(an int)", "UpdateScore()", "callbacks: update, awake, start"}},
+         {"scoreText: the path of an object with the component  (required)  — the Text that shows the coins\n",
+          "score: a 32-bit integer  = 0  — ", "AddScore(an int)  — adds coins\n", "UpdateScore()  — ",
+          "callbacks: update, awake, start"}},
         {{"describe", "GraphicsLensFlares"},
          0,
          {"GraphicsLensFlares : GraphicsIndicator", "onSprite: the name of a sprite", "Check()"}},

@@ -16,9 +16,12 @@ constexpr const char* priceLabelName = "Price Label";
 }  // namespace
 
 void LevelHandler::bind(engine::Binder<LevelHandler>& b) {
-    b.field("modes", &LevelHandler::modes).required();
-    b.method("Check", &LevelHandler::Check);
-    b.method("Purchase", &LevelHandler::Purchase);
+    b.purpose("A row of game modes kept in step with their stored ownership");
+    b.field("modes", &LevelHandler::modes,
+            "the modes, by mode number; each with a BoxCollider and a \"Price Label\" child")
+        .required();
+    b.method("Check", &LevelHandler::Check, "makes owned modes pickable and shows the price of the others");
+    b.method("Purchase", &LevelHandler::Purchase, "makes mode N owned, charging nothing");
 }
 
 void LevelHandler::awake() {

@@ -12,13 +12,17 @@
 #include "engine/runtime/Runtime.h"
 
 void LightsShowroom::bind(engine::Binder<LightsShowroom>& b) {
-    b.field("illuminMaterial", &LightsShowroom::illuminMaterial).required();
-    b.field("lightsMain", &LightsShowroom::lightsMain).required();
+    b.purpose("The showroom's drifting colours, a new random target every three seconds");
+    b.field("illuminMaterial", &LightsShowroom::illuminMaterial, "the glowing material that follows the colour")
+        .required();
+    b.field("lightsMain", &LightsShowroom::lightsMain,
+            "the object whose glow and Lights at or below it follow the colour")
+        .required();
     // The colour the drift heads for until the first change.
-    b.field("red", &LightsShowroom::red);
-    b.field("green", &LightsShowroom::green);
-    b.field("blue", &LightsShowroom::blue);
-    b.method("ChangeColors", &LightsShowroom::ChangeColors);
+    b.field("red", &LightsShowroom::red, "the red of the target colour, 0 to 1");
+    b.field("green", &LightsShowroom::green, "the green of the target colour, 0 to 1");
+    b.field("blue", &LightsShowroom::blue, "the blue of the target colour, 0 to 1");
+    b.method("ChangeColors", &LightsShowroom::ChangeColors, "picks a new random target colour");
 }
 
 void LightsShowroom::start() {

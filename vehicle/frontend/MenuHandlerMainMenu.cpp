@@ -49,43 +49,54 @@ void toggle_panel(engine::SceneObject& panel, bool& panel_on, engine::SceneObjec
 }  // namespace
 
 void MenuHandlerMainMenu::bind(engine::Binder<MenuHandlerMainMenu>& b) {
-    b.field("coinsLabel", &MenuHandlerMainMenu::coinsLabel).required();
-    b.field("backgroundMenu", &MenuHandlerMainMenu::backgroundMenu).required();
-    b.field("entranceMenu", &MenuHandlerMainMenu::entranceMenu).required();
-    b.field("optionsMenu", &MenuHandlerMainMenu::optionsMenu).required();
-    b.field("graphicsMenu", &MenuHandlerMainMenu::graphicsMenu).required();
-    b.field("gameTypeMenu", &MenuHandlerMainMenu::gameTypeMenu).required();
-    b.field("selectVehicleMenu", &MenuHandlerMainMenu::selectVehicleMenu).required();
-    b.field("showroom", &MenuHandlerMainMenu::showroom).required();
-    b.field("freeRideStagesMenu", &MenuHandlerMainMenu::freeRideStagesMenu).required();
-    b.field("parkingStagesMenu", &MenuHandlerMainMenu::parkingStagesMenu).required();
-    b.field("getCoinsMenu", &MenuHandlerMainMenu::getCoinsMenu).required();
-    b.field("loadingMenu", &MenuHandlerMainMenu::loadingMenu).required();
-    b.field("driveNotice", &MenuHandlerMainMenu::driveNotice);
-    b.field("optionsMenuOn", &MenuHandlerMainMenu::optionsMenuOn);
-    b.field("graphicsMenuOn", &MenuHandlerMainMenu::graphicsMenuOn);
-    b.field("showroomMenuOn", &MenuHandlerMainMenu::showroomMenuOn);
-    b.field("soundsOn", &MenuHandlerMainMenu::soundsOn);
-    b.field("soundSprite", &MenuHandlerMainMenu::soundSprite).required();
-    b.field("soundsONSprite", &MenuHandlerMainMenu::soundsONSprite).required();
-    b.field("soundsOFFSprite", &MenuHandlerMainMenu::soundsOFFSprite).required();
-    b.method("EnableMenu", &MenuHandlerMainMenu::EnableMenu);
-    b.method("OptionsMenu", &MenuHandlerMainMenu::OptionsMenu);
-    b.method("GraphicsMenu", &MenuHandlerMainMenu::GraphicsMenu);
-    b.method("EnableSound", &MenuHandlerMainMenu::EnableSound);
-    b.method("EnableBackground", &MenuHandlerMainMenu::EnableBackground);
-    b.method("DisableBackground", &MenuHandlerMainMenu::DisableBackground);
-    b.method("ShowroomMenu", &MenuHandlerMainMenu::ShowroomMenu);
-    b.method("SelectCar", &MenuHandlerMainMenu::SelectCar);
-    b.method("SelectScene", &MenuHandlerMainMenu::SelectScene);
-    b.method("StartScene", &MenuHandlerMainMenu::StartScene);
-    b.method("LowGraphics", &MenuHandlerMainMenu::LowGraphics);
-    b.method("MedGraphics", &MenuHandlerMainMenu::MedGraphics);
-    b.method("HighGraphics", &MenuHandlerMainMenu::HighGraphics);
-    b.method("EarnVirtualItem", &MenuHandlerMainMenu::EarnVirtualItem);
-    b.method("ShowRewardedAd", &MenuHandlerMainMenu::ShowRewardedAd);
-    b.method("Exit", &MenuHandlerMainMenu::Exit);
-    b.method("BackToMainMenu", &MenuHandlerMainMenu::BackToMainMenu);
+    b.purpose("The vehicle mode's main menu: panels, coins, sound, graphics, vehicle and stage choice");
+    b.field("coinsLabel", &MenuHandlerMainMenu::coinsLabel, "the Text that shows the stored vehicle coins").required();
+    b.field("backgroundMenu", &MenuHandlerMainMenu::backgroundMenu, "the menu's background").required();
+    b.field("entranceMenu", &MenuHandlerMainMenu::entranceMenu, "the entrance panel").required();
+    b.field("optionsMenu", &MenuHandlerMainMenu::optionsMenu, "the options panel").required();
+    b.field("graphicsMenu", &MenuHandlerMainMenu::graphicsMenu, "the graphics quality panel").required();
+    b.field("gameTypeMenu", &MenuHandlerMainMenu::gameTypeMenu, "the panel of game types").required();
+    b.field("selectVehicleMenu", &MenuHandlerMainMenu::selectVehicleMenu, "the vehicle selection panel").required();
+    b.field("showroom", &MenuHandlerMainMenu::showroom, "the showroom that ShowroomMenu opens and closes").required();
+    b.field("freeRideStagesMenu", &MenuHandlerMainMenu::freeRideStagesMenu, "the free ride stage list").required();
+    b.field("parkingStagesMenu", &MenuHandlerMainMenu::parkingStagesMenu, "the parking stage list").required();
+    b.field("getCoinsMenu", &MenuHandlerMainMenu::getCoinsMenu, "the panel with the video that pays coins").required();
+    b.field("loadingMenu", &MenuHandlerMainMenu::loadingMenu, "the loading panel shown while a stage loads").required();
+    b.field("driveNotice", &MenuHandlerMainMenu::driveNotice,
+            "the Text on the vehicle selection panel that says why Drive refused the vehicle");
+    b.field("optionsMenuOn", &MenuHandlerMainMenu::optionsMenuOn, "whether the menu opened the options panel last");
+    b.field("graphicsMenuOn", &MenuHandlerMainMenu::graphicsMenuOn, "whether the menu opened the graphics panel last");
+    b.field("showroomMenuOn", &MenuHandlerMainMenu::showroomMenuOn, "whether the menu opened the showroom last");
+    b.field("soundsOn", &MenuHandlerMainMenu::soundsOn, "whether the mode's own sound is on (stored as PlayerVolume)");
+    b.field("soundSprite", &MenuHandlerMainMenu::soundSprite, "the Image of the sound switch").required();
+    b.field("soundsONSprite", &MenuHandlerMainMenu::soundsONSprite, "the sound switch's sprite while sound is on")
+        .required();
+    b.field("soundsOFFSprite", &MenuHandlerMainMenu::soundsOFFSprite, "the sound switch's sprite while sound is off")
+        .required();
+    b.method("EnableMenu", &MenuHandlerMainMenu::EnableMenu, "hides every panel and shows the one given");
+    b.method("OptionsMenu", &MenuHandlerMainMenu::OptionsMenu,
+             "opens the options panel (closing graphics), or closes it");
+    b.method("GraphicsMenu", &MenuHandlerMainMenu::GraphicsMenu,
+             "opens the graphics panel (closing options), or closes it");
+    b.method("EnableSound", &MenuHandlerMainMenu::EnableSound, "switches the mode's sound on or off and stores it");
+    b.method("EnableBackground", &MenuHandlerMainMenu::EnableBackground, "shows the background");
+    b.method("DisableBackground", &MenuHandlerMainMenu::DisableBackground, "hides the background");
+    b.method("ShowroomMenu", &MenuHandlerMainMenu::ShowroomMenu, "opens the showroom, or closes it");
+    b.method("SelectCar", &MenuHandlerMainMenu::SelectCar,
+             "stores vehicle N as the one to drive, if the player owns it");
+    b.method("SelectScene", &MenuHandlerMainMenu::SelectScene, "stores the stage to start (as SceneIndex)");
+    b.method("StartScene", &MenuHandlerMainMenu::StartScene,
+             "loads the stored stage behind the loading panel, if the build has it and it allows the vehicle");
+    b.method("LowGraphics", &MenuHandlerMainMenu::LowGraphics, "sets the lowest graphics quality");
+    b.method("MedGraphics", &MenuHandlerMainMenu::MedGraphics, "sets the middle graphics quality");
+    b.method("HighGraphics", &MenuHandlerMainMenu::HighGraphics, "sets the highest graphics quality");
+    b.method("EarnVirtualItem", &MenuHandlerMainMenu::EarnVirtualItem,
+             "pays 1500 vehicle coins when true, saved at once");
+    b.method("ShowRewardedAd", &MenuHandlerMainMenu::ShowRewardedAd,
+             "shows a video that pays 1500 vehicle coins when watched to the end");
+    b.method("Exit", &MenuHandlerMainMenu::Exit, "quits the game");
+    b.method("BackToMainMenu", &MenuHandlerMainMenu::BackToMainMenu,
+             "goes back to the commando main menu behind the loading panel");
 }
 
 MenuHandlerMainMenu* MenuHandlerMainMenu::Instance(engine::Runtime& runtime) {

@@ -1,6 +1,11 @@
 #include "vehicle/frontend/ProjectorRotation.h"
 
+#include "engine/binding/Binder.h"
 #include "engine/core/SceneObject.h"
+
+void ProjectorRotation::bind(engine::Binder<ProjectorRotation>& b) {
+    b.purpose("A projector under a vehicle that points straight down and turns with the vehicle's heading");
+}
 
 void ProjectorRotation::update() {
     const engine::SceneObject* top = &object();

@@ -6,7 +6,11 @@
 #include "vehicle/frontend/MenuHandlerMainMenu.h"
 #include "vehicle/frontend/Showroom.h"
 
-void SelectCar::bind(engine::Binder<SelectCar>& b) { b.method("SelectedCar", &SelectCar::SelectedCar); }
+void SelectCar::bind(engine::Binder<SelectCar>& b) {
+    b.purpose("The showroom's select control");
+    b.method("SelectedCar", &SelectCar::SelectedCar,
+             "makes the vehicle on the stand the one the stages are driven with");
+}
 
 void SelectCar::SelectedCar() {
     MenuHandlerMainMenu* menu = MenuHandlerMainMenu::Instance(runtime());

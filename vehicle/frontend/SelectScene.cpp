@@ -6,8 +6,9 @@
 #include "vehicle/frontend/MenuHandlerMainMenu.h"
 
 void SelectScene::bind(engine::Binder<SelectScene>& b) {
-    b.field("sceneName", &SelectScene::sceneName).required();
-    b.method("OnClick", &SelectScene::OnClick);
+    b.purpose("A stage button that remembers its scene as the player's choice");
+    b.field("sceneName", &SelectScene::sceneName, "the scene of the stage this button chooses").required();
+    b.method("OnClick", &SelectScene::OnClick, "makes sceneName the stage the vehicle menu starts");
 }
 
 void SelectScene::OnClick() {

@@ -17,10 +17,14 @@ constexpr int lastIndex = static_cast<int>(VehicleList::count) - 1;
 }  // namespace
 
 void Showroom::bind(engine::Binder<Showroom>& b) {
-    b.field("spawnTransform", &Showroom::spawnTransform).required();
-    b.method("SpawnCar", &Showroom::SpawnCar);
-    b.method("positiveCarIndex", &Showroom::positiveCarIndex);
-    b.method("negativeCarIndex", &Showroom::negativeCarIndex);
+    b.purpose("The vehicle menu's stand: one vehicle of the catalogue at a time");
+    b.field("spawnTransform", &Showroom::spawnTransform, "the spawn point the vehicle on the stand is placed under")
+        .required();
+    b.method("SpawnCar", &Showroom::SpawnCar, "puts vehicle carIndex on the stand in place of the one there");
+    b.method("positiveCarIndex", &Showroom::positiveCarIndex,
+             "the next vehicle, wrapping round; at most one step per half second");
+    b.method("negativeCarIndex", &Showroom::negativeCarIndex,
+             "the previous vehicle, wrapping round; at most one step per half second");
 }
 
 Showroom* Showroom::Instance(engine::Runtime& runtime) { return engine::Remembered<Showroom>::get(runtime); }

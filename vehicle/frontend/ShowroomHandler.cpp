@@ -14,16 +14,32 @@
 #include "vehicle/frontend/Showroom.h"
 
 void ShowroomHandler::bind(engine::Binder<ShowroomHandler>& b) {
-    b.field("arenaForbiddenCarIDs", &ShowroomHandler::arenaForbiddenCarIDs);
-    b.field("highwayForbiddenCarIDs", &ShowroomHandler::highwayForbiddenCarIDs);
-    b.field("selectButton", &ShowroomHandler::selectButton).required();
-    b.field("cantSelectThisVehicle", &ShowroomHandler::cantSelectThisVehicle).required();
-    b.field("buyThisVehicle", &ShowroomHandler::buyThisVehicle).required();
-    b.field("notEnoughCoins", &ShowroomHandler::notEnoughCoins).required();
-    b.field("priceLabel", &ShowroomHandler::priceLabel).required();
-    b.field("vehiclePrices", &ShowroomHandler::vehiclePrices).required();
-    b.field("showroomCamera", &ShowroomHandler::showroomCamera).required();
-    b.method("BuyVehicle", &ShowroomHandler::BuyVehicle);
+    b.purpose("What the player may do with the vehicle on the stand: buy it with vehicle coins or select it");
+    b.field("arenaForbiddenCarIDs", &ShowroomHandler::arenaForbiddenCarIDs,
+            "vehicle numbers that may not be driven in an arena scene");
+    b.field("highwayForbiddenCarIDs", &ShowroomHandler::highwayForbiddenCarIDs,
+            "vehicle numbers that may not be driven on a highway");
+    b.field("selectButton", &ShowroomHandler::selectButton,
+            "the select button, shown for an owned vehicle the chosen scene allows")
+        .required();
+    b.field("cantSelectThisVehicle", &ShowroomHandler::cantSelectThisVehicle,
+            "the notice that the chosen scene keeps this vehicle off")
+        .required();
+    b.field("buyThisVehicle", &ShowroomHandler::buyThisVehicle, "the buy button, shown for a vehicle not owned")
+        .required();
+    b.field("notEnoughCoins", &ShowroomHandler::notEnoughCoins,
+            "the notice of a shortfall, with the coins still missing")
+        .required();
+    b.field("priceLabel", &ShowroomHandler::priceLabel, "the Text that shows the price of the vehicle on the stand")
+        .required();
+    b.field("vehiclePrices", &ShowroomHandler::vehiclePrices,
+            "each vehicle's price in vehicle coins, by vehicle number")
+        .required();
+    b.field("showroomCamera", &ShowroomHandler::showroomCamera,
+            "the camera whose FlareLayer follows the lens-flare setting")
+        .required();
+    b.method("BuyVehicle", &ShowroomHandler::BuyVehicle,
+             "buys the vehicle on the stand with vehicle coins and saves at once");
 }
 
 ShowroomHandler* ShowroomHandler::Instance(engine::Runtime& runtime) {

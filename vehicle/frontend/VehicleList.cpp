@@ -9,6 +9,7 @@
 #include "engine/runtime/Runtime.h"
 
 void VehicleList::bind(engine::Binder<VehicleList>& b) {
+    b.purpose("The catalogue of the player's vehicles, one template per kind, by vehicle number");
     // The showroom and the spawner read the catalogue in their own awake and start.
     b.execution_order(-100);
 }

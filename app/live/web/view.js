@@ -271,11 +271,10 @@ function buildPanel(panel) {
 
 function fillPanel(box, panel) {
   box.querySelectorAll(".text").forEach((line, i) => {
-    if (line.textContent !== panel.texts[i].text) line.textContent = panel.texts[i].text;
+    if (line.textContent !== panel.texts[i].label) line.textContent = panel.texts[i].label;
   });
   box.querySelectorAll(".gauge").forEach((line, i) => {
-    const text = `${panel.gauges[i].path.split("/").pop()}: ${panel.gauges[i].value}`;
-    if (line.textContent !== text) line.textContent = text;
+    if (line.textContent !== panel.gauges[i].label) line.textContent = panel.gauges[i].label;
   });
   box.querySelectorAll(".ui-button").forEach((press, i) => {
     if (press.textContent !== panel.buttons[i].label) press.textContent = panel.buttons[i].label;

@@ -92,16 +92,21 @@ TEST_F(SceneSnapshotTest, PanelsAreTheVisibleScreensWithTheirTextsPicturesAndBut
     EXPECT_EQ(snapshot.panels[0].path, "/Player");
     ASSERT_EQ(snapshot.panels[0].texts.size(), 1u);
     EXPECT_EQ(snapshot.panels[0].texts[0].text, "Player One");
+    EXPECT_EQ(snapshot.panels[0].texts[0].label, "Nameplate: Player One");
     const PanelView& hud = snapshot.panels[1];
     EXPECT_EQ(hud.path, "/Canvas/Hud");
     ASSERT_EQ(hud.texts.size(), 1u);
     EXPECT_EQ(hud.texts[0].path, "/Canvas/Hud/Coins");
     EXPECT_EQ(hud.texts[0].text, "250");
+    EXPECT_EQ(hud.texts[0].label, "Coins: 250");
     EXPECT_EQ(hud.images, (std::vector<std::string>{"/Canvas/Hud/Health: HealthBar"}));
     ASSERT_EQ(hud.gauges.size(), 1u);
     EXPECT_EQ(hud.gauges[0].path, "/Canvas/Hud/Energy");
     EXPECT_EQ(hud.gauges[0].text, "0.75 of 0 to 1");
+    EXPECT_EQ(hud.gauges[0].label, "Energy: 0.75 of 0 to 1");
     EXPECT_EQ(snapshot.panels[2].path, "/Canvas/Pause");
+    // The button's label is on the button, and only there.
+    EXPECT_TRUE(snapshot.panels[2].texts.empty()) << snapshot.panels[2].texts.front().path;
     const auto buttons = snapshot.buttons();
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0]->label, "Resume");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays `outrider play` in a terminal of tmux's own: reads the screen, sends
-# keys, and checks that the menu's buttons press by number, that pause, step,
+# keys, and checks that the menu's buttons press by number (a number kept
+# while the scene is loaded), that pause, step,
 # speed and the autopilot answer, that a mission's weapon fires and reloads,
 # that quitting (q or Ctrl-C) saves and leaves a recording that replays
 # identically, and that the panels show control characters escaped.
@@ -124,8 +125,14 @@ press() {
     [[ -n "$number" ]] || fail "no numbered $1 button"
     keys "$number" Enter
 }
+# A button keeps its number while its scene is loaded, though the dialog
+# listed above it moves it down the screen.
+armory=$(button_number Armory)
+[[ -n "$armory" ]] || fail "no numbered Armory button"
 press Exit
 wait_for "Do you really want to quit"
+keys PPage PPage PPage PPage PPage PPage
+[[ $(button_number Armory) == "$armory" ]] || fail "the Armory button lost its number [$armory] when the dialog opened"
 press Yes
 wait_exit
 [[ $(cat "$dir/exit") == 0 ]] || fail "the game's quit ended with exit code $(cat "$dir/exit")"
