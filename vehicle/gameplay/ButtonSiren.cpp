@@ -5,8 +5,9 @@
 #include "engine/runtime/Runtime.h"
 
 void ButtonSiren::bind(engine::Binder<ButtonSiren>& b) {
-    b.field("playerCar", &ButtonSiren::playerCar);
-    b.method("Horn", &ButtonSiren::Horn);
+    b.purpose("The horn button of the player's vehicle");
+    b.field("playerCar", &ButtonSiren::playerCar, "the vehicle that sounds its horn; unset: the object tagged Player");
+    b.method("Horn", &ButtonSiren::Horn, "tells the vehicle to sound its horn");
 }
 
 void ButtonSiren::Horn() {

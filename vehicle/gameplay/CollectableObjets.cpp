@@ -16,13 +16,16 @@ constexpr float visible_within = 50.0f;
 }  // namespace
 
 void CollectableObjets::bind(engine::Binder<CollectableObjets>& b) {
-    b.field("player", &CollectableObjets::player);
-    b.field("batteryName", &CollectableObjets::batteryName);
-    b.field("twentyFiveDollarsName", &CollectableObjets::twentyFiveDollarsName);
-    b.field("fiftyDollarsName", &CollectableObjets::fiftyDollarsName);
-    b.field("hundredDollarsName", &CollectableObjets::hundredDollarsName);
-    b.field("fiveHundredDollarsName", &CollectableObjets::fiveHundredDollarsName);
-    b.field("objectRotateSpeed", &CollectableObjets::objectRotateSpeed);
+    b.purpose("The parent of the scene's pickups: tags them by name, shows and spins the near ones");
+    b.field("player", &CollectableObjets::player,
+            "the vehicle the pickups' distance is measured from; unset: the object tagged Player");
+    b.field("batteryName", &CollectableObjets::batteryName, "the name of a battery pickup");
+    b.field("twentyFiveDollarsName", &CollectableObjets::twentyFiveDollarsName, "the name of a 25 coin pickup");
+    b.field("fiftyDollarsName", &CollectableObjets::fiftyDollarsName, "the name of a 50 coin pickup");
+    b.field("hundredDollarsName", &CollectableObjets::hundredDollarsName, "the name of a 100 coin pickup");
+    b.field("fiveHundredDollarsName", &CollectableObjets::fiveHundredDollarsName, "the name of a 500 coin pickup");
+    b.field("objectRotateSpeed", &CollectableObjets::objectRotateSpeed,
+            "the near pickups' spin: degrees times the frame's seconds, every 0.04 s");
 }
 
 void CollectableObjets::start() {

@@ -7,8 +7,10 @@
 #include "engine/ui/Text.h"
 
 void DisplayTotal::bind(engine::Binder<DisplayTotal>& b) {
-    b.field("label", &DisplayTotal::label);
-    b.method("Display", &DisplayTotal::Display);
+    b.purpose("Writes a whole number into a label");
+    b.field("label", &DisplayTotal::label, "the Text the number is written into");
+    b.method("Display", &DisplayTotal::Display,
+             "writes the number given, touching the label only when its text changes");
 }
 
 void DisplayTotal::Display(int totalCoins) {

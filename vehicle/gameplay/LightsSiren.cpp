@@ -27,11 +27,12 @@ void move(const std::vector<engine::Ref<engine::Light>>& group, float target, fl
 }  // namespace
 
 void LightsSiren::bind(engine::Binder<LightsSiren>& b) {
-    b.field("sirenOn", &LightsSiren::sirenOn);
-    b.field("flashLightsOn", &LightsSiren::flashLightsOn);
-    b.field("lightGroup1", &LightsSiren::lightGroup1);
-    b.field("lightGroup2", &LightsSiren::lightGroup2);
-    b.field("headLights", &LightsSiren::headLights);
+    b.purpose("The light bar of an emergency vehicle: strobing halves and flashing head lights");
+    b.field("sirenOn", &LightsSiren::sirenOn, "whether the two halves strobe and the head lights flash");
+    b.field("flashLightsOn", &LightsSiren::flashLightsOn, "whether the first half flashes once a second");
+    b.field("lightGroup1", &LightsSiren::lightGroup1, "the first half of the light bar");
+    b.field("lightGroup2", &LightsSiren::lightGroup2, "the second half of the light bar");
+    b.field("headLights", &LightsSiren::headLights, "the head lights, flashed every four seconds with the siren on");
 }
 
 void LightsSiren::up(const std::vector<engine::Ref<engine::Light>>& group) const {

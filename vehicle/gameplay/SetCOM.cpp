@@ -5,7 +5,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/motion/RigidBody.h"
 
-void SetCOM::bind(engine::Binder<SetCOM>& b) { b.field("COM", &SetCOM::COM).required(); }
+void SetCOM::bind(engine::Binder<SetCOM>& b) {
+    b.purpose("Puts the centre of mass of its object's rigid body at a marker");
+    b.field("COM", &SetCOM::COM, "the child object that marks the centre of mass").required();
+}
 
 void SetCOM::start() {
     auto* body = object().get_component<engine::RigidBody>();

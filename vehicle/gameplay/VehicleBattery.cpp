@@ -18,14 +18,17 @@ constexpr float barSteps = 100.0f;
 }  // namespace
 
 void VehicleBattery::bind(engine::Binder<VehicleBattery>& b) {
-    b.field("maxEnergy", &VehicleBattery::maxEnergy);
-    b.field("energy", &VehicleBattery::energy);
-    b.field("drainPerSecond", &VehicleBattery::drainPerSecond);
-    b.field("movingSpeed", &VehicleBattery::movingSpeed);
-    b.field("lowEnergy", &VehicleBattery::lowEnergy);
-    b.field("batteryEnergy", &VehicleBattery::batteryEnergy);
-    b.field("audioSource", &VehicleBattery::audioSource);
-    b.method("Recharge", &VehicleBattery::Recharge);
+    b.purpose("The player's vehicle battery: drains while moving, refilled by pickups, game over when empty");
+    b.field("maxEnergy", &VehicleBattery::maxEnergy, "the full battery, in energy units");
+    b.field("energy", &VehicleBattery::energy, "the energy left, in energy units");
+    b.field("drainPerSecond", &VehicleBattery::drainPerSecond, "energy units used per second while moving");
+    b.field("movingSpeed", &VehicleBattery::movingSpeed, "metres per second above which the vehicle counts as moving");
+    b.field("lowEnergy", &VehicleBattery::lowEnergy, "energy units below which the low-battery sound plays once");
+    b.field("batteryEnergy", &VehicleBattery::batteryEnergy, "energy units a battery pickup gives back");
+    b.field("audioSource", &VehicleBattery::audioSource,
+            "the AudioSource of the low-battery sound; unset: its object's");
+    b.method("Recharge", &VehicleBattery::Recharge,
+             "gives back batteryEnergy, up to maxEnergy; nothing once the battery has run out");
 }
 
 void VehicleBattery::awake() {
