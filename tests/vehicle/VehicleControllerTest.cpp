@@ -143,10 +143,14 @@ TEST_P(Showroom, DisableControllerHoldsTheVehicleStill) {
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, Showroom, ::testing::Values("Tiger", "Chopper"));
 
-TEST(ChopperController, HoversAtItsHeightWithItsSkidsBraked) {
+TEST(ChopperController, OnceLiftedHoversAtItsHeightWithItsSkidsBraked) {
     VehicleRig rig;
     rig.road(200.0f);
     engine::SceneObject& chopper = rig.vehicle("Chopper", {0.0f, 1.6f, 0.0f});
+    rig.game.frames(50);
+    rig.game.runtime.touch_input().set_axis(InputAxis::vertical, 1.0f);
+    rig.game.frames(1);
+    rig.game.runtime.touch_input().set_axis(InputAxis::vertical, 0.0f);
     rig.game.frames(50 * 4);
     auto& controller = *chopper.get_component<ChopperController>();
     EXPECT_NEAR(chopper.transform().position().y, controller.hoverHeight, 0.05f);

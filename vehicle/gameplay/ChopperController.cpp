@@ -50,6 +50,12 @@ float ChopperController::lift(float vertical_speed) const {
 }
 
 void ChopperController::propel(const DriveInput& input, float dt) {
+    if (!airborne_ && input.throttle != 0.0f && engine_running()) airborne_ = true;
+    if (!airborne_) {
+        // Parked: its weight rests on the braked skids, which hold it.
+        braking_ = input.hold;
+        return;
+    }
     engine::RigidBody& rotor = body();
     const engine::Vec3 velocity = rotor.velocity();
     const engine::Vec3 ahead = engine::project_on_plane(transform().forward(), engine::Vec3::up()).normalized();
