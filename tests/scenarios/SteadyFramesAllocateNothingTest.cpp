@@ -68,7 +68,13 @@ TEST_P(SteadyFrames, EveryBuiltSceneAllocatesNothingOnceSettled) {
         game.boot(scene);
         for (int handovers = 0;; ++handovers) {
             ASSERT_LE(handovers, most_handovers) << scene << " never stays in one scene for a whole window";
-            while (game.runtime.time().frame_count() < watch.loaded_in_frame + settling_frames) game.frames(1);
+            // A scene that fails to load stops the frames: fail on it, not wait for ever.
+            while (game.runtime.time().frame_count() < watch.loaded_in_frame + settling_frames) {
+                const std::int64_t at = game.runtime.time().frame_count();
+                game.frames(1);
+                ASSERT_GT(game.runtime.time().frame_count(), at) << scene << " stopped running frames";
+            }
+            ASSERT_GT(watch.loads, 0) << scene << " never loaded";
             const std::int64_t first = game.runtime.time().frame_count() + 1;
             const std::int64_t loads = watch.loads;
             watch.events = 0;
@@ -77,8 +83,9 @@ TEST_P(SteadyFrames, EveryBuiltSceneAllocatesNothingOnceSettled) {
             const std::int64_t settled = testing_support::allocations_on_this_thread();
             game.frames(steady_window_frames);
             const std::int64_t after = testing_support::allocations_on_this_thread();
-            if (watch.loads != loads) continue;
             const std::int64_t last = first + first_window_frames + steady_window_frames - 1;
+            ASSERT_EQ(game.runtime.time().frame_count(), last) << scene << " stopped running frames";
+            if (watch.loads != loads) continue;
             EXPECT_EQ(after - before, settled - before)
                 << scene << " (measured in " << game.runtime.scenes().current_name() << ") allocated "
                 << settled - before << " times in frames " << first << ".." << first + first_window_frames - 1
