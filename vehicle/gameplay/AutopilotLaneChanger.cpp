@@ -20,11 +20,16 @@ constexpr float freeLane = std::numeric_limits<float>::max();
 }  // namespace
 
 void AutopilotLaneChanger::bind(engine::Binder<AutopilotLaneChanger>& b) {
-    b.field("changeDistance", &AutopilotLaneChanger::changeDistance);
-    b.field("coinDistance", &AutopilotLaneChanger::coinDistance);
-    b.field("laneHalfWidth", &AutopilotLaneChanger::laneHalfWidth);
-    b.field("clearBehind", &AutopilotLaneChanger::clearBehind);
-    b.field("holdSeconds", &AutopilotLaneChanger::holdSeconds);
+    b.purpose("The autopilot's lane choice on the highway: leaves a blocked lane, moves over for coins");
+    b.field("changeDistance", &AutopilotLaneChanger::changeDistance,
+            "metres ahead within which a car on its lane makes it look for a freer lane");
+    b.field("coinDistance", &AutopilotLaneChanger::coinDistance,
+            "metres ahead within which a coin on a clear neighbouring lane draws it over");
+    b.field("laneHalfWidth", &AutopilotLaneChanger::laneHalfWidth,
+            "metres either side of a lane's line that count as on that lane");
+    b.field("clearBehind", &AutopilotLaneChanger::clearBehind,
+            "metres a lane must be free behind the vehicle before it moves into it");
+    b.field("holdSeconds", &AutopilotLaneChanger::holdSeconds, "seconds each new lane is kept before another change");
     // The lane is chosen before the autopilot steers for it in the same step.
     b.execution_order(-20);
 }

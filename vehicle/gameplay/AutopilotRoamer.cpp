@@ -9,12 +9,16 @@
 #include "vehicle/gameplay/VehicleAutopilot.h"
 
 void AutopilotRoamer::bind(engine::Binder<AutopilotRoamer>& b) {
-    b.field("turnDistance", &AutopilotRoamer::turnDistance);
-    b.field("roamRadius", &AutopilotRoamer::roamRadius);
-    b.field("spreadDegrees", &AutopilotRoamer::spreadDegrees);
-    b.field("holdSeconds", &AutopilotRoamer::holdSeconds);
-    b.field("stuckSeconds", &AutopilotRoamer::stuckSeconds);
-    b.field("reverseSeconds", &AutopilotRoamer::reverseSeconds);
+    b.purpose("The autopilot's heading on open ground: turns away from obstacles and back towards its start");
+    b.field("turnDistance", &AutopilotRoamer::turnDistance,
+            "metres ahead within which something in the way makes it pick a new heading");
+    b.field("roamRadius", &AutopilotRoamer::roamRadius, "metres from its start beyond which it heads back");
+    b.field("spreadDegrees", &AutopilotRoamer::spreadDegrees,
+            "degrees either way the heading home is turned at random");
+    b.field("holdSeconds", &AutopilotRoamer::holdSeconds, "seconds each new heading is kept");
+    b.field("stuckSeconds", &AutopilotRoamer::stuckSeconds,
+            "seconds held at rest by something ahead before it backs away");
+    b.field("reverseSeconds", &AutopilotRoamer::reverseSeconds, "seconds it backs away once stuck");
     // The heading is chosen before the autopilot steers for it in the same step.
     b.execution_order(-20);
 }

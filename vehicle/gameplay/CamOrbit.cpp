@@ -6,11 +6,17 @@
 #include "engine/runtime/Runtime.h"
 
 void CamOrbit::bind(engine::Binder<CamOrbit>& b) {
-    b.field("target", &CamOrbit::target);
-    b.field("ZoomSlider", &CamOrbit::ZoomSlider).required();
-    b.field("orbitSettings", &CamOrbit::orbitSettings);
-    b.method("InitializeMouseOrbit", &CamOrbit::InitializeMouseOrbit);
-    b.method("DoMouseOrbit", &CamOrbit::DoMouseOrbit);
+    b.purpose("An orbit camera the player turns round a target and zooms with a slider");
+    b.field("target", &CamOrbit::target, "the object the camera circles and looks at");
+    b.field("ZoomSlider", &CamOrbit::ZoomSlider,
+            "the Slider that sets the orbit distance; written back as the distance changes")
+        .required();
+    b.field("orbitSettings", &CamOrbit::orbitSettings,
+            "speeds, pitch limits (degrees), distance limits (metres) and damping of the orbit");
+    b.method("InitializeMouseOrbit", &CamOrbit::InitializeMouseOrbit,
+             "takes the yaw and pitch from the camera's pose and the distance from orbitSettings");
+    b.method("DoMouseOrbit", &CamOrbit::DoMouseOrbit,
+             "turns and zooms by this frame's look axes and scroll, within the limits");
 }
 
 void CamOrbit::on_enable() {

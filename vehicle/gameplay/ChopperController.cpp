@@ -30,10 +30,13 @@ float towards_rest(float speed, float rate, float dt) {
 }  // namespace
 
 void ChopperController::bind(engine::Binder<ChopperController>& b) {
-    b.field("hoverHeight", &ChopperController::hoverHeight);
-    b.field("thrust", &ChopperController::thrust);
-    b.field("brakeDeceleration", &ChopperController::brakeDeceleration);
-    b.field("turnSpeed", &ChopperController::turnSpeed);
+    b.purpose("The helicopter's driving: hovers, tilts into thrust, yaws with the steering");
+    b.field("hoverHeight", &ChopperController::hoverHeight,
+            "metres of its origin above the ground it holds once airborne");
+    b.field("thrust", &ChopperController::thrust, "metres per second squared of acceleration at full throttle");
+    b.field("brakeDeceleration", &ChopperController::brakeDeceleration,
+            "metres per second squared of braking against the way it flies");
+    b.field("turnSpeed", &ChopperController::turnSpeed, "degrees per second of yaw at full steering");
 }
 
 float ChopperController::steer_range() const { return turnSpeed; }

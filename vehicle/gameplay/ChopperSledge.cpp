@@ -15,10 +15,12 @@ constexpr float parking_brake = 100.0f;
 }  // namespace
 
 void ChopperSledge::bind(engine::Binder<ChopperSledge>& b) {
-    b.field("col", &ChopperSledge::col).required();
-    b.field("sledge", &ChopperSledge::sledge).required();
-    b.method("SledgeAlign", &ChopperSledge::SledgeAlign);
-    b.method("Brake", &ChopperSledge::Brake);
+    b.purpose("Puts the helicopter's visible skid on the ground and keeps its wheels braked");
+    b.field("col", &ChopperSledge::col, "the WheelCollider whose ground contact places the skid").required();
+    b.field("sledge", &ChopperSledge::sledge, "the visible skid moved to where the wheel meets the ground").required();
+    b.method("SledgeAlign", &ChopperSledge::SledgeAlign,
+             "puts the skid one wheel radius above the ground, or at full suspension reach in the air");
+    b.method("Brake", &ChopperSledge::Brake, "brakes every wheel collider of the helicopter so it does not roll");
 }
 
 void ChopperSledge::start() {

@@ -17,10 +17,11 @@ constexpr std::int32_t farthest_ahead = 5000;
 }  // namespace
 
 void CoinsPooling::bind(engine::Binder<CoinsPooling>& b) {
-    b.field("player", &CoinsPooling::player);
-    b.field("coins", &CoinsPooling::coins);
-    b.field("trafficCarsSpawnLines", &CoinsPooling::trafficCarsSpawnLines);
-    b.field("distance", &CoinsPooling::distance);
+    b.purpose("A fixed set of coins brought ahead of the vehicle on the lanes as they fall behind");
+    b.field("player", &CoinsPooling::player, "the vehicle the coins are laid out ahead of");
+    b.field("coins", &CoinsPooling::coins, "the coin templates the pool is made of");
+    b.field("trafficCarsSpawnLines", &CoinsPooling::trafficCarsSpawnLines, "the lane markers whose x a coin is put on");
+    b.field("distance", &CoinsPooling::distance, "metres from the vehicle beyond which a coin is brought ahead again");
 }
 
 CoinsPooling* CoinsPooling::Instance(engine::Runtime& runtime) {

@@ -6,9 +6,11 @@
 #include "engine/runtime/Remembered.h"
 
 void HighwayHandler::bind(engine::Binder<HighwayHandler>& b) {
-    b.field("trafficCarsLayer", &HighwayHandler::trafficCarsLayer);
-    b.field("nearMissAudio", &HighwayHandler::nearMissAudio);
-    b.field("nearMissClips", &HighwayHandler::nearMissClips);
+    b.purpose("The highway's near-miss settings: which layer is traffic, and the sounds");
+    b.field("trafficCarsLayer", &HighwayHandler::trafficCarsLayer,
+            "the layers the traffic cars are on, looked for by near-miss rays");
+    b.field("nearMissAudio", &HighwayHandler::nearMissAudio, "the AudioSource that plays a near miss");
+    b.field("nearMissClips", &HighwayHandler::nearMissClips, "the clips a near miss plays one of at random");
 }
 
 HighwayHandler* HighwayHandler::Instance(engine::Runtime& runtime) {

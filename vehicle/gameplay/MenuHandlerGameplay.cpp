@@ -26,25 +26,40 @@ constexpr float playingTimeScale = 1.2f;
 }  // namespace
 
 void MenuHandlerGameplay::bind(engine::Binder<MenuHandlerGameplay>& b) {
-    b.field("admob", &MenuHandlerGameplay::admob).required();
-    b.field("totalEnergyBar", &MenuHandlerGameplay::totalEnergyBar).required();
-    b.field("totalPointsLabel", &MenuHandlerGameplay::totalPointsLabel).required();
-    b.field("overSpeedBar", &MenuHandlerGameplay::overSpeedBar).required();
-    b.field("gameplayCanvas", &MenuHandlerGameplay::gameplayCanvas).required();
-    b.field("gameoverCanvas", &MenuHandlerGameplay::gameoverCanvas).required();
-    b.field("batterySFX", &MenuHandlerGameplay::batterySFX).required();
-    b.field("coinsSFX", &MenuHandlerGameplay::coinsSFX).required();
-    b.field("lowBatterySFX", &MenuHandlerGameplay::lowBatterySFX).required();
-    b.field("optionsMenu", &MenuHandlerGameplay::optionsMenu).required();
-    b.field("soundSprite", &MenuHandlerGameplay::soundSprite).required();
-    b.field("soundsONSprite", &MenuHandlerGameplay::soundsONSprite).required();
-    b.field("soundsOFFSprite", &MenuHandlerGameplay::soundsOFFSprite).required();
-    b.method("OptionsMenu", &MenuHandlerGameplay::OptionsMenu);
-    b.method("EnableSound", &MenuHandlerGameplay::EnableSound);
-    b.method("ResetCar", &MenuHandlerGameplay::ResetCar);
-    b.method("RestartScene", &MenuHandlerGameplay::RestartScene);
-    b.method("MainMenu", &MenuHandlerGameplay::MainMenu);
-    b.method("EnableMenu", &MenuHandlerGameplay::EnableMenu);
+    b.purpose("The in-game menu of a vehicle scene: pause panel, sound switch, reset, restart, and the HUD");
+    b.field("admob", &MenuHandlerGameplay::admob, "the ad template created on each press of the options button")
+        .required();
+    b.field("totalEnergyBar", &MenuHandlerGameplay::totalEnergyBar, "the Slider showing the battery's energy")
+        .required();
+    b.field("totalPointsLabel", &MenuHandlerGameplay::totalPointsLabel, "the Text showing the vehicle coins")
+        .required();
+    b.field("overSpeedBar", &MenuHandlerGameplay::overSpeedBar,
+            "the Animator whose bool OverSpeed shows the over-speed indicator")
+        .required();
+    b.field("gameplayCanvas", &MenuHandlerGameplay::gameplayCanvas, "the HUD's canvas").required();
+    b.field("gameoverCanvas", &MenuHandlerGameplay::gameoverCanvas, "the panel shown when the battery runs out")
+        .required();
+    b.field("batterySFX", &MenuHandlerGameplay::batterySFX, "the clip a battery pickup plays").required();
+    b.field("coinsSFX", &MenuHandlerGameplay::coinsSFX, "the clip a coin or collectable pickup plays").required();
+    b.field("lowBatterySFX", &MenuHandlerGameplay::lowBatterySFX, "the clip played once when the battery runs low")
+        .required();
+    b.field("optionsMenu", &MenuHandlerGameplay::optionsMenu, "the options panel that pauses the game").required();
+    b.field("soundSprite", &MenuHandlerGameplay::soundSprite, "the Image of the sound button").required();
+    b.field("soundsONSprite", &MenuHandlerGameplay::soundsONSprite, "the sound button's sprite while sound is on")
+        .required();
+    b.field("soundsOFFSprite", &MenuHandlerGameplay::soundsOFFSprite, "the sound button's sprite while sound is off")
+        .required();
+    b.method("OptionsMenu", &MenuHandlerGameplay::OptionsMenu,
+             "opens the options panel and pauses (time scale 0, sounds off but the soundtrack), or closes it; asks for "
+             "an ad");
+    b.method("EnableSound", &MenuHandlerGameplay::EnableSound,
+             "switches sound on or off and keeps the choice in PlayerVolume");
+    b.method("ResetCar", &MenuHandlerGameplay::ResetCar,
+             "puts the vehicle back at the spawner's pose, keeping its speed");
+    b.method("RestartScene", &MenuHandlerGameplay::RestartScene, "loads the current scene again");
+    b.method("MainMenu", &MenuHandlerGameplay::MainMenu, "loads the first scene");
+    b.method("EnableMenu", &MenuHandlerGameplay::EnableMenu,
+             "hides the options panel and shows the given menu, if any");
 }
 
 MenuHandlerGameplay* MenuHandlerGameplay::Instance(engine::Runtime& runtime) {

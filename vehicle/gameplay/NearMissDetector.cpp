@@ -10,9 +10,12 @@
 #include "vehicle/gameplay/TrafficCarController.h"
 
 void NearMissDetector::bind(engine::Binder<NearMissDetector>& b) {
-    b.field("nearMissDistance", &NearMissDetector::nearMissDistance);
-    b.field("minimumSpeed", &NearMissDetector::minimumSpeed);
-    b.field("rayHeight", &NearMissDetector::rayHeight);
+    b.purpose("Plays a near-miss sound when a traffic car passes close beside the fast vehicle");
+    b.field("nearMissDistance", &NearMissDetector::nearMissDistance,
+            "metres from the vehicle's centre line within which a passing car counts");
+    b.field("minimumSpeed", &NearMissDetector::minimumSpeed,
+            "metres per second the vehicle must do for a near miss to count");
+    b.field("rayHeight", &NearMissDetector::rayHeight, "metres above the centre of mass the side rays are cast at");
 }
 
 void NearMissDetector::awake() { body_ = object().get_component<engine::RigidBody>(); }

@@ -7,9 +7,11 @@
 #include "engine/runtime/Remembered.h"
 
 void RoadPooling::bind(engine::Binder<RoadPooling>& b) {
-    b.field("player", &RoadPooling::player);
-    b.field("road", &RoadPooling::road);
-    b.field("distance", &RoadPooling::distance);
+    b.purpose("A ring of road segments that leap ahead of the vehicle as it leaves them behind");
+    b.field("player", &RoadPooling::player, "the vehicle the road is kept under");
+    b.field("road", &RoadPooling::road, "the segments of the ring, laid end to end along +z");
+    b.field("distance", &RoadPooling::distance,
+            "metres behind the vehicle after which a segment leaps ahead by the ring's length");
 }
 
 RoadPooling* RoadPooling::Instance(engine::Runtime& runtime) { return engine::Remembered<RoadPooling>::get(runtime); }

@@ -41,9 +41,13 @@ constexpr std::string_view lightShaftPath = "LightShaft";
 }  // namespace
 
 void SceneVehicleSpawner::bind(engine::Binder<SceneVehicleSpawner>& b) {
-    b.field("_gameType", &SceneVehicleSpawner::_gameType);
-    b.field("_dayType", &SceneVehicleSpawner::_dayType);
-    b.method("Spawn", &SceneVehicleSpawner::Spawn);
+    b.purpose("Brings the chosen vehicle into a gameplay scene and prepares the scene for its game type");
+    b.field("_gameType", &SceneVehicleSpawner::_gameType,
+            "freeRoamMode, highwayMode or arenaMode: which pools and camera the scene gets");
+    b.field("_dayType", &SceneVehicleSpawner::_dayType,
+            "day or night: whether the vehicle is dressed with its night lights");
+    b.method("Spawn", &SceneVehicleSpawner::Spawn,
+             "creates vehicle carIndex (vehicle 0 when that kind has no template) at this object's pose");
     // After the vehicle list has filled its catalogue and the pools and the
     // camera have woken: the spawner hands the vehicle to all of them.
     b.execution_order(100);

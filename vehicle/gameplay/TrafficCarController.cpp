@@ -34,14 +34,22 @@ void set_trail(engine::Light& light, bool enabled) {
 }  // namespace
 
 void TrafficCarController::bind(engine::Binder<TrafficCarController>& b) {
-    b.field("engineTorque", &TrafficCarController::engineTorque);
-    b.field("maximumSpeed", &TrafficCarController::maximumSpeed);
-    b.field("brake", &TrafficCarController::brake);
-    b.field("CoM", &TrafficCarController::CoM).required();
-    b.field("layer", &TrafficCarController::layer);
-    b.field("nightMode", &TrafficCarController::nightMode);
-    b.method("RandomizeSpeed", &TrafficCarController::RandomizeSpeed);
-    b.method("SignalLights", &TrafficCarController::SignalLights);
+    b.purpose("A traffic car: drives straight on its lane, brakes for what is ahead, crashes when hit by the player");
+    b.field("engineTorque", &TrafficCarController::engineTorque,
+            "newton-metres on each wheel while under the speed limit and the way is clear");
+    b.field("maximumSpeed", &TrafficCarController::maximumSpeed,
+            "the speed limit, in its speed reading (three times metres per second); redrawn every 5 seconds");
+    b.field("brake", &TrafficCarController::brake,
+            "newton-metres of brake on each wheel when blocked, over the limit or crashed");
+    b.field("CoM", &TrafficCarController::CoM, "the object whose local position is the body's centre of mass")
+        .required();
+    b.field("layer", &TrafficCarController::layer, "the layers a ray ahead finds obstacles on");
+    b.field("nightMode", &TrafficCarController::nightMode,
+            "whether its brake lights glow and leave trails from the start");
+    b.method("RandomizeSpeed", &TrafficCarController::RandomizeSpeed,
+             "draws a new speed limit within 10 either side of the one it started with");
+    b.method("SignalLights", &TrafficCarController::SignalLights,
+             "blinks the signal lights twice a second while crashed, dark otherwise");
 }
 
 void TrafficCarController::start() {

@@ -34,11 +34,14 @@ void hold_in_lane(const engine::SceneObject& car) {
 }  // namespace
 
 void TrafficPooling::bind(engine::Binder<TrafficPooling>& b) {
-    b.field("_dayType", &TrafficPooling::_dayType);
-    b.field("player", &TrafficPooling::player);
-    b.field("trafficCars", &TrafficPooling::trafficCars);
-    b.field("trafficCarsSpawnLines", &TrafficPooling::trafficCarsSpawnLines);
-    b.field("distance", &TrafficPooling::distance);
+    b.purpose("The highway's traffic: one car per template, brought ahead on the lanes as it falls behind");
+    b.field("_dayType", &TrafficPooling::_dayType,
+            "day or night: whether the traffic cars drive with their night lights");
+    b.field("player", &TrafficPooling::player, "the vehicle the traffic is laid out ahead of");
+    b.field("trafficCars", &TrafficPooling::trafficCars, "the templates of the traffic cars, one car each");
+    b.field("trafficCarsSpawnLines", &TrafficPooling::trafficCarsSpawnLines,
+            "the lane markers whose x a car is put on");
+    b.field("distance", &TrafficPooling::distance, "metres from the vehicle beyond which a car is brought ahead again");
 }
 
 TrafficPooling* TrafficPooling::Instance(engine::Runtime& runtime) {

@@ -29,10 +29,12 @@ engine::Vec3 flat(const engine::Vec3& v) { return engine::project_on_plane(v, en
 }  // namespace
 
 void VehicleAutopilot::bind(engine::Binder<VehicleAutopilot>& b) {
-    b.field("cruiseSpeed", &VehicleAutopilot::cruiseSpeed);
-    b.field("brakingDeceleration", &VehicleAutopilot::brakingDeceleration);
-    b.field("safetyGap", &VehicleAutopilot::safetyGap);
-    b.field("laneGain", &VehicleAutopilot::laneGain);
+    b.purpose("Drives the vehicle in headless runs: keeps a lane, holds its cruise speed, stops short of obstacles");
+    b.field("cruiseSpeed", &VehicleAutopilot::cruiseSpeed, "metres per second it holds");
+    b.field("brakingDeceleration", &VehicleAutopilot::brakingDeceleration,
+            "metres per second squared it plans its stops with");
+    b.field("safetyGap", &VehicleAutopilot::safetyGap, "metres from its origin to whatever it comes to rest for");
+    b.field("laneGain", &VehicleAutopilot::laneGain, "how hard it steers back to the lane, per metre off it");
     // Its input must reach the controller before the controller's own step.
     b.execution_order(-10);
 }

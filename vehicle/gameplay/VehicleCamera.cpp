@@ -20,16 +20,19 @@ constexpr float reverseThreshold = -2.0f;
 }  // namespace
 
 void VehicleCamera::bind(engine::Binder<VehicleCamera>& b) {
-    b.field("playerCar", &VehicleCamera::playerCar);
-    b.field("distance", &VehicleCamera::distance);
-    b.field("height", &VehicleCamera::height);
-    b.field("heightOffset", &VehicleCamera::heightOffset);
-    b.field("heightDamping", &VehicleCamera::heightDamping);
-    b.field("rotationDamping", &VehicleCamera::rotationDamping);
-    b.field("minimumFOV", &VehicleCamera::minimumFOV);
-    b.field("maximumFOV", &VehicleCamera::maximumFOV);
-    b.field("reverseCam", &VehicleCamera::reverseCam);
-    b.field("highwayCam", &VehicleCamera::highwayCam);
+    b.purpose("The chase camera: follows the vehicle with damped yaw and height, widens with speed");
+    b.field("playerCar", &VehicleCamera::playerCar, "the vehicle followed");
+    b.field("distance", &VehicleCamera::distance, "metres behind the vehicle");
+    b.field("height", &VehicleCamera::height, "metres above the vehicle");
+    b.field("heightOffset", &VehicleCamera::heightOffset, "metres above the vehicle's origin the camera looks at");
+    b.field("heightDamping", &VehicleCamera::heightDamping, "how fast the height follows, per second");
+    b.field("rotationDamping", &VehicleCamera::rotationDamping, "how fast the yaw follows, per second");
+    b.field("minimumFOV", &VehicleCamera::minimumFOV, "degrees of field of view at rest");
+    b.field("maximumFOV", &VehicleCamera::maximumFOV, "degrees of field of view at full speed");
+    b.field("reverseCam", &VehicleCamera::reverseCam,
+            "whether the camera swings round to face the vehicle while it reverses");
+    b.field("highwayCam", &VehicleCamera::highwayCam,
+            "keeps to the line x = 0 and its own rotation, following only along z and in height");
 }
 
 bool VehicleCamera::FollowWithOwnSettings(engine::SceneObject& vehicle) {

@@ -42,26 +42,34 @@ float traction(const engine::WheelCollider& wheel) {
 }  // namespace
 
 void VehicleController::bind(engine::Binder<VehicleController>& b) {
-    b.field("frontWheels", &VehicleController::frontWheels);
-    b.field("rearWheels", &VehicleController::rearWheels);
-    b.field("drive", &VehicleController::drive);
-    b.field("motorTorque", &VehicleController::motorTorque);
-    b.field("brakeTorque", &VehicleController::brakeTorque);
-    b.field("topSpeed", &VehicleController::topSpeed);
-    b.field("reverseSpeed", &VehicleController::reverseSpeed);
-    b.field("maxSteerAngle", &VehicleController::maxSteerAngle);
-    b.field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle);
-    b.field("steerSpeed", &VehicleController::steerSpeed);
-    b.field("brakeLights", &VehicleController::brakeLights);
-    b.field("brakeLightIntensity", &VehicleController::brakeLightIntensity);
-    b.field("tailLightIntensity", &VehicleController::tailLightIntensity);
-    b.field("audioSource", &VehicleController::audioSource);
-    b.field("hornSound", &VehicleController::hornSound);
-    b.method("EnableAccelerometer", &VehicleController::EnableAccelerometer);
-    b.method("DisableAccelerometer", &VehicleController::DisableAccelerometer);
-    b.method("DisableController", &VehicleController::DisableController);
-    b.method("EnableNightMode", &VehicleController::EnableNightMode);
-    b.method("Horn", &VehicleController::Horn);
+    b.purpose("Drives the player's vehicle from the stick: throttle, brake, reverse and speed-limited steering");
+    b.field("frontWheels", &VehicleController::frontWheels, "the WheelColliders that steer");
+    b.field("rearWheels", &VehicleController::rearWheels, "the WheelColliders that do not steer");
+    b.field("drive", &VehicleController::drive,
+            "frontWheelDrive, rearWheelDrive or allWheelDrive: which wheels get the motor torque");
+    b.field("motorTorque", &VehicleController::motorTorque,
+            "newton-metres at full throttle, shared by the driven wheels");
+    b.field("brakeTorque", &VehicleController::brakeTorque, "newton-metres per wheel at full brake");
+    b.field("topSpeed", &VehicleController::topSpeed, "metres per second ahead at which the motor gives out");
+    b.field("reverseSpeed", &VehicleController::reverseSpeed,
+            "metres per second backwards at which the motor gives out");
+    b.field("maxSteerAngle", &VehicleController::maxSteerAngle, "degrees of steering lock at rest");
+    b.field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle, "degrees of steering lock at top speed");
+    b.field("steerSpeed", &VehicleController::steerSpeed, "degrees per second the wheels turn towards the stick");
+    b.field("brakeLights", &VehicleController::brakeLights, "the Lights that glow while braking");
+    b.field("brakeLightIntensity", &VehicleController::brakeLightIntensity,
+            "the brake lights' intensity while braking");
+    b.field("tailLightIntensity", &VehicleController::tailLightIntensity,
+            "the brake lights' glow at night while not braking");
+    b.field("audioSource", &VehicleController::audioSource, "the AudioSource the horn plays on; unset: its object's");
+    b.field("hornSound", &VehicleController::hornSound, "the clip the horn plays");
+    b.method("EnableAccelerometer", &VehicleController::EnableAccelerometer,
+             "steers by the device's tilt instead of the stick");
+    b.method("DisableAccelerometer", &VehicleController::DisableAccelerometer, "steers by the stick again");
+    b.method("DisableController", &VehicleController::DisableController,
+             "takes no more input, brakes on, the body held where its transform puts it (the showroom)");
+    b.method("EnableNightMode", &VehicleController::EnableNightMode, "makes the tail lights glow while not braking");
+    b.method("Horn", &VehicleController::Horn, "plays hornSound once");
 }
 
 void VehicleController::awake() {

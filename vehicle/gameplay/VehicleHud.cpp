@@ -9,7 +9,10 @@
 #include "engine/runtime/Runtime.h"
 #include "vehicle/gameplay/MenuHandlerGameplay.h"
 
-void VehicleHud::bind(engine::Binder<VehicleHud>& b) { b.field("overSpeed", &VehicleHud::overSpeed); }
+void VehicleHud::bind(engine::Binder<VehicleHud>& b) {
+    b.purpose("Keeps the gameplay HUD's coins label and over-speed indicator in step with the vehicle");
+    b.field("overSpeed", &VehicleHud::overSpeed, "metres per second above which the over-speed indicator is on");
+}
 
 void VehicleHud::awake() { body_ = object().get_component<engine::RigidBody>(); }
 

@@ -33,8 +33,10 @@ bool in_pool(const CoinsPooling* pool, const engine::SceneObject& object) {
 }  // namespace
 
 void VehiclePickups::bind(engine::Binder<VehiclePickups>& b) {
-    b.field("coinValue", &VehiclePickups::coinValue);
-    b.field("audioSource", &VehiclePickups::audioSource);
+    b.purpose("Collects the coins, collectables and batteries the player's vehicle drives through");
+    b.field("coinValue", &VehiclePickups::coinValue, "coins a coin of the highway's coin pool pays");
+    b.field("audioSource", &VehiclePickups::audioSource,
+            "the AudioSource the pickup sounds play on; unset: its object's");
 }
 
 void VehiclePickups::awake() {

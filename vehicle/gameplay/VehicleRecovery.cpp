@@ -20,11 +20,13 @@ constexpr float upright_cosine = 0.7071f;
 }  // namespace
 
 void VehicleRecovery::bind(engine::Binder<VehicleRecovery>& b) {
-    b.field("floorHeight", &VehicleRecovery::floorHeight);
-    b.field("areaMin", &VehicleRecovery::areaMin);
-    b.field("areaMax", &VehicleRecovery::areaMax);
-    b.field("lanes", &VehicleRecovery::lanes);
-    b.field("liftHeight", &VehicleRecovery::liftHeight);
+    b.purpose("Puts the player's vehicle back on the road when it falls below the floor or leaves the area");
+    b.field("floorHeight", &VehicleRecovery::floorHeight, "metres below which the vehicle counts as fallen");
+    b.field("areaMin", &VehicleRecovery::areaMin, "the drivable area's low corner in x and z, in metres (y not read)");
+    b.field("areaMax", &VehicleRecovery::areaMax, "the drivable area's high corner in x and z, in metres (y not read)");
+    b.field("lanes", &VehicleRecovery::lanes,
+            "the lanes it is set down on, the nearest in x; none: where it was last safe");
+    b.field("liftHeight", &VehicleRecovery::liftHeight, "metres above its last safe height it is set down");
 }
 
 VehicleRecovery::Loss VehicleRecovery::loss_of(const engine::Vec3& at) const {
