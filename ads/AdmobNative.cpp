@@ -9,17 +9,21 @@
 #include "engine/runtime/Runtime.h"
 
 void AdmobNative::bind(engine::Binder<AdmobNative>& b) {
-    b.field("idNative", &AdmobNative::idNative).required();
-    b.field("adIcon", &AdmobNative::adIcon).required();
-    b.field("BodyImage", &AdmobNative::BodyImage).required();
-    b.field("adChoices", &AdmobNative::adChoices).required();
-    b.field("adHeadline", &AdmobNative::adHeadline).required();
-    b.field("adCallToAction", &AdmobNative::adCallToAction).required();
-    b.field("adAdvertiser", &AdmobNative::adAdvertiser).required();
-    b.method("Requestnative", &AdmobNative::Requestnative);
-    b.method("ShowNativeAd", &AdmobNative::ShowNativeAd);
-    b.method("HideNativeAd", &AdmobNative::HideNativeAd);
-    b.method("DestroyNative", &AdmobNative::DestroyNative);
+    b.purpose("Loads a native ad and draws its icon, picture, texts and choices icon into the scene UI");
+    b.field("idNative", &AdmobNative::idNative, "the ad unit id the native ad is asked for with").required();
+    b.field("adIcon", &AdmobNative::adIcon, "the RawImage that shows the ad's icon").required();
+    b.field("BodyImage", &AdmobNative::BodyImage, "the RawImage that shows the ad's first picture").required();
+    b.field("adChoices", &AdmobNative::adChoices, "the RawImage that shows the ad-choices icon").required();
+    b.field("adHeadline", &AdmobNative::adHeadline, "the Text that shows the headline, or why the ad failed to load")
+        .required();
+    b.field("adCallToAction", &AdmobNative::adCallToAction, "the Text that shows the call to action").required();
+    b.field("adAdvertiser", &AdmobNative::adAdvertiser, "the Text that shows the advertiser").required();
+    b.method("Requestnative", &AdmobNative::Requestnative,
+             "asks for a native ad; it is drawn at the next frame after it loads");
+    b.method("ShowNativeAd", &AdmobNative::ShowNativeAd, "asks for a fresh native ad, as Requestnative");
+    b.method("HideNativeAd", &AdmobNative::HideNativeAd, "destroys the shown native ad, as DestroyNative");
+    b.method("DestroyNative", &AdmobNative::DestroyNative,
+             "destroys the loaded native ad; nothing when none is loaded");
 }
 
 engine::Ref<AdmobNative> AdmobNative::Instance(engine::Runtime& runtime) {

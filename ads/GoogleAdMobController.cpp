@@ -22,31 +22,51 @@ constexpr std::int32_t reward = 2000;
 }  // namespace
 
 void GoogleAdMobController::bind(engine::Binder<GoogleAdMobController>& b) {
-    b.field("AdmobAppID", &GoogleAdMobController::AdmobAppID).required();
-    b.field("BannerID", &GoogleAdMobController::BannerID).required();
-    b.field("IntID", &GoogleAdMobController::IntID).required();
-    b.field("RewardedID", &GoogleAdMobController::RewardedID).required();
-    b.field("NativeAdvanceID", &GoogleAdMobController::NativeAdvanceID).required();
-    b.field("VideoGameID", &GoogleAdMobController::VideoGameID).required();
-    b.method("InitVideoAds", &GoogleAdMobController::InitVideoAds);
-    b.method("initAdmob", &GoogleAdMobController::initAdmob);
-    b.method("ShowVideoAd", &GoogleAdMobController::ShowVideoAd);
-    b.method("ShowVideoAdAndAdmob", &GoogleAdMobController::ShowVideoAdAndAdmob);
-    b.method("ShowInterstitial", &GoogleAdMobController::ShowInterstitial);
-    b.method("LoadInterstitial", &GoogleAdMobController::LoadInterstitial);
-    b.method("VideoNetworkRewardedAd", &GoogleAdMobController::VideoNetworkRewardedAd);
-    b.method("ShowVideoAdAndAdmobRewarded", &GoogleAdMobController::ShowVideoAdAndAdmobRewarded);
-    b.method("AdmobRewardedVideo", &GoogleAdMobController::AdmobRewardedVideo);
-    b.method("RewardPlayer", &GoogleAdMobController::RewardPlayer);
-    b.method("ShowSmartBannerAtBottom", &GoogleAdMobController::ShowSmartBannerAtBottom);
-    b.method("ShowSmartBannerAtTop", &GoogleAdMobController::ShowSmartBannerAtTop);
-    b.method("ShowBannerAtBottom", &GoogleAdMobController::ShowBannerAtBottom);
-    b.method("ShowBannerAtTopCenter", &GoogleAdMobController::ShowBannerAtTopCenter);
-    b.method("HideBanner", &GoogleAdMobController::HideBanner);
-    b.method("ShowNativeAdvance", &GoogleAdMobController::ShowNativeAdvance);
-    b.method("ShowNativeAdvanceAtLoading", &GoogleAdMobController::ShowNativeAdvanceAtLoading);
-    b.method("ShowNativeAdvanceRect", &GoogleAdMobController::ShowNativeAdvanceRect);
-    b.method("HidenativeAdvance", &GoogleAdMobController::HidenativeAdvance);
+    b.purpose("The one ad facade: banners, interstitials, rewarded and plain videos, native banners");
+    b.field("AdmobAppID", &GoogleAdMobController::AdmobAppID, "the app id the banner network starts with").required();
+    b.field("BannerID", &GoogleAdMobController::BannerID, "the ad unit id of the banners").required();
+    b.field("IntID", &GoogleAdMobController::IntID, "the ad unit id of the interstitials").required();
+    b.field("RewardedID", &GoogleAdMobController::RewardedID,
+            "the ad unit id of the rewarded videos on the banner network")
+        .required();
+    b.field("NativeAdvanceID", &GoogleAdMobController::NativeAdvanceID, "the ad unit id of the native banners")
+        .required();
+    b.field("VideoGameID", &GoogleAdMobController::VideoGameID, "the game id the video network starts with").required();
+    b.method("InitVideoAds", &GoogleAdMobController::InitVideoAds,
+             "starts the video network with the given game id unless it runs already");
+    b.method("initAdmob", &GoogleAdMobController::initAdmob,
+             "starts the banner network and hears its banner, interstitial, rewarded and native events");
+    b.method("ShowVideoAd", &GoogleAdMobController::ShowVideoAd, "shows the plain video when ready; nothing otherwise");
+    b.method("ShowVideoAdAndAdmob", &GoogleAdMobController::ShowVideoAdAndAdmob,
+             "shows the plain video when ready, else an interstitial");
+    b.method("ShowInterstitial", &GoogleAdMobController::ShowInterstitial,
+             "shows a loaded interstitial, or loads one that shows when loaded");
+    b.method("LoadInterstitial", &GoogleAdMobController::LoadInterstitial,
+             "loads an interstitial, which shows when loaded");
+    b.method("VideoNetworkRewardedAd", &GoogleAdMobController::VideoNetworkRewardedAd,
+             "shows the rewarded video when ready and pays 2000 coins");
+    b.method("ShowVideoAdAndAdmobRewarded", &GoogleAdMobController::ShowVideoAdAndAdmobRewarded,
+             "shows the rewarded video and pays 2000 coins, or falls back to the banner network's rewarded video");
+    b.method("AdmobRewardedVideo", &GoogleAdMobController::AdmobRewardedVideo,
+             "shows the banner network's rewarded video when loaded, else loads it; pays on its reward event");
+    b.method("RewardPlayer", &GoogleAdMobController::RewardPlayer,
+             "pays 2000 coins to the scene's wallet, or to the stored balance with no wallet");
+    b.method("ShowSmartBannerAtBottom", &GoogleAdMobController::ShowSmartBannerAtBottom,
+             "shows a full-width banner at the bottom centre");
+    b.method("ShowSmartBannerAtTop", &GoogleAdMobController::ShowSmartBannerAtTop,
+             "shows a full-width banner at the top centre");
+    b.method("ShowBannerAtBottom", &GoogleAdMobController::ShowBannerAtBottom,
+             "shows a standard banner at the bottom centre");
+    b.method("ShowBannerAtTopCenter", &GoogleAdMobController::ShowBannerAtTopCenter,
+             "shows a standard banner at the top centre");
+    b.method("HideBanner", &GoogleAdMobController::HideBanner, "removes the banners");
+    b.method("ShowNativeAdvance", &GoogleAdMobController::ShowNativeAdvance,
+             "shows a 728 by 50 pixel native banner at the bottom centre");
+    b.method("ShowNativeAdvanceAtLoading", &GoogleAdMobController::ShowNativeAdvanceAtLoading,
+             "shows a 500 by 170 then a 500 by 165 pixel native banner in the middle");
+    b.method("ShowNativeAdvanceRect", &GoogleAdMobController::ShowNativeAdvanceRect,
+             "shows a 312 by 290 pixel native banner at the bottom left");
+    b.method("HidenativeAdvance", &GoogleAdMobController::HidenativeAdvance, "removes the native banner");
 }
 
 engine::Ref<GoogleAdMobController> GoogleAdMobController::Instance(engine::Runtime& runtime) {

@@ -12,6 +12,8 @@ class Binder;
 class ShowNativeAdvance : public engine::Component {
     ENGINE_COMPONENT(ShowNativeAdvance, engine::Component)
 public:
+    static void bind(engine::Binder<ShowNativeAdvance>& b);
+
     void on_enable() override;
     void on_disable() override;
 };

@@ -12,6 +12,8 @@ class Binder;
 class ShowNativeAdvanceLeftBottom : public engine::Component {
     ENGINE_COMPONENT(ShowNativeAdvanceLeftBottom, engine::Component)
 public:
+    static void bind(engine::Binder<ShowNativeAdvanceLeftBottom>& b);
+
     void on_enable() override;
     void on_disable() override;
 };

@@ -7,7 +7,10 @@
 #include "engine/runtime/Runtime.h"
 #include "settings/ControllerType.h"
 
-void ApplyControllerType::bind(engine::Binder<ApplyControllerType>& b) { b.execution_order(1000); }
+void ApplyControllerType::bind(engine::Binder<ApplyControllerType>& b) {
+    b.purpose("Tells the player at scene start to steer by tilt or by keypad, as stored");
+    b.execution_order(1000);
+}
 
 void ApplyControllerType::start() {
     engine::SceneObject* player = runtime().find_with_tag("Player");

@@ -7,9 +7,14 @@
 #include "engine/runtime/Runtime.h"
 
 void ControllerType::bind(engine::Binder<ControllerType>& b) {
-    b.field("_controllerType", &ControllerType::_controllerType).required();
-    b.field("enabledTexture", &ControllerType::enabledTexture).required();
-    b.method("Check", &ControllerType::Check);
+    b.purpose("A steering-scheme button: stores its scheme and switches the player's tilt steering");
+    b.field("_controllerType", &ControllerType::_controllerType,
+            "the scheme this button picks: keypad or accelerometer")
+        .required();
+    b.field("enabledTexture", &ControllerType::enabledTexture,
+            "the picture the button's Image shows while its scheme is the stored one")
+        .required();
+    b.method("Check", &ControllerType::Check, "stores this button's scheme and tells the player to use it");
 }
 
 void ControllerType::awake() {

@@ -2,6 +2,10 @@
 
 #include "engine/core/MissingReference.h"
 
+void GraphicsIndicator::bind(engine::Binder<GraphicsIndicator>& b) {
+    b.purpose("What the graphics setting buttons share: a picture lit while the button's choice is current");
+}
+
 void GraphicsIndicator::awake() {
     sprite = object().get_component<engine::Image>();
     sprite.set_label("sprite");

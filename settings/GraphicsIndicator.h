@@ -15,6 +15,8 @@ struct Sprite;
 class GraphicsIndicator : public engine::Component {
     ENGINE_COMPONENT(GraphicsIndicator, engine::Component)
 public:
+    static void bind(engine::Binder<GraphicsIndicator>& b);
+
     engine::Ref<engine::Image> sprite;
     const engine::Sprite* onSprite = nullptr;
     const engine::Sprite* offSprite = nullptr;
@@ -27,6 +29,8 @@ protected:
 
     template <class T>
     static void BindIndicator(engine::Binder<T>& b) {
-        b.field("onSprite", static_cast<const engine::Sprite * T::*>(&T::onSprite)).required();
+        b.field("onSprite", static_cast<const engine::Sprite * T::*>(&T::onSprite),
+                "the picture the button's Image shows while its choice is current")
+            .required();
     }
 };

@@ -5,8 +5,9 @@
 #include "engine/runtime/Runtime.h"
 
 void GraphicsLensFlares::bind(engine::Binder<GraphicsLensFlares>& b) {
+    b.purpose("The lens-flare button: switches the stored lens-flare setting and is lit while it is on");
     BindIndicator(b);
-    b.method("Check", &GraphicsLensFlares::Check);
+    b.method("Check", &GraphicsLensFlares::Check, "turns the stored lens-flare setting on if off, off if on");
 }
 
 void GraphicsLensFlares::awake() {

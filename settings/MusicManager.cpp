@@ -38,12 +38,13 @@ void Toggle(engine::Prefs& prefs, std::string_view key, engine::SceneObject& on,
 }  // namespace
 
 void MusicManager::bind(engine::Binder<MusicManager>& b) {
-    b.field("SoundOn", &MusicManager::SoundOn).required();
-    b.field("SoundOff", &MusicManager::SoundOff).required();
-    b.field("MusicOn", &MusicManager::MusicOn).required();
-    b.field("MusicOff", &MusicManager::MusicOff).required();
-    b.method("SoundOnOff", &MusicManager::SoundOnOff);
-    b.method("MusicOnOff", &MusicManager::MusicOnOff);
+    b.purpose("The sound and music switches: stores each, plays or pauses the music, mutes the listeners");
+    b.field("SoundOn", &MusicManager::SoundOn, "the object shown while sound is on").required();
+    b.field("SoundOff", &MusicManager::SoundOff, "the object shown while sound is off").required();
+    b.field("MusicOn", &MusicManager::MusicOn, "the object shown while music is on").required();
+    b.field("MusicOff", &MusicManager::MusicOff, "the object shown while music is off").required();
+    b.method("SoundOnOff", &MusicManager::SoundOnOff, "switches the stored sound setting and its two objects");
+    b.method("MusicOnOff", &MusicManager::MusicOnOff, "switches the stored music setting and its two objects");
 }
 
 void MusicManager::awake() {

@@ -14,8 +14,9 @@ constexpr std::int64_t owlPeriod = 140;
 }  // namespace
 
 void SFXAmbient::bind(engine::Binder<SFXAmbient>& b) {
-    b.field("wolf", &SFXAmbient::wolf).required();
-    b.field("owl", &SFXAmbient::owl).required();
+    b.purpose("Night ambience: a wolf howl every 100 seconds and an owl call every 140 seconds");
+    b.field("wolf", &SFXAmbient::wolf, "the AudioSource played every 100 seconds of scene time").required();
+    b.field("owl", &SFXAmbient::owl, "the AudioSource played every 140 seconds of scene time").required();
 }
 
 void SFXAmbient::StartOnce(const engine::Ref<engine::AudioSource>& sound, std::int64_t second, std::int64_t& started) {

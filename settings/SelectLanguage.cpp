@@ -18,8 +18,9 @@ constexpr std::array<std::string_view, 11> Languages{
 }  // namespace
 
 void SelectLanguage::bind(engine::Binder<SelectLanguage>& b) {
-    b.field("D", &SelectLanguage::D).required();
-    b.method("languageSelect", &SelectLanguage::languageSelect);
+    b.purpose("The language dropdown: shows the current language and switches to the one picked");
+    b.field("D", &SelectLanguage::D, "the Dropdown whose entries are the eleven languages in order").required();
+    b.method("languageSelect", &SelectLanguage::languageSelect, "switches to the language the dropdown shows");
 }
 
 void SelectLanguage::start() {

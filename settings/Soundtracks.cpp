@@ -5,7 +5,10 @@
 #include "engine/runtime/Remembered.h"
 #include "engine/runtime/Runtime.h"
 
-void Soundtracks::bind(engine::Binder<Soundtracks>& b) { b.field("clips", &Soundtracks::clips).required(); }
+void Soundtracks::bind(engine::Binder<Soundtracks>& b) {
+    b.purpose("The one background playlist: plays its clips one after another, wrapping round");
+    b.field("clips", &Soundtracks::clips, "the playlist, played in order from the first").required();
+}
 
 Soundtracks* Soundtracks::Instance(engine::Runtime& runtime) { return engine::Remembered<Soundtracks>::get(runtime); }
 

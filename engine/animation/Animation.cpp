@@ -12,11 +12,14 @@
 namespace engine {
 
 void Animation::bind(Binder<Animation>& b) {
-    b.field("clips", &Animation::clips_);
-    b.field("lengths", &Animation::lengths_);
-    b.field("default_clip", &Animation::default_clip_);
-    b.field("play_automatically", &Animation::play_automatically_);
-    b.method("stop", &Animation::stop);
+    b.purpose("Plays named clips, each for its length in game time");
+    b.field("clips", &Animation::clips_, "the names of the clips");
+    b.field("lengths", &Animation::lengths_,
+            "the seconds each clip lasts, in the order of clips; 1 second for one left out");
+    b.field("default_clip", &Animation::default_clip_, "the clip that plays when it comes alive; empty for none");
+    b.field("play_automatically", &Animation::play_automatically_,
+            "whether the default clip plays when it comes alive");
+    b.method("stop", &Animation::stop, "ends the clip that plays");
 }
 
 void Animation::awake() {

@@ -11,8 +11,9 @@
 namespace engine {
 
 void Animator::bind(Binder<Animator>& b) {
-    b.method("set_trigger", &Animator::set_trigger);
-    b.method("reset_trigger", &Animator::reset_trigger);
+    b.purpose("The parameters that drive an animation state machine");
+    b.method("set_trigger", &Animator::set_trigger, "pulls the trigger of that name");
+    b.method("reset_trigger", &Animator::reset_trigger, "lets go of the trigger of that name");
 }
 
 void Animator::set_trigger(const std::string& name) {

@@ -13,17 +13,18 @@
 namespace engine {
 
 void AudioSource::bind(Binder<AudioSource>& b) {
-    b.field("clip", &AudioSource::clip_);
-    b.field("play_on_awake", &AudioSource::play_on_awake_);
-    b.field("loop", &AudioSource::loop_);
-    b.field("mute", &AudioSource::mute_);
-    b.field("volume", &AudioSource::volume_);
-    b.method("play", &AudioSource::play);
-    b.method("pause", &AudioSource::pause);
-    b.method("un_pause", &AudioSource::un_pause);
-    b.method("stop", &AudioSource::stop);
-    b.method("set_mute", &AudioSource::set_mute);
-    b.method("set_volume", &AudioSource::set_volume);
+    b.purpose("Plays a clip, for the clip's length in game time unless it loops");
+    b.field("clip", &AudioSource::clip_, "the sound played");
+    b.field("play_on_awake", &AudioSource::play_on_awake_, "whether it plays each time it becomes enabled");
+    b.field("loop", &AudioSource::loop_, "whether the clip starts over when it ends");
+    b.field("mute", &AudioSource::mute_, "whether it plays silently");
+    b.field("volume", &AudioSource::volume_, "the loudness, 0 to 1");
+    b.method("play", &AudioSource::play, "plays the clip from its start");
+    b.method("pause", &AudioSource::pause, "holds the clip where it is");
+    b.method("un_pause", &AudioSource::un_pause, "plays on from where the clip was paused");
+    b.method("stop", &AudioSource::stop, "stops the clip; the next play starts it over");
+    b.method("set_mute", &AudioSource::set_mute, "silences the source or lets it be heard");
+    b.method("set_volume", &AudioSource::set_volume, "sets the loudness, clamped to 0 to 1");
 }
 
 void AudioSource::on_enable() {

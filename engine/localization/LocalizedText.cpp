@@ -8,7 +8,10 @@
 
 namespace engine {
 
-void LocalizedText::bind(Binder<LocalizedText>& b) { b.field("term", &LocalizedText::term_).required(); }
+void LocalizedText::bind(Binder<LocalizedText>& b) {
+    b.purpose("Shows one term of the localization tables in the Text on its object, in the current language");
+    b.field("term", &LocalizedText::term_, "the key of the text in the localization tables").required();
+}
 
 void LocalizedText::on_enable() { localize(); }
 

@@ -6,8 +6,9 @@
 namespace engine {
 
 void BoxCollider::bind(Binder<BoxCollider>& b) {
-    b.field("center", &BoxCollider::center_);
-    b.field("size", &BoxCollider::size_);
+    b.purpose("A box-shaped collider about a centre in its object's frame");
+    b.field("center", &BoxCollider::center_, "the middle of the box in the object's frame, in metres");
+    b.field("size", &BoxCollider::size_, "the box's width, height and depth in metres, before the object's scale");
 }
 
 void BoxCollider::set_size(const Vec3& size) {

@@ -8,10 +8,11 @@
 namespace engine {
 
 void CapsuleCollider::bind(Binder<CapsuleCollider>& b) {
-    b.field("center", &CapsuleCollider::center_);
-    b.field("radius", &CapsuleCollider::radius_);
-    b.field("height", &CapsuleCollider::height_);
-    b.field("direction", &CapsuleCollider::direction_);
+    b.purpose("A capsule-shaped collider along its object's x, y or z axis");
+    b.field("center", &CapsuleCollider::center_, "the middle of the capsule in the object's frame, in metres");
+    b.field("radius", &CapsuleCollider::radius_, "the capsule's radius in metres");
+    b.field("height", &CapsuleCollider::height_, "the full length in metres, caps included");
+    b.field("direction", &CapsuleCollider::direction_, "the object axis it lies along: x, y or z");
 }
 
 void CapsuleCollider::set_radius(float radius) {

@@ -25,8 +25,10 @@ RigidBody* nearest_body(SceneObject& object, bool with_a_body) {
 }  // namespace
 
 void Collider::bind(Binder<Collider>& b) {
-    b.field("is_trigger", &Collider::is_trigger_);
-    b.field("walkable", &Collider::walkable_);
+    b.purpose("The shape of an object for physics, moving with the rigid body above it or static");
+    b.field("is_trigger", &Collider::is_trigger_,
+            "whether it reports overlaps and pushes nothing, instead of colliding");
+    b.field("walkable", &Collider::walkable_, "whether navigation agents may walk on it, when static");
 }
 
 RigidBody* Collider::attached_rigid_body() const noexcept { return body_.get(); }

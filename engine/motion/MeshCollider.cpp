@@ -9,7 +9,12 @@
 
 namespace engine {
 
-void MeshCollider::bind(Binder<MeshCollider>& b) { b.field("boxes", &MeshCollider::boxes_).required(); }
+void MeshCollider::bind(Binder<MeshCollider>& b) {
+    b.purpose("Static level geometry made of the blocks it lists");
+    b.field("boxes", &MeshCollider::boxes_,
+            "the blocks, each a centre, size in metres and rotation in the object's frame")
+        .required();
+}
 
 ColliderShape MeshCollider::shape(const Vec3& scale) const {
     MeshShape mesh;

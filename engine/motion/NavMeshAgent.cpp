@@ -14,15 +14,17 @@
 namespace engine {
 
 void NavMeshAgent::bind(Binder<NavMeshAgent>& b) {
-    b.field("speed", &NavMeshAgent::speed_);
-    b.field("acceleration", &NavMeshAgent::acceleration_);
-    b.field("angular_speed", &NavMeshAgent::angular_speed_);
-    b.field("stopping_distance", &NavMeshAgent::stopping_distance_);
-    b.field("radius", &NavMeshAgent::radius_);
-    b.field("height", &NavMeshAgent::height_);
-    b.method("go_to", &NavMeshAgent::go_to);
-    b.method("reset_path", &NavMeshAgent::reset_path);
-    b.method("set_speed", &NavMeshAgent::set_speed);
+    b.purpose("Walks its object over the navigation mesh to a destination, round the other agents");
+    b.field("speed", &NavMeshAgent::speed_, "metres a second at most");
+    b.field("acceleration", &NavMeshAgent::acceleration_, "metres a second squared");
+    b.field("angular_speed", &NavMeshAgent::angular_speed_, "degrees a second it turns to face where it goes");
+    b.field("stopping_distance", &NavMeshAgent::stopping_distance_,
+            "metres before the destination it stops; 0 walks right onto it");
+    b.field("radius", &NavMeshAgent::radius_, "its radius in metres, for steering round other agents");
+    b.field("height", &NavMeshAgent::height_, "its height in metres");
+    b.method("go_to", &NavMeshAgent::go_to, "walks to where that object is");
+    b.method("reset_path", &NavMeshAgent::reset_path, "drops the destination; the agent slows to a halt");
+    b.method("set_speed", &NavMeshAgent::set_speed, "sets the top speed in metres a second");
 }
 
 NavAgentSettings NavMeshAgent::settings() const {

@@ -39,16 +39,20 @@ void for_each_attachable(SceneObject& object, Visit&& visit) {
 }  // namespace
 
 void RigidBody::bind(Binder<RigidBody>& b) {
-    b.field("mass", &RigidBody::mass_);
-    b.field("drag", &RigidBody::drag_);
-    b.field("angular_drag", &RigidBody::angular_drag_);
-    b.field("use_gravity", &RigidBody::use_gravity_);
-    b.field("is_kinematic", &RigidBody::is_kinematic_);
-    b.field("constraints", &RigidBody::constraints_);
-    b.field("center_of_mass", &RigidBody::center_of_mass_);
-    b.method("set_is_kinematic", &RigidBody::set_is_kinematic);
-    b.method("set_use_gravity", &RigidBody::set_use_gravity);
-    b.method("wake_up", &RigidBody::wake_up);
+    b.purpose("Puts its object under physics, its shape made of the colliders below it");
+    b.field("mass", &RigidBody::mass_, "kilograms, above 0");
+    b.field("drag", &RigidBody::drag_, "velocity lost per second; 0 keeps it");
+    b.field("angular_drag", &RigidBody::angular_drag_, "turning speed lost per second");
+    b.field("use_gravity", &RigidBody::use_gravity_, "whether gravity pulls it");
+    b.field("is_kinematic", &RigidBody::is_kinematic_,
+            "whether it follows its transform, pushing others and not pushed");
+    b.field("constraints", &RigidBody::constraints_, "the axes it may not move along or turn about");
+    b.field("center_of_mass", &RigidBody::center_of_mass_,
+            "the centre of mass in the object's frame, in metres; else the colliders give it");
+    b.method("set_is_kinematic", &RigidBody::set_is_kinematic,
+             "makes it follow its transform, or puts it back under physics");
+    b.method("set_use_gravity", &RigidBody::set_use_gravity, "lets gravity pull it, or not");
+    b.method("wake_up", &RigidBody::wake_up, "makes a resting body move again");
 }
 
 void RigidBody::set_mass(float mass) {

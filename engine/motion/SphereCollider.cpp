@@ -8,8 +8,9 @@
 namespace engine {
 
 void SphereCollider::bind(Binder<SphereCollider>& b) {
-    b.field("center", &SphereCollider::center_);
-    b.field("radius", &SphereCollider::radius_);
+    b.purpose("A sphere-shaped collider about a centre in its object's frame");
+    b.field("center", &SphereCollider::center_, "the middle of the sphere in the object's frame, in metres");
+    b.field("radius", &SphereCollider::radius_, "the sphere's radius in metres");
 }
 
 void SphereCollider::set_radius(float radius) {

@@ -26,18 +26,20 @@ RigidBody* body_above(SceneObject& object) {
 }  // namespace
 
 void WheelCollider::bind(Binder<WheelCollider>& b) {
-    b.field("radius", &WheelCollider::radius_);
-    b.field("suspension_distance", &WheelCollider::suspension_distance_);
-    b.field("spring", &WheelCollider::spring_);
-    b.field("damper", &WheelCollider::damper_);
-    b.field("mass", &WheelCollider::mass_);
-    b.field("center", &WheelCollider::center_);
-    b.field("forward_friction", &WheelCollider::forward_friction_);
-    b.field("sideways_friction", &WheelCollider::sideways_friction_);
-    b.field("ground", &WheelCollider::ground_);
-    b.method("set_motor_torque", &WheelCollider::set_motor_torque);
-    b.method("set_brake_torque", &WheelCollider::set_brake_torque);
-    b.method("set_steer_angle", &WheelCollider::set_steer_angle);
+    b.purpose("A wheel of the rigid body above it: suspension, spring and damper, tyre grip");
+    b.field("radius", &WheelCollider::radius_, "the wheel's radius in metres");
+    b.field("suspension_distance", &WheelCollider::suspension_distance_, "metres the suspension travels");
+    b.field("spring", &WheelCollider::spring_, "newtons per metre of compression");
+    b.field("damper", &WheelCollider::damper_, "newtons per metre a second of compression speed");
+    b.field("mass", &WheelCollider::mass_, "the wheel's own kilograms, for its spin");
+    b.field("center", &WheelCollider::center_, "where the wheel hangs in its object's frame, in metres");
+    b.field("forward_friction", &WheelCollider::forward_friction_, "the tyre's grip curve along the wheel");
+    b.field("sideways_friction", &WheelCollider::sideways_friction_, "the tyre's grip curve across the wheel");
+    b.field("ground", &WheelCollider::ground_, "the layers the wheel may stand on");
+    b.method("set_motor_torque", &WheelCollider::set_motor_torque, "drives the wheel with that many newton-metres");
+    b.method("set_brake_torque", &WheelCollider::set_brake_torque, "brakes the wheel with that many newton-metres");
+    b.method("set_steer_angle", &WheelCollider::set_steer_angle,
+             "steers the wheel that many degrees; positive turns right");
 }
 
 void WheelCollider::set_motor_torque(float torque) {

@@ -22,12 +22,14 @@ float in_tenths(float degrees) noexcept { return std::round(degrees * 10.0f) / 1
 }  // namespace
 
 void Camera::bind(Binder<Camera>& b) {
-    b.field("field_of_view", &Camera::field_of_view_);
-    b.field("near", &Camera::near_);
-    b.field("far", &Camera::far_);
-    b.method("set_field_of_view", &Camera::set_field_of_view);
-    b.method("set_near", &Camera::set_near);
-    b.method("set_far", &Camera::set_far);
+    b.purpose("A perspective camera looking along its object's forward axis onto the whole screen");
+    b.field("field_of_view", &Camera::field_of_view_, "the vertical view angle in degrees");
+    b.field("near", &Camera::near_, "the distance of the near clipping plane in metres");
+    b.field("far", &Camera::far_, "the distance of the far clipping plane in metres");
+    b.method("set_field_of_view", &Camera::set_field_of_view,
+             "sets the vertical view angle in degrees, refusing one outside 0 to 180");
+    b.method("set_near", &Camera::set_near, "sets the near plane in metres, refusing one at or behind the camera");
+    b.method("set_far", &Camera::set_far, "sets the far plane in metres, refusing one not beyond the near plane");
 }
 
 Camera* Camera::main(const Runtime& runtime) {

@@ -12,15 +12,16 @@
 namespace engine {
 
 void Light::bind(Binder<Light>& b) {
-    b.field("type", &Light::type_);
-    b.field("range", &Light::range_);
-    b.field("spot_angle", &Light::spot_angle_);
-    b.field("intensity", &Light::intensity_);
-    b.field("color", &Light::color_);
-    b.field("flare", &Light::flare_);
-    b.method("set_intensity", &Light::set_intensity);
-    b.method("set_enabled", &Light::set_enabled);
-    b.method("remove_flare", &Light::remove_flare);
+    b.purpose("A light of the scene: point, spot or directional");
+    b.field("type", &Light::type_, "point, directional or spot");
+    b.field("range", &Light::range_, "how far a point or spot light reaches, in metres");
+    b.field("spot_angle", &Light::spot_angle_, "the width of a spot light's cone in degrees");
+    b.field("intensity", &Light::intensity_, "the brightness, 0 or more");
+    b.field("color", &Light::color_, "the colour of the light");
+    b.field("flare", &Light::flare_, "the lens-flare texture drawn by cameras with an enabled FlareLayer");
+    b.method("set_intensity", &Light::set_intensity, "sets the brightness, refusing a negative one");
+    b.method("set_enabled", &Light::set_enabled, "switches the light on or off");
+    b.method("remove_flare", &Light::remove_flare, "takes the lens flare off the light");
 }
 
 void Light::awake() {

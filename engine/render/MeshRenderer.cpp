@@ -10,8 +10,9 @@
 namespace engine {
 
 void MeshRenderer::bind(Binder<MeshRenderer>& b) {
-    b.field("material", &MeshRenderer::material_);
-    b.method("set_enabled", &MeshRenderer::set_enabled);
+    b.purpose("Draws its object's mesh with a material");
+    b.field("material", &MeshRenderer::material_, "the material the mesh is drawn with");
+    b.method("set_enabled", &MeshRenderer::set_enabled, "shows or hides the mesh");
 }
 
 void MeshRenderer::set_emission(const Color& color) {

@@ -7,9 +7,11 @@
 namespace engine {
 
 void QualityLevels::bind(Binder<QualityLevels>& b) {
-    b.field("names", &QualityLevels::names_).required();
-    b.field("starting_level", &QualityLevels::starting_level_);
-    b.method("set_level", &QualityLevels::set_level);
+    b.purpose("The game's graphics quality levels, by name, and the level the game starts at");
+    b.field("names", &QualityLevels::names_, "the names of the levels, lowest first; a level is an index into them")
+        .required();
+    b.field("starting_level", &QualityLevels::starting_level_, "the level set by the first one to wake");
+    b.method("set_level", &QualityLevels::set_level, "sets the quality level, clamped to the list");
     // Other components may read the level in their own awake.
     b.execution_order(-1000);
 }

@@ -11,11 +11,12 @@
 namespace engine {
 
 void TrailRenderer::bind(Binder<TrailRenderer>& b) {
-    b.field("time", &TrailRenderer::time_);
-    b.field("emitting", &TrailRenderer::emitting_);
-    b.method("set_time", &TrailRenderer::set_time);
-    b.method("set_emitting", &TrailRenderer::set_emitting);
-    b.method("set_enabled", &TrailRenderer::set_enabled);
+    b.purpose("A streak left behind a moving object");
+    b.field("time", &TrailRenderer::time_, "how many seconds a point of the trail stays");
+    b.field("emitting", &TrailRenderer::emitting_, "whether the trail grows");
+    b.method("set_time", &TrailRenderer::set_time, "sets how many seconds a point stays, refusing a negative time");
+    b.method("set_emitting", &TrailRenderer::set_emitting, "lets the trail grow or stops it growing");
+    b.method("set_enabled", &TrailRenderer::set_enabled, "shows or hides the trail");
 }
 
 void TrailRenderer::awake() {

@@ -56,20 +56,22 @@ Vec3 strayed(const Vec3& direction, float spread, Random& random) {
 }  // namespace
 
 void Enemy::bind(Binder<Enemy>& b) {
-    b.field("attack_range", &Enemy::attack_range_);
-    b.field("attack_rate", &Enemy::attack_rate_);
-    b.field("attack_damage", &Enemy::attack_damage_);
-    b.field("weapon", &Enemy::weapon_);
-    b.field("spread", &Enemy::spread_);
-    b.field("eye_height", &Enemy::eye_height_);
-    b.field("takes_cover", &Enemy::takes_cover_);
-    b.field("cover_search", &Enemy::cover_search_);
-    b.field("death", &Enemy::death_);
-    b.field("parts", &Enemy::parts_);
-    b.field("part_mass", &Enemy::part_mass_);
-    b.field("corpse_time", &Enemy::corpse_time_);
-    b.field("kill_counter", &Enemy::kill_counter_);
-    b.field("on_killed", &Enemy::on_killed_);
+    b.purpose("A foe that walks to the player, attacks or shoots within range, takes cover to reload and dies once");
+    b.field("attack_range", &Enemy::attack_range_, "metres from the player within which it attacks");
+    b.field("attack_rate", &Enemy::attack_rate_, "attacks a second");
+    b.field("attack_damage", &Enemy::attack_damage_, "hit points an attack takes from the player");
+    b.field("weapon", &Enemy::weapon_, "the Weapon it shoots with; none: hand to hand only");
+    b.field("spread", &Enemy::spread_, "degrees a round strays at most, each way");
+    b.field("eye_height", &Enemy::eye_height_, "metres above its feet that it sees and shoots from");
+    b.field("takes_cover", &Enemy::takes_cover_,
+            "whether it hides from the player while reloading, else holds its position");
+    b.field("cover_search", &Enemy::cover_search_, "metres around it that it looks for cover in");
+    b.field("death", &Enemy::death_, "plain (the object goes) or ragdoll (its parts fall apart)");
+    b.field("parts", &Enemy::parts_, "the objects that fall apart in a ragdoll death");
+    b.field("part_mass", &Enemy::part_mass_, "kilograms of each fallen part");
+    b.field("corpse_time", &Enemy::corpse_time_, "seconds the fallen parts stay");
+    b.field("kill_counter", &Enemy::kill_counter_, "the stored count raised by 1 at each kill");
+    b.field("on_killed", &Enemy::on_killed_, "the calls run once when it dies");
 }
 
 void Enemy::awake() {

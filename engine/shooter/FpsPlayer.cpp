@@ -17,21 +17,27 @@
 namespace engine {
 
 void FpsPlayer::bind(Binder<FpsPlayer>& b) {
-    b.field("camera", &FpsPlayer::camera_).required();
-    b.field("hit_points", &FpsPlayer::hit_points_);
-    b.field("move_speed", &FpsPlayer::move_speed_);
-    b.field("look_speed", &FpsPlayer::look_speed_);
-    b.field("pitch_limit", &FpsPlayer::pitch_limit_);
-    b.field("autopilot_turn_speed", &FpsPlayer::autopilot_turn_speed_);
-    b.field("engage_distance", &FpsPlayer::engage_distance_);
-    b.field("autopilot_reaction_time", &FpsPlayer::autopilot_reaction_time_);
-    b.field("autopilot_aim_error", &FpsPlayer::autopilot_aim_error_);
-    b.method("take_damage", &FpsPlayer::take_damage);
-    b.method("fire", &FpsPlayer::fire);
-    b.method("reload", &FpsPlayer::reload);
-    b.method("set_autopilot", &FpsPlayer::set_autopilot);
-    b.method("set_autopilot_reaction_time", &FpsPlayer::set_autopilot_reaction_time);
-    b.method("set_autopilot_aim_error", &FpsPlayer::set_autopilot_aim_error);
+    b.purpose("The player character of a commando mission: walks, looks, fires, and can play itself");
+    b.field("camera", &FpsPlayer::camera_, "the child camera tagged MainCamera that the view tilts").required();
+    b.field("hit_points", &FpsPlayer::hit_points_, "health, 100 full; 0 is dead");
+    b.field("move_speed", &FpsPlayer::move_speed_, "metres a second at full stick");
+    b.field("look_speed", &FpsPlayer::look_speed_, "degrees a second the view turns at full drag");
+    b.field("pitch_limit", &FpsPlayer::pitch_limit_, "degrees the view tilts up or down at most");
+    b.field("autopilot_turn_speed", &FpsPlayer::autopilot_turn_speed_, "degrees a second the autopilot turns");
+    b.field("engage_distance", &FpsPlayer::engage_distance_,
+            "metres: the autopilot walks up to targets farther than this");
+    b.field("autopilot_reaction_time", &FpsPlayer::autopilot_reaction_time_,
+            "seconds before the autopilot answers a target new in sight");
+    b.field("autopilot_aim_error", &FpsPlayer::autopilot_aim_error_,
+            "degrees the autopilot aims off, at most, either way");
+    b.method("take_damage", &FpsPlayer::take_damage, "takes that many hit points; an amount not above 0 is no damage");
+    b.method("fire", &FpsPlayer::fire, "pulls the trigger of the weapon in hand");
+    b.method("reload", &FpsPlayer::reload, "starts refilling the magazine of the weapon in hand");
+    b.method("set_autopilot", &FpsPlayer::set_autopilot, "switches the autopilot: the player plays itself");
+    b.method("set_autopilot_reaction_time", &FpsPlayer::set_autopilot_reaction_time,
+             "sets the autopilot's reaction time in seconds");
+    b.method("set_autopilot_aim_error", &FpsPlayer::set_autopilot_aim_error,
+             "sets the autopilot's largest aim error in degrees");
 }
 
 void FpsPlayer::set_hit_points(float hit_points) {

@@ -11,12 +11,14 @@
 namespace engine {
 
 void NpcDamage::bind(Binder<NpcDamage>& b) {
-    b.field("hit_points", &NpcDamage::hit_points_);
-    b.field("dies_at_zero", &NpcDamage::dies_at_zero_);
-    b.field("on_damaged", &NpcDamage::on_damaged_);
-    b.field("on_died", &NpcDamage::on_died_);
-    b.method("take_damage", &NpcDamage::take_damage);
-    b.method("finish", &NpcDamage::finish);
+    b.purpose("The hit points of a living target and what the scene does when it is hit or dies");
+    b.field("hit_points", &NpcDamage::hit_points_, "health; never below 0");
+    b.field("dies_at_zero", &NpcDamage::dies_at_zero_,
+            "whether the hit that brings it to 0 is its death; else its owner calls finish");
+    b.field("on_damaged", &NpcDamage::on_damaged_, "the calls run on every hit");
+    b.field("on_died", &NpcDamage::on_died_, "the calls run once at its death");
+    b.method("take_damage", &NpcDamage::take_damage, "takes that many hit points and runs on_damaged");
+    b.method("finish", &NpcDamage::finish, "the owner's word that it is dead: runs on_died, once only");
 }
 
 void NpcDamage::take_damage(float amount) {

@@ -30,16 +30,17 @@ Health* nearest_health(SceneObject* object) {
 }  // namespace
 
 void Weapon::bind(Binder<Weapon>& b) {
-    b.field("owned", &Weapon::owned_);
-    b.field("rounds_in_magazine", &Weapon::rounds_in_magazine_);
-    b.field("magazine_capacity", &Weapon::magazine_capacity_).required();
-    b.field("damage", &Weapon::damage_);
-    b.field("fire_rate", &Weapon::fire_rate_);
-    b.field("range", &Weapon::range_);
-    b.field("reload_time", &Weapon::reload_time_);
-    b.method("set_owned", &Weapon::set_owned);
-    b.method("fire", &Weapon::fire);
-    b.method("reload", &Weapon::reload);
+    b.purpose("One weapon of the player or of an enemy: fires rounds along the aim and reloads");
+    b.field("owned", &Weapon::owned_, "whether the player may take it in hand");
+    b.field("rounds_in_magazine", &Weapon::rounds_in_magazine_, "rounds left in the magazine");
+    b.field("magazine_capacity", &Weapon::magazine_capacity_, "rounds a full magazine holds").required();
+    b.field("damage", &Weapon::damage_, "hit points a round takes");
+    b.field("fire_rate", &Weapon::fire_rate_, "rounds a second at most");
+    b.field("range", &Weapon::range_, "metres a round reaches");
+    b.field("reload_time", &Weapon::reload_time_, "seconds of game time to refill the magazine");
+    b.method("set_owned", &Weapon::set_owned, "lets the player take it in hand, or not");
+    b.method("fire", &Weapon::fire, "sends a round along the aim when ready; else the trigger only clicks");
+    b.method("reload", &Weapon::reload, "starts refilling the magazine unless full or already reloading");
 }
 
 void Weapon::awake() {

@@ -9,9 +9,12 @@
 namespace engine {
 
 void WeaponInventory::bind(Binder<WeaponInventory>& b) {
-    b.field("weapons", &WeaponInventory::weapons_).required();
-    b.field("starting_weapon", &WeaponInventory::starting_weapon_);
-    b.method("select", &WeaponInventory::select_from_input);
+    b.purpose("The weapons the player carries, by weapon number, and the one in hand");
+    b.field("weapons", &WeaponInventory::weapons_,
+            "the Weapon of each number; the framework's own numbers may be empty")
+        .required();
+    b.field("starting_weapon", &WeaponInventory::starting_weapon_, "the number taken in hand when the player starts");
+    b.method("select", &WeaponInventory::select_from_input, "takes the weapon of that number in hand if it is owned");
     // Game components set the starting weapon in their own start; the player
     // starts after them.
     b.execution_order(100);

@@ -8,9 +8,10 @@
 namespace engine {
 
 void Button::bind(Binder<Button>& b) {
-    b.field("interactable", &Button::interactable_);
-    b.field("on_click", &Button::on_click_);
-    b.method("set_interactable", &Button::set_interactable);
+    b.purpose("A UI button: a press runs its on_click calls");
+    b.field("interactable", &Button::interactable_, "whether a press is taken; a greyed-out button refuses it");
+    b.field("on_click", &Button::on_click_, "the calls run, in order, on each press");
+    b.method("set_interactable", &Button::set_interactable, "lets the button take presses or greys it out");
 }
 
 void Button::set_interactable(bool interactable) {

@@ -10,10 +10,12 @@
 namespace engine {
 
 void Dropdown::bind(Binder<Dropdown>& b) {
-    b.field("options", &Dropdown::options_);
-    b.field("value", &Dropdown::value_);
-    b.field("on_value_changed", &Dropdown::on_value_changed_);
-    b.method("set_value", &Dropdown::set_value);
+    b.purpose("A UI drop-down list; its value is the index of the chosen option");
+    b.field("options", &Dropdown::options_, "the captions of the choices, in order");
+    b.field("value", &Dropdown::value_, "the index of the chosen option, from 0");
+    b.field("on_value_changed", &Dropdown::on_value_changed_,
+            "the calls run with the new index when the player changes the choice");
+    b.method("set_value", &Dropdown::set_value, "chooses the option at an index, clamped, as the player would");
 }
 
 int Dropdown::clamped(int value) const noexcept {

@@ -10,11 +10,12 @@
 namespace engine {
 
 void Image::bind(Binder<Image>& b) {
-    b.field("sprite", &Image::sprite_);
-    b.field("fill_amount", &Image::fill_amount_);
-    b.field("color", &Image::color_);
-    b.method("set_fill_amount", &Image::set_fill_amount);
-    b.method("set_enabled", &Image::set_enabled);
+    b.purpose("A UI picture, drawn in part by its fill amount");
+    b.field("sprite", &Image::sprite_, "the picture shown");
+    b.field("fill_amount", &Image::fill_amount_, "the drawn share of the picture, 0 to 1");
+    b.field("color", &Image::color_, "the tint of the picture; white shows it as drawn");
+    b.method("set_fill_amount", &Image::set_fill_amount, "sets the drawn share, clamped to 0 to 1");
+    b.method("set_enabled", &Image::set_enabled, "shows or hides the picture");
 }
 
 float Image::fill_amount() const noexcept { return std::clamp(fill_amount_, 0.0f, 1.0f); }

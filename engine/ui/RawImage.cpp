@@ -7,7 +7,10 @@
 
 namespace engine {
 
-void RawImage::bind(Binder<RawImage>& b) { b.field("texture", &RawImage::texture_); }
+void RawImage::bind(Binder<RawImage>& b) {
+    b.purpose("A UI picture drawn straight from a texture");
+    b.field("texture", &RawImage::texture_, "the texture shown");
+}
 
 void RawImage::set_texture(const Texture* texture) {
     if (texture == texture_) return;

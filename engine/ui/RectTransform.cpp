@@ -7,11 +7,14 @@
 namespace engine {
 
 void RectTransform::bind(Binder<RectTransform>& b) {
-    b.field("size", &RectTransform::size_);
-    b.field("anchor_min", &RectTransform::anchor_min_);
-    b.field("anchor_max", &RectTransform::anchor_max_);
-    b.field("pivot", &RectTransform::pivot_);
-    b.field("position", &RectTransform::position_);
+    b.purpose("Where a UI element sits within its parent's rectangle, in canvas units");
+    b.field("size", &RectTransform::size_,
+            "canvas units added to the span between the anchors: the size when both anchors are one point");
+    b.field("anchor_min", &RectTransform::anchor_min_, "the bottom-left anchor, a fraction of the parent's rectangle");
+    b.field("anchor_max", &RectTransform::anchor_max_, "the top-right anchor, a fraction of the parent's rectangle");
+    b.field("pivot", &RectTransform::pivot_,
+            "the element's own point that position places, a fraction of its rectangle");
+    b.field("position", &RectTransform::position_, "canvas units from the anchors to the pivot");
 }
 
 ScreenRect RectTransform::rect_in(const ScreenRect& parent) const noexcept {

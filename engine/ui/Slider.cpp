@@ -10,11 +10,13 @@
 namespace engine {
 
 void Slider::bind(Binder<Slider>& b) {
-    b.field("value", &Slider::value_);
-    b.field("min_value", &Slider::min_value_);
-    b.field("max_value", &Slider::max_value_);
-    b.field("on_value_changed", &Slider::on_value_changed_);
-    b.method("set_value", &Slider::set_value);
+    b.purpose("A UI slider between min_value and max_value");
+    b.field("value", &Slider::value_, "the value shown, kept within the range");
+    b.field("min_value", &Slider::min_value_, "the value at the left end");
+    b.field("max_value", &Slider::max_value_, "the value at the right end");
+    b.field("on_value_changed", &Slider::on_value_changed_,
+            "the calls run with the new value when the player moves it");
+    b.method("set_value", &Slider::set_value, "moves the slider to a value, clamped, as the player would");
 }
 
 float Slider::value() const noexcept {

@@ -7,9 +7,10 @@
 namespace engine {
 
 void Text::bind(Binder<Text>& b) {
-    b.field("text", &Text::text_);
-    b.field("font_size", &Text::font_size_);
-    b.field("alignment", &Text::alignment_);
+    b.purpose("A UI label");
+    b.field("text", &Text::text_, "the words shown");
+    b.field("font_size", &Text::font_size_, "the height of the letters in canvas units");
+    b.field("alignment", &Text::alignment_, "left, center or right");
 }
 
 void Text::set_text(std::string_view text) {
