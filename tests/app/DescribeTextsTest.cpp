@@ -39,6 +39,14 @@ TEST(DescribeTexts, EveryClassThatStatesItsPurposeExplainsEachOwnFieldAndMethod)
         }
 }
 
+// The list `outrider describe` prints is the registry's; each entry is one
+// line of purpose and one text per field and method.
+TEST(DescribeTexts, EveryListedClassExplainsItsPurposeAndEachOwnFieldAndMethod) {
+    engine::ClassRegistry registry;
+    register_game_classes(registry);
+    for (const engine::ClassInfo* type : registry.all()) EXPECT_EQ(listed(unexplained(*type)), "") << type->name();
+}
+
 TEST(DescribeTexts, TheCommandoClassesAndTheWalletAreExplainedWholly) {
     engine::ClassRegistry registry;
     register_game_classes(registry);

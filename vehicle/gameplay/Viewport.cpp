@@ -1,10 +1,15 @@
 #include "vehicle/gameplay/Viewport.h"
 
+#include "engine/binding/Binder.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
 #include "vehicle/gameplay/MenuHandlerGameplay.h"
 #include "vehicle/gameplay/VehicleTags.h"
+
+void Viewport::bind(engine::Binder<Viewport>& b) {
+    b.purpose("Places its marker on the gameplay canvas over the player's vehicle each frame, at the vehicle's point on the main camera's view");
+}
 
 void Viewport::start() {
     if (engine::SceneObject* rig = runtime().find_with_tag(engine::Camera::main_tag))

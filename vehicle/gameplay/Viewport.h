@@ -6,6 +6,11 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 
+namespace engine {
+template <class T>
+class Binder;
+}
+
 // A marker on the gameplay canvas that sits over the player's vehicle: each
 // frame, after everything has moved, it takes the vehicle's point on the main
 // camera's view and places itself there on a canvas whose origin is its
@@ -14,6 +19,7 @@
 class Viewport : public engine::Component {
     ENGINE_COMPONENT(Viewport, engine::Component)
 public:
+    static void bind(engine::Binder<Viewport>& b);
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<engine::SceneObject> player;
     engine::Ref<engine::RectTransform> wsRT;
