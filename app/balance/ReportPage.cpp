@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/text/Escape.h"
+
 namespace {
 
 using nlohmann::ordered_json;
@@ -20,20 +22,6 @@ std::string fixed(double value, int decimals = 1) {
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     return buffer;
-}
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 // A round step for about five ticks over [0, high].
@@ -81,7 +69,7 @@ public:
         for (const auto& [label, colour] : entries) {
             body_ += "<rect x=\"" + fixed(width - right_ + 8) + "\" y=\"" + fixed(at) +
                      "\" width=\"10\" height=\"10\" fill=\"" + colour + "\"/><text x=\"" +
-                     fixed(width - right_ + 22) + "\" y=\"" + fixed(at + 9) + "\">" + escaped(label) + "</text>\n";
+                     fixed(width - right_ + 22) + "\" y=\"" + fixed(at + 9) + "\">" + engine::markup_escaped(label) + "</text>\n";
             at += 14;
         }
     }
@@ -89,7 +77,7 @@ public:
     std::string svg(const std::string& title) const {
         std::string out = "<svg class=\"plot\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + fixed(width, 0) +
                           " " + fixed(height, 0) + "\" width=\"" + fixed(width, 0) + "\" height=\"" +
-                          fixed(height, 0) + "\" role=\"img\" aria-label=\"" + escaped(title) + "\">\n";
+                          fixed(height, 0) + "\" role=\"img\" aria-label=\"" + engine::markup_escaped(title) + "\">\n";
         out += "<g class=\"axes\" stroke=\"#999\">";
         out += "<line x1=\"" + fixed(left) + "\" y1=\"" + fixed(y(0)) + "\" x2=\"" + fixed(width - right_) + "\" y2=\"" +
                fixed(y(0)) + "\"/>";
@@ -104,9 +92,9 @@ public:
             out += "<text x=\"" + fixed(left - 4) + "\" y=\"" + fixed(y(t) + 4) + "\" text-anchor=\"end\">" +
                    fixed(t, yd) + "</text>";
         out += "\n<text x=\"" + fixed((left + width - right_) / 2) + "\" y=\"" + fixed(height - 4) +
-               "\" text-anchor=\"middle\">" + escaped(x_label_) + "</text>";
+               "\" text-anchor=\"middle\">" + engine::markup_escaped(x_label_) + "</text>";
         out += "<text transform=\"translate(12," + fixed((top + height - bottom) / 2) +
-               ") rotate(-90)\" text-anchor=\"middle\">" + escaped(y_label_) + "</text>\n";
+               ") rotate(-90)\" text-anchor=\"middle\">" + engine::markup_escaped(y_label_) + "</text>\n";
         return out + body_ + "</svg>\n";
     }
 
@@ -117,7 +105,7 @@ private:
 };
 
 std::string figure(const std::string& title, const Plot& plot) {
-    return "<figure><figcaption>" + escaped(title) + "</figcaption>\n" + plot.svg(title) + "</figure>\n";
+    return "<figure><figcaption>" + engine::markup_escaped(title) + "</figcaption>\n" + plot.svg(title) + "</figure>\n";
 }
 
 std::vector<double> numbers(const ordered_json& list) { return list.get<std::vector<double>>(); }
@@ -181,11 +169,11 @@ std::string histogram(const std::string& title, const std::vector<double>& value
 
 std::string metric_table(const ordered_json& profiles) {
     std::string out = "<table><thead><tr><th>metric (median, 10–90 %)</th>";
-    for (const auto& p : profiles) out += "<th>" + escaped(p.at("name").get<std::string>()) + "</th>";
+    for (const auto& p : profiles) out += "<th>" + engine::markup_escaped(p.at("name").get<std::string>()) + "</th>";
     out += "</tr></thead><tbody>\n";
     if (profiles.empty()) return out + "</tbody></table>\n";
     for (const auto& [name, _] : profiles.front().at("metrics").items()) {
-        out += "<tr><td>" + escaped(name) + "</td>";
+        out += "<tr><td>" + engine::markup_escaped(name) + "</td>";
         for (const auto& p : profiles) {
             const auto& m = p.at("metrics").at(name);
             out += "<td>" + fixed(m.at("median").get<double>(), 2) + " <small>(" + fixed(m.at("p10").get<double>(), 2) +
@@ -194,7 +182,7 @@ std::string metric_table(const ordered_json& profiles) {
         out += "</tr>\n";
     }
     for (const auto& [name, _] : profiles.front().at("per_minute_mean").items()) {
-        out += "<tr><td>" + escaped(name) + " a minute (mean)</td>";
+        out += "<tr><td>" + engine::markup_escaped(name) + " a minute (mean)</td>";
         for (const auto& p : profiles) out += "<td>" + fixed(p.at("per_minute_mean").at(name).get<double>(), 2) + "</td>";
         out += "</tr>\n";
     }
@@ -204,7 +192,7 @@ std::string metric_table(const ordered_json& profiles) {
 // The two questions a designer asks first, answered in a sentence.
 std::string answer(const ordered_json& profile, double minutes) {
     const auto& ads = profile.at("metrics").at("ads_per_minute");
-    std::string text = "<b>" + escaped(profile.at("name").get<std::string>()) + "</b> sees " +
+    std::string text = "<b>" + engine::markup_escaped(profile.at("name").get<std::string>()) + "</b> sees " +
                        fixed(ads.at("median").get<double>(), 2) + " full-screen ads a minute (median; " +
                        fixed(ads.at("p10").get<double>(), 2) + " to " + fixed(ads.at("p90").get<double>(), 2) +
                        " for 80 % of sessions)";
@@ -213,7 +201,7 @@ std::string answer(const ordered_json& profile, double minutes) {
         if (best == nullptr || item.at("price").get<double>() > best->at("price").get<double>()) best = &item;
     if (best == nullptr) return text + ".";
     const std::vector<double> times = numbers(best->at("affordable_minutes"));
-    text += "; the best weapon, " + escaped(best->at("name").get<std::string>()) + " (" +
+    text += "; the best weapon, " + engine::markup_escaped(best->at("name").get<std::string>()) + " (" +
             fixed(best->at("price").get<double>(), 0) + " coins), is affordable in " +
             fixed(100 * best->at("affordable_share").get<double>(), 0) + " % of sessions within " + fixed(minutes, 1) +
             " minutes";
@@ -230,17 +218,17 @@ std::string report_html(const std::string& report_json) {
     std::string names;
     for (const auto& p : profiles) names += (names.empty() ? "" : ", ") + p.at("name").get<std::string>();
     std::string page =
-        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Balance: " + escaped(names) +
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Balance: " + engine::markup_escaped(names) +
         "</title>\n<style>body{font:14px/1.4 sans-serif;margin:24px;color:#222}figure{display:inline-block;margin:"
         "8px}figcaption{font-weight:bold;max-width:640px}.answers{font-size:16px}svg text{font-size:11px;fill:#333}table{border-collapse:collapse}td,th{"
         "border:1px solid #ccc;padding:2px 8px;text-align:right}td:first-child{text-align:left}</style></head>\n"
         "<body>\n<h1>Balance: " +
-        escaped(names) + "</h1>\n<p>" + std::to_string(report.at("sessions").size()) + " sessions of " +
+        engine::markup_escaped(names) + "</h1>\n<p>" + std::to_string(report.at("sessions").size()) + " sessions of " +
         fixed(minutes, 1) + " minutes.</p>\n<ul class=\"answers\">\n";
     for (const auto& profile : profiles) page += "<li>" + answer(profile, minutes) + "</li>\n";
     page += "</ul>\n";
     for (const auto& profile : profiles) {
-        page += "<h2>" + escaped(profile.at("name").get<std::string>()) + "</h2>\n";
+        page += "<h2>" + engine::markup_escaped(profile.at("name").get<std::string>()) + "</h2>\n";
         page += balance_plot(profile, "coins_bands", "commando coins");
         page += balance_plot(profile, "vehicle_coins_bands", "vehicle coins");
         page += afford_plot(profile, "weapons", "weapon", minutes);

@@ -9,20 +9,7 @@ namespace {
 // Text fit for an XML attribute: first as the terminal lines show it (so
 // that what XML 1.0 cannot hold, controls, U+FFFE, invalid UTF-8, is an
 // escape of plain ASCII), then with the markup characters escaped.
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : engine::escaped_line(text)) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string escaped(const std::string& text) { return engine::markup_escaped(engine::escaped_line(text)); }
 
 }  // namespace
 

@@ -27,4 +27,8 @@ void append_escaped(std::string& out, std::string_view text, EscapeFor where);
 std::string escaped_line(std::string_view text);
 std::string escaped_lines(std::string_view text);
 
+// `text` with the characters that XML and HTML give a meaning escaped as
+// entities (& < > " '), for element text and quoted attributes alike.
+std::string markup_escaped(std::string_view text);
+
 }  // namespace engine

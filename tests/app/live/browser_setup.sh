@@ -23,3 +23,16 @@ if [[ "$installed" != "$puppeteer_version" ]]; then
             >"$node_dir/install.log" 2>&1
     ) 9>"$node_dir/.install.lock" || skip "puppeteer-core could not be installed from npm (see $node_dir/install.log)"
 fi
+
+# page_address OUTPUT: the page's address that an `outrider view` writing to
+# OUTPUT prints, once it has (10 s at most); fails naming OUTPUT otherwise.
+page_address() {
+    local address=""
+    for _ in $(seq 100); do
+        address=$(grep -Eo 'http://127\.0\.0\.1:[0-9]+/\?token=[0-9a-f]+' "$1" || true)
+        [[ -n "$address" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$address" ]] || { cat "$1" >&2; echo "$(basename "$0" .sh | tr _ ' '): no address in $1" >&2; return 1; }
+    echo "$address"
+}

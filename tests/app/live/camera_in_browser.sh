@@ -25,13 +25,7 @@ done
     >"$dir/MiddleEast.out" 2>&1 &
 servers+=($!)
 for scene in FreeRoam Town_Highway Arena Town_Highway_Night MiddleEast; do
-    address=""
-    for _ in $(seq 100); do
-        address=$(grep -Eo 'http://127\.0\.0\.1:[0-9]+/\?token=[0-9a-f]+' "$dir/$scene.out" || true)
-        [[ -n "$address" ]] && break
-        sleep 0.1
-    done
-    [[ -n "$address" ]] || { cat "$dir/$scene.out" >&2; echo "camera in browser: no address for $scene" >&2; exit 1; }
+    address=$(page_address "$dir/$scene.out")
     addresses+="${addresses:+,}$scene=$address"
 done
 first=${addresses%%,*}

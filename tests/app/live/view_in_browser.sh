@@ -15,13 +15,7 @@ dir=$(mktemp -d)
 "$outrider" view --prefs "$dir/prefs.yaml" --clock 2026-01-01T12:00:00 >"$dir/out" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; rm -rf "$dir"' EXIT
-address=""
-for _ in $(seq 100); do
-    address=$(grep -Eo 'http://127\.0\.0\.1:[0-9]+/\?token=[0-9a-f]+' "$dir/out" || true)
-    [[ -n "$address" ]] && break
-    sleep 0.1
-done
-[[ -n "$address" ]] || { cat "$dir/out" >&2; echo "view in browser: no address printed" >&2; exit 1; }
+address=$(page_address "$dir/out")
 
 NODE_PATH="$node_dir/node_modules" node "$here/view_in_browser.mjs" "$browser" "$address" "$screenshot"
 for _ in $(seq 100); do
