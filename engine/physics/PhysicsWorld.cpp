@@ -474,10 +474,7 @@ void PhysicsWorld::set_gravity(const Vec3& gravity) {
 
 void PhysicsWorld::step() {
     Impl& w = *impl_;
-    for (const auto slot : w.body_order) {
-        BodyRecord& body = w.bodies[slot];
-        if (!body.wheels.empty()) w.update_wheels(body);
-    }
+    update_wheels();
     for (const auto slot : w.body_order) {
         BodyRecord& body = w.bodies[slot];
         body.velocity_before_step = body.rigid->getLinearVelocity();
