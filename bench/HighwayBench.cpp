@@ -289,3 +289,5 @@ BENCHMARK(BareBulletHighway)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMil
 }  // namespace
 
 int main(int argc, char** argv) { return bench::run_counted_benchmarks(argc, argv); }
+
+// ---- shipped highway ----
