@@ -170,17 +170,18 @@ const Prototype& ContentLibrary::scene(std::string_view name) const {
 
 const Prototype* ContentLibrary::compiled_template(const Template& source) const {
     Template& entry = templates_.find(source.path)->second;
-    if (entry.prototype || failures_.contains(source.path) || compiling_template(source)) return entry.prototype.get();
+    if (entry.prototype || failures_.contains(source.path) || compiling_template(source)) return entry.prototype;
     compiling_.push_back(source.path);
     try {
         const ContentNode node = read_yaml_file(entry.file);
         if (!node.is_map()) throw ContentError(place(entry.file, node) + "expected one object");
-        entry.prototype = std::make_shared<const Prototype>(Prototype::compile(node, true, entry.file, *this));
+        auto compiled = std::make_unique<const Prototype>(Prototype::compile(node, true, entry.file, *this));
+        entry.prototype = compiled_templates_.emplace_back(std::move(compiled)).get();
     } catch (const ContentError& error) {
         failures_.emplace(source.path, error);
     }
     compiling_.pop_back();
-    return entry.prototype.get();
+    return entry.prototype;
 }
 
 bool ContentLibrary::compiling_template(const Template& source) const {

@@ -66,6 +66,7 @@ private:
     mutable std::map<std::string, Template, std::less<>> templates_;
     mutable std::vector<std::string> compiling_;  // outermost first
     mutable std::map<std::string, ContentError, std::less<>> failures_;
+    mutable std::vector<std::unique_ptr<const Prototype>> compiled_templates_;  // what templates_ point to
     mutable std::map<std::string, std::unique_ptr<Prototype>, std::less<>> scenes_;
 };
 
