@@ -29,6 +29,7 @@
 
 #include "app/GameClasses.h"
 #include "bench/AllocationCount.h"
+#include "bench/WheelCost.h"
 #include "engine/binding/ClassRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/SceneObject.h"
@@ -112,6 +113,8 @@ void OurHighwayFrame(benchmark::State& state) {
     coins.trafficCarsSpawnLines = lanes;
     coins.distance = coin_distance;
     road.player = traffic.player = coins.player = player;
+    // Made by create, the pools come to life only when woken, as a scene's do.
+    for (SceneObject* pool : {&road.object(), &traffic.object(), &coins.object()}) world.wake(*pool);
     road.Initializing();
     traffic.Initializing();
     coins.Initializing();
@@ -122,6 +125,7 @@ void OurHighwayFrame(benchmark::State& state) {
         runtime.step_frame();
     });
     report_per_car(state, load);
+    bench::report_wheel_cost(state, runtime);
 }
 
 // ---------------------------------------------------------------------------
@@ -377,3 +381,28 @@ BENCHMARK(BareBulletHighway)->Apply(counts);
 int main(int argc, char** argv) { return bench::run_counted_benchmarks(argc, argv); }
 
 // ---- shipped highway ----
+// The game's own highway scene with the benchmark's counts (a copy in
+// bench/content/town_highway: 500 cars of the eight templates, 2000 coins,
+// as many lanes as OurHighwayFrame's 500 cars have), played by the
+// autopilot through the whole runtime: the player's vehicle and its camera,
+// menu and pickups beside the traffic.
+
+namespace {
+
+void ShippedHighwayFrame(benchmark::State& state) {
+    using namespace engine;
+    ClassRegistry registry;
+    register_game_classes(registry);
+    const ContentLibrary content(OUTRIDER_BENCH_CONTENT "/town_highway", registry);
+    RuntimeOptions options;
+    options.target_frame_rate = 50;
+    options.autopilot = true;
+    Runtime runtime(content, options);
+    runtime.boot("Town_Highway");
+    bench::measure_steady_state(state, warm_up_frames, [&] { runtime.step_frame(); });
+    bench::report_wheel_cost(state, runtime);
+}
+
+BENCHMARK(ShippedHighwayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -150,7 +150,9 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const ClassRegistry& 
         errors.attempt([&, &entry = named.second] {
             const ContentNode& node = template_tree(entry);
             if (!node.is_map()) throw ContentError(place(entry.file, node) + "expected one object");
-            entry.prototype = std::make_shared<const Prototype>(Prototype::compile(node, true, entry.file, *this));
+            const auto& compiled = compiled_templates_.emplace_back(
+                std::make_unique<const Prototype>(Prototype::compile(node, true, entry.file, *this)));
+            entry.prototype = compiled.get();
         });
     errors.throw_if_any();
 }

@@ -59,6 +59,7 @@ private:
     Assets assets_;
     PhysicsLayers layers_;
     std::map<std::string, Template, std::less<>> templates_;
+    std::vector<std::unique_ptr<const Prototype>> compiled_templates_;  // what templates_ point to
     mutable std::map<std::string, std::unique_ptr<Prototype>, std::less<>> scenes_;
     // By template file. All are read while the library loads; a file that
     // cannot be read is not kept, so asking again reports it again.

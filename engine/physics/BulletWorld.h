@@ -283,6 +283,9 @@ struct PhysicsWorld::Impl {
     // Live slots in creation order: what every per-step walk follows.
     std::vector<std::uint32_t> body_order;
     std::uint32_t next_sequence = 1;
+    // The colliders a removed body leaves behind, while they are placed
+    // again: the body's own list keeps its room for the record's next body.
+    std::vector<std::uint32_t> left_behind;
 
     btDbvt ground;
     btAlignedObjectArray<const btDbvtNode*> ground_stack;

@@ -487,10 +487,7 @@ void PhysicsWorld::set_gravity(const Vec3& gravity) {
 
 void PhysicsWorld::step() {
     Impl& w = *impl_;
-    for (const auto slot : w.body_order) {
-        BodyRecord& body = w.bodies[slot];
-        if (!body.wheels.empty()) w.update_wheels(body);
-    }
+    update_wheels();
     for (const auto slot : w.body_order) {
         BodyRecord& body = w.bodies[slot];
         body.velocity_before_step = body.rigid->getLinearVelocity();
@@ -556,11 +553,11 @@ void PhysicsWorld::remove_body(BodyId id) {
         c.body = {};
         c.pose = pose * c.pose;
     }
-    const auto colliders = std::move(body.colliders);
+    w.left_behind.assign(body.colliders.begin(), body.colliders.end());
     std::erase(w.body_order, id.index);
     w.moving_dirty = true;
     w.bodies.erase(id);
-    for (const auto slot : colliders) w.link(slot);
+    for (const auto slot : w.left_behind) w.link(slot);
 }
 
 const BodySettings& PhysicsWorld::body_settings(BodyId id) const { return impl_->body(id).settings; }
