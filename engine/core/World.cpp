@@ -472,9 +472,14 @@ void World::destroy_due(double time) {
 
 void World::free_destroyed() {
     if (destroyed_.empty()) return;
+    // A gone copy is compacted out of the lists at once, to be the spare of
+    // the next copy of its template: kept in the graveyard, it would leave
+    // that copy, and each of a wave, to be made anew.
+    bool copy_gone = false;
     // Children go with the same pass; detach them from each other first so
     // no destructor walks a freed parent.
     for (SceneObject* object : destroyed_) {
+        copy_gone = copy_gone || object->copy_source_ != nullptr;
         object->children_.clear();
         object->parent_ = nullptr;
         unlink(*object);
@@ -483,7 +488,8 @@ void World::free_destroyed() {
         graveyard_.push_back(object);
     }
     destroyed_.clear();
-    if (graveyard_components_ >= compaction_minimum && graveyard_components_ * compaction_share >= live_components_)
+    if (copy_gone ||
+        (graveyard_components_ >= compaction_minimum && graveyard_components_ * compaction_share >= live_components_))
         compact();
     else if (graveyard_components_ == 0)
         free_graveyard();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "core/PrefKeys.h"
 #include "engine/prefs/Prefs.h"
@@ -58,7 +59,7 @@ struct BonusPanel : ::testing::Test {
 
     std::filesystem::path prefs_file() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() / ("outrider-bonus-" + std::string(test->name()));
+        dir_ = std::filesystem::temp_directory_path() / ("outrider-bonus-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         return dir_ / "prefs.yaml";

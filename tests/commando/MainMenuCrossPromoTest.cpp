@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "core/PrefKeys.h"
 #include "engine/prefs/Prefs.h"
@@ -33,7 +34,7 @@ std::size_t logged(const MenuRun& game, const std::string& message) {
 struct CrossPromo : ::testing::Test {
     std::filesystem::path prefs_file() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() / ("outrider-crosspromo-" + std::string(test->name()));
+        dir_ = std::filesystem::temp_directory_path() / ("outrider-crosspromo-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         return dir_ / "prefs.yaml";

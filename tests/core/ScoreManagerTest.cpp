@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <limits>
+#include <unistd.h>
 
 #include "core/PrefKeys.h"
 #include "core/ScoreManager.h"
@@ -93,7 +94,7 @@ TEST(WalletLoading, ACreditBeforeTheWalletStartsIsNotLost) {
     engine::ClassRegistry registry;
     register_game_classes(registry);
     registry.add<EarlyCredit>();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "outrider-early-credit";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("outrider-early-credit-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "build.yaml") << "scenes: [Early]\n";
     // The crediting object comes first, so its awake runs before the wallet's.

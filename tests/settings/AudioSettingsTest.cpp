@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "core/PrefKeys.h"
 #include "engine/audio/AudioListener.h"
@@ -38,7 +39,7 @@ struct AudioSettings : ::testing::Test {
 };
 
 TEST(AudioSettingsFirstStart, WritesBothSwitchesAsTrueAndSavesAtOnce) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "outrider-settings-first-start.yaml";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("outrider-settings-first-start-" + std::to_string(::getpid()) + ".yaml");
     std::filesystem::remove(file);
     engine::RuntimeOptions options;
     options.prefs_file = file;

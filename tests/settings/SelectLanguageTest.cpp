@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "engine/localization/Localization.h"
 #include "engine/prefs/Prefs.h"
@@ -81,7 +82,7 @@ TEST_F(SelectLanguageTest, ALanguageOutsideTheDropdownLeavesItAtItsDesignedEntry
 }
 
 TEST(SelectLanguagePersistence, TheChoiceIsThereAfterARestart) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "outrider-settings-language.yaml";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("outrider-settings-language-" + std::to_string(::getpid()) + ".yaml");
     std::filesystem::remove(file);
     engine::RuntimeOptions options;
     options.prefs_file = file;
