@@ -139,4 +139,24 @@ constexpr CallbackSet ComponentClass::overridden_callbacks() {
     return set;
 }
 
+template <class T>
+void ComponentClass::bind_frame_loops() noexcept {
+    // The world constructed each listed component as a T, never as a class
+    // derived from it, so the qualified call reaches the override the virtual
+    // one would, without a dispatch per component; where the override is
+    // visible, it is inlined into the loop.
+#define ENGINE_FRAME_LOOP(name)                                                                                     \
+    if constexpr ((overridden_callbacks<T>() & bit(Callback::name)) != 0)                                           \
+        frame_loops_[static_cast<std::size_t>(Callback::name)] = [](Component* const* at, Component* const* end, \
+                                                                    Component* const*& current) {                   \
+            for (; at != end; ++at) {                                                                               \
+                if (!(*at)->is_active_and_enabled()) continue;                                                      \
+                current = at;                                                                                       \
+                static_cast<T*>(*at)->T::name();                                                                    \
+            }                                                                                                       \
+        };
+    ENGINE_FRAME_CALLBACKS(ENGINE_FRAME_LOOP)
+#undef ENGINE_FRAME_LOOP
+}
+
 }  // namespace engine

@@ -50,6 +50,13 @@ public:
 
     bool overrides(Callback callback) const noexcept { return (callbacks_ & bit(callback)) != 0; }
     int execution_order() const noexcept { return execution_order_; }
+    // Runs one frame callback on each component of [at, end) that is enabled
+    // on an active object; every one of them is of this class exactly. Before
+    // each call it sets `current` to the component called, which the caller
+    // blames when the callback throws.
+    using FrameLoop = void (*)(Component* const* at, Component* const* end, Component* const*& current);
+    // nullptr for a frame callback the class does not override.
+    FrameLoop frame_loop(Callback callback) const noexcept { return frame_loops_[static_cast<std::size_t>(callback)]; }
     bool is_abstract() const noexcept { return construct_ == nullptr; }
     // A new instance in `slot`: size() bytes aligned to alignment(), which
     // the world's pool of this class provides.
@@ -91,11 +98,14 @@ protected:
             }
             size_ = sizeof(T);
             alignment_ = alignof(T);
+            bind_frame_loops<T>();
         }
     }
 
     template <class T>
     static constexpr CallbackSet overridden_callbacks();
+    template <class T>
+    void bind_frame_loops() noexcept;
     // Makes this class a member of its ancestors' families.
     void join_family() const;
 
@@ -109,6 +119,7 @@ protected:
     Component* (*construct_)(void* slot) = nullptr;
     void (*renew_)(Component& instance) = nullptr;
     Component* (*create_)() = nullptr;
+    FrameLoop frame_loops_[frame_callback_count] = {};
     std::size_t size_ = 0;
     std::size_t alignment_ = 0;
     std::vector<Method> methods_;
