@@ -51,10 +51,10 @@ public:
     bool overrides(Callback callback) const noexcept { return (callbacks_ & bit(callback)) != 0; }
     int execution_order() const noexcept { return execution_order_; }
     // Runs one frame callback on each component of [at, end) that is enabled
-    // on an active object; every one of them is of this class exactly. Before
-    // each call it sets `current` to the component called, which the caller
-    // blames when the callback throws.
-    using FrameLoop = void (*)(Component* const* at, Component* const* end, Component* const*& current);
+    // on an active object; every one of them is of this class exactly. When a
+    // callback throws, it sets `failed` to that component and lets the
+    // exception go on to the caller.
+    using FrameLoop = void (*)(Component* const* at, Component* const* end, Component* const*& failed);
     // nullptr for a frame callback the class does not override.
     FrameLoop frame_loop(Callback callback) const noexcept { return frame_loops_[static_cast<std::size_t>(callback)]; }
     bool is_abstract() const noexcept { return construct_ == nullptr; }

@@ -683,13 +683,13 @@ void World::run(Callback frame_callback) {
         Component* const* const end = components + stretch.end;
         // A callback that throws is reported, and the stretch goes on after it.
         while (at != end) {
-            Component* const* current = at;
+            Component* const* failed = nullptr;
             try {
-                stretch.loop(at, end, current);
+                stretch.loop(at, end, failed);
                 at = end;
             } catch (...) {
-                report_current(**current, name);
-                at = current + 1;
+                report_current(**failed, name);
+                at = failed + 1;
             }
         }
     }
