@@ -61,6 +61,9 @@ struct RunTexts {
     std::optional<std::string> poses;
     std::optional<std::string> only;
     std::optional<std::string> except;
+    std::vector<std::string> presses;
+    std::vector<std::string> calls;
+    std::vector<std::string> axes;
 };
 
 // --only and --except as the filter of the shown trace; a message for a bad list.
@@ -109,6 +112,15 @@ std::optional<std::string> finish_run_options(RunOptions& options, const RunText
         if (!setting) return "--set-string expects KEY=VALUE, got '" + entry + "'";
         options.set_strings.emplace_back(setting->first, setting->second);
     }
+    for (const auto& [kind, written] :
+         {std::pair{engine::InputKind::press, &texts.presses}, std::pair{engine::InputKind::call, &texts.calls},
+          std::pair{engine::InputKind::axis, &texts.axes}})
+        for (const std::string& text : *written) {
+            RunInput input;
+            if (auto problem = parse_timed_input(kind, text, input))
+                return "--" + std::string(engine::to_string(kind)) + " " + *problem;
+            options.inputs.push_back(std::move(input));
+        }
     if (texts.clock) {
         options.clock = engine::DeviceClock::parse(*texts.clock);
         if (!options.clock) return "--clock expects YYYY-MM-DDTHH:MM:SS, got '" + *texts.clock + "'";
@@ -165,9 +177,9 @@ void add_run_options(CLI::App& command, RunOptions& run, RunTexts& texts, std::s
     command.add_option("--clock", texts.clock, "Device clock at start, YYYY-MM-DDTHH:MM:SS local time");
     command.add_option("--set-int", texts.set_ints, "Write an int preference before the first frame (KEY=VALUE)");
     command.add_option("--set-string", texts.set_strings, "Write a string preference before the first frame");
-    command.add_option("--press", run.presses, "Press a button at unscaled time T (T:/Path/To/Button)");
-    command.add_option("--call", run.calls, "Call a bound method at time T (T:[/Path#]Component.Method[=ARG])");
-    command.add_option("--axis", run.axes,
+    command.add_option("--press", texts.presses, "Press a button at unscaled time T (T:/Path/To/Button)");
+    command.add_option("--call", texts.calls, "Call a bound method at time T (T:[/Path#]Component.Method[=ARG])");
+    command.add_option("--axis", texts.axes,
                        "Hold a touch axis from unscaled time T (T:NAME=VALUE[@SECONDS]), e.g. 2:Mouse X=0.5@1");
     command.add_option("--screen", texts.screen, "Screen size the cameras project onto (default 1920x1080)");
     command.add_option("--ads", run.ads, "Set up the simulated ad networks, e.g. video.rewardedVideo=finished");

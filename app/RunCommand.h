@@ -11,7 +11,7 @@
 #include "app/RunSetup.h"
 #include "app/TraceFilter.h"
 
-// The command line's run: its set-up, and how long it runs with what input.
+// The command line's run: its set-up, how long it runs and what it shows.
 struct RunOptions : RunSetup {
     static constexpr double default_seconds = 10.0;
 
@@ -20,10 +20,6 @@ struct RunOptions : RunSetup {
     std::optional<std::int64_t> frames;
     std::vector<std::pair<std::string, std::int32_t>> set_ints;
     std::vector<std::pair<std::string, std::string>> set_strings;
-    std::vector<std::string> presses;
-    std::vector<std::string> calls;
-    // Touch axes held from given times.
-    std::vector<std::string> axes;
     std::optional<double> poses;   // pose samples per second of game time
     bool jsonl = false;
     std::optional<std::filesystem::path> record;  // a recording of the run, for `outrider replay`

@@ -29,12 +29,9 @@ std::optional<std::string> configure_run(engine::Runtime& runtime, const RunOpti
     if (options.poses) engine::PoseSampler::start(runtime, *options.poses);
     for (const std::string& setting : options.ads)
         if (auto problem = runtime.ads().configure(setting)) return "--ads " + *problem;
-    for (const std::string& press : options.presses)
-        if (auto problem = runtime.input().add_press(press)) return "--press " + *problem;
-    for (const std::string& call : options.calls)
-        if (auto problem = runtime.input().add_call(call)) return "--call " + *problem;
-    for (const std::string& axis : options.axes)
-        if (auto problem = runtime.input().add_axis(axis)) return "--axis " + *problem;
+    for (const RunInput& input : options.inputs)
+        if (auto problem = queue_input(runtime, input))
+            return "--" + std::string(engine::to_string(input.kind)) + " " + *problem;
     return std::nullopt;
 }
 
@@ -89,5 +86,5 @@ engine::RunEnd run_to_end(engine::Runtime& runtime, Recorder* recorder, std::opt
 std::optional<std::string> save_preferences(engine::Runtime& runtime) {
     engine::Prefs& prefs = runtime.prefs();
     if (prefs.save() || prefs.save_error().empty()) return std::nullopt;
-    return "cannot save the preferences '" + prefs.file().string() + "': " + prefs.save_error();
+    return "cannot save the preferences '" + prefs.file() + "': " + prefs.save_error();
 }

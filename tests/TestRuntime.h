@@ -77,17 +77,19 @@ struct TestRuntime {
         frames(1);
     }
     void frames(std::int64_t count) { runtime.run(std::nullopt, count); }
+    // Gives `input` (due in the next frame unless it has a time) as a run's
+    // input; a malformed one is the test's own fault.
+    void give(const RunInput& input) {
+        if (const auto problem = queue_input(runtime, input)) throw std::invalid_argument(*problem);
+    }
     // Presses the button at `path` in the next frame, and runs that frame.
     void press(const std::string& path) {
-        runtime.input().press_at(runtime.time().next_unscaled_time(), path);
+        give({.kind = engine::InputKind::press, .text = path});
         frames(1);
     }
     // Calls "[/Path#]Class.Method[=ARG]" in the next frame, and runs that frame.
     void call(const std::string& call) {
-        // Half a frame ahead: the time survives the six decimals of the text.
-        const double due = runtime.time().unscaled_time() + runtime.time().frame_length() / 2;
-        if (const auto problem = runtime.input().add_call(std::to_string(due) + ":" + call))
-            throw std::invalid_argument(*problem);
+        give({.kind = engine::InputKind::call, .text = call});
         frames(1);
     }
     engine::SceneObject& object(const std::string& path) { return testing_support::object_at(runtime, path); }

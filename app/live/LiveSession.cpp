@@ -103,7 +103,7 @@ void LiveSession::set_axis(engine::InputAxis axis, float value) {
 }
 
 std::optional<std::string> LiveSession::input(engine::InputKind kind, std::string_view text) {
-    return runtime_->input().add_input(kind, runtime_->time().next_unscaled_time(), text);
+    return queue_input(*runtime_, {.kind = kind, .text = std::string(text)});
 }
 
 std::optional<std::filesystem::path> LiveSession::recording() const {

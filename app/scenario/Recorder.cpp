@@ -64,7 +64,7 @@ void Recorder::write(const std::string& line) {
 
 void Recorder::performed(engine::InputKind kind, std::string_view text) {
     if (finished_) return;
-    write(input_line({runtime_.time().frame_count(), kind, std::string(text)}));
+    write(input_line({.frame = runtime_.time().frame_count(), .kind = kind, .text = std::string(text)}));
 }
 
 void Recorder::end_frame() {

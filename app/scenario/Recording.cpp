@@ -105,7 +105,7 @@ constexpr engine::FileBounds recording_bounds{64u << 20, 1u << 20};
 // the one before it is at most an interval away from.
 void check_end(const Recording& recording, const RecordingEnd& end, const LineReader& at) {
     const std::int64_t last = recording.checkpoints.empty() ? -1 : recording.checkpoints.back().frame;
-    const std::int64_t last_input = recording.inputs.empty() ? -1 : recording.inputs.back().frame;
+    const std::int64_t last_input = recording.setup.inputs.empty() ? -1 : recording.setup.inputs.back().frame;
     if (end.frames <= std::max(last, last_input))
         at.fail("the end claims " + std::to_string(end.frames) + " frames, but the recording has frame " +
                 std::to_string(std::max(last, last_input)));
@@ -166,8 +166,9 @@ Recording read_recording(const std::filesystem::path& file) {
             const auto value = line.find(std::string(name));
             if (value == line.end()) continue;
             if (!value->is_string()) at.fail("\"" + std::string(name) + "\" is a string");
-            recording.inputs.push_back(
-                {frame, *engine::enum_from_name<engine::InputKind>(name), value->get<std::string>()});
+            recording.setup.inputs.push_back({.frame = frame,
+                                              .kind = *engine::enum_from_name<engine::InputKind>(name),
+                                              .text = value->get<std::string>()});
             found = true;
             break;
         }
@@ -178,9 +179,10 @@ Recording read_recording(const std::filesystem::path& file) {
     // line, and wrote a checkpoint at least every interval on the way.
     if (!recording.end) {
         const std::int64_t checked = recording.checkpoints.empty() ? -1 : recording.checkpoints.back().frame;
-        if (!recording.inputs.empty() && recording.inputs.back().frame - checked > recording.setup.checkpoint_every)
+        if (!recording.setup.inputs.empty() &&
+            recording.setup.inputs.back().frame - checked > recording.setup.checkpoint_every)
             throw RecordingError(file.string() + ":" + std::to_string(number) + ": an input at frame " +
-                                 std::to_string(recording.inputs.back().frame) +
+                                 std::to_string(recording.setup.inputs.back().frame) +
                                  " is more than a checkpoint interval past the last checkpoint");
     }
     return recording;
@@ -211,7 +213,7 @@ std::string setup_line(const RecordingSetup& setup) {
     return line.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
-std::string input_line(const RecordedInput& input) {
+std::string input_line(const RunInput& input) {
     return ordered_json{{"frame", input.frame}, {std::string(engine::to_string(input.kind)), input.text}}.dump(
         -1, ' ', false, ordered_json::error_handler_t::replace);
 }

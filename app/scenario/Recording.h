@@ -11,22 +11,16 @@
 #include "app/scenario/StateDigest.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefsFormat.h"
-#include "engine/runtime/ScriptedInput.h"
 #include "engine/text/Escape.h"
 
 // Everything that decides a run, as a recording keeps it: with the same
 // content (told apart by its hash) these give the same run. The clock is
 // the device clock at the first frame, the preferences the store as the
-// first frame finds it; the store's file is not kept.
+// first frame finds it; the store's file is not kept. The inputs are kept
+// by frame.
 struct RecordingSetup : RunSetup {
     std::string content_hash;
     int checkpoint_every = 60;  // frames between state checkpoints
-};
-
-struct RecordedInput {
-    std::int64_t frame = 0;
-    engine::InputKind kind = engine::InputKind::press;
-    std::string text;  // as ScriptedInput::add_input takes it
 };
 
 // The state after a frame: its hash, and the entries that changed since the
@@ -46,7 +40,6 @@ struct RecordingEnd {
 
 struct Recording {
     RecordingSetup setup;
-    std::vector<RecordedInput> inputs;
     std::vector<Checkpoint> checkpoints;
     std::optional<RecordingEnd> end;  // nothing when the session never closed it (a crash)
 };
@@ -70,7 +63,7 @@ public:
 Recording read_recording(const std::filesystem::path& file);
 
 std::string setup_line(const RecordingSetup& setup);
-std::string input_line(const RecordedInput& input);
+std::string input_line(const RunInput& input);
 std::string checkpoint_line(const Checkpoint& checkpoint);
 std::string end_line(const RecordingEnd& end);
 

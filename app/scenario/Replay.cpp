@@ -51,11 +51,10 @@ public:
 
     // The inputs the recording has for `frame`, due as it starts.
     void feed(std::int64_t frame) {
-        engine::ScriptedInput& input = runtime_.input();
-        for (; input_ < recording_.inputs.size() && recording_.inputs[input_].frame <= frame; ++input_) {
-            const RecordedInput& recorded = recording_.inputs[input_];
+        for (; input_ < recording_.setup.inputs.size() && recording_.setup.inputs[input_].frame <= frame; ++input_) {
+            const RunInput& recorded = recording_.setup.inputs[input_];
             if (recorded.frame < frame) continue;
-            if (auto problem = input.add_input(recorded.kind, runtime_.time().next_unscaled_time(), recorded.text)) {
+            if (auto problem = queue_input(runtime_, recorded)) {
                 report_.identical = false;
                 report_.frame = frame;
                 report_.problem = "the recorded " + std::string(engine::to_string(recorded.kind)) + " '" +
@@ -112,7 +111,7 @@ ReplayReport replay(const Recording& recording, const engine::ContentLibrary& co
         frames = recording.end->frames;
     else {
         if (!recording.checkpoints.empty()) frames = recording.checkpoints.back().frame + 1;
-        if (!recording.inputs.empty()) frames = std::max(frames, recording.inputs.back().frame + 1);
+        if (!recording.setup.inputs.empty()) frames = std::max(frames, recording.setup.inputs.back().frame + 1);
     }
     std::string ended = "frames";
     while (report.identical && report.frames < frames) {

@@ -83,23 +83,23 @@ ScenarioStep read_step(const StrictReader& reader, const ContentNode& node, std:
     const auto action = [&](engine::InputKind kind) {
         return [&, kind](const ContentNode& value) {
             ++actions;
-            step.kind = kind;
+            step.input.kind = kind;
             if (kind == engine::InputKind::autopilot) {
                 const std::string text = reader.text(value, what + "'s autopilot");
                 if (text == "on" || text == "true")
-                    step.text = "on";
+                    step.input.text = "on";
                 else if (text == "off" || text == "false")
-                    step.text = "off";
+                    step.input.text = "off";
                 else
                     reader.fail(value, what + "'s autopilot is on or off, got '" + text + "'");
                 return;
             }
-            step.text = reader.text(value, what + "'s " + std::string(engine::to_string(kind)));
+            step.input.text = reader.text(value, what + "'s " + std::string(engine::to_string(kind)));
         };
     };
     reader.for_each_key(
         node, what,
-        {{"at", [&](const ContentNode& value) { step.at = reader.seconds(value, what + "'s at"); }},
+        {{"at", [&](const ContentNode& value) { step.input.time = reader.seconds(value, what + "'s at"); }},
          {"after",
           [&](const ContentNode& value) { step.after = read_pattern(reader, value, what + "'s after", errors); }},
          {"wait", [&](const ContentNode& value) { step.wait = reader.seconds(value, what + "'s wait"); }},
@@ -110,9 +110,10 @@ ScenarioStep read_step(const StrictReader& reader, const ContentNode& node, std:
          {"ads", action(engine::InputKind::ads)},
          {"autopilot", action(engine::InputKind::autopilot)}},
         errors);
-    if (step.at.has_value() == step.after.has_value())
+    if (step.input.time.has_value() == step.after.has_value())
         reader.fail(node, what + " says when: either 'at: SECONDS' or 'after: { event: NAME, … }'");
-    if (step.at && node.find("wait") != nullptr) reader.fail(*node.find("wait"), what + ": 'wait' goes with 'after'");
+    if (step.input.time && node.find("wait") != nullptr)
+        reader.fail(*node.find("wait"), what + ": 'wait' goes with 'after'");
     if (actions != 1) reader.fail(node, what + " does one thing: press, call, axis, ads or autopilot");
     return step;
 }

@@ -10,7 +10,6 @@
 #include "app/balance/PlayerProfile.h"
 #include "app/scenario/EventPattern.h"
 #include "engine/prefs/PrefsFormat.h"
-#include "engine/runtime/ScriptedInput.h"
 
 namespace engine {
 class ContentErrors;
@@ -22,15 +21,13 @@ struct ScenarioPlace {
     int column = 0;
 };
 
-// One thing the scenario does: at a time, or once after the first event
-// that matches `after` (plus `wait` seconds).
+// One input the scenario gives: at a time (its input's), or once after the
+// first event that matches `after` (plus `wait` seconds).
 struct ScenarioStep {
     ScenarioPlace place;
-    std::optional<double> at;  // unscaled seconds
+    RunInput input;  // without a time when it waits for an event
     std::optional<EventPattern> after;
     double wait = 0.0;
-    engine::InputKind kind = engine::InputKind::press;
-    std::string text;  // as ScriptedInput::add_input takes it
     // An input the run may ignore (a button that may not be there): by
     // default an ignored input fails the scenario.
     bool optional = false;

@@ -60,8 +60,9 @@ void check_scenario(const Scenario& scenario, engine::Runtime& runtime, engine::
             errors.add(where(scenario, scenario.ads_place.line, scenario.ads_place.column) + *problem);
     engine::ScriptedInput check(runtime);
     for (const ScenarioStep& step : scenario.steps) {
-        const auto problem = step.kind == engine::InputKind::ads ? ad_setting_problem(step.text)
-                                                                 : check.add_input(step.kind, 0.0, step.text);
+        const RunInput& input = step.input;
+        const auto problem = input.kind == engine::InputKind::ads ? ad_setting_problem(input.text)
+                                                                  : check.add_input(input.kind, 0.0, input.text);
         if (problem) errors.add(where(scenario, step.place.line, step.place.column) + *problem);
         if (step.after) check_pattern(scenario, content, *step.after, errors);
     }

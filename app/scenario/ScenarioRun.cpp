@@ -77,7 +77,7 @@ public:
             if (scenario.steps[i].after)
                 waiting_.push_back(i);
             else
-                due_[i] = scenario.steps[i].at;
+                due_[i] = scenario.steps[i].input.time;
         }
     }
 
@@ -87,7 +87,9 @@ public:
             const ScenarioStep& step = scenario_.steps[index];
             if (!step.after->matches(event)) return false;
             const double due = std::max(now + step.wait, runtime_.time().unscaled_time());
-            if (auto problem = runtime_.input().add_input(step.kind, due, step.text)) {
+            RunInput input = step.input;
+            input.time = due;
+            if (auto problem = queue_input(runtime_, input)) {
                 problems_.push_back(where(scenario_, step.place) + *problem);
             } else {
                 fired_.emplace_back(index, due);
@@ -125,7 +127,7 @@ public:
     void ignored(engine::InputKind kind, double time, std::string_view text, std::string_view why) override {
         for (std::size_t i = 0; i < scenario_.steps.size(); ++i) {
             const ScenarioStep& step = scenario_.steps[i];
-            if (step.kind != kind || step.text != text || due_[i] != time) continue;
+            if (step.input.kind != kind || step.input.text != text || due_[i] != time) continue;
             due_[i].reset();  // one ignored input for one step, however many are alike
             if (!step.optional)
                 ignored_.push_back({step.place, step_label(i), false,
@@ -164,7 +166,8 @@ public:
 
     std::string step_label(std::size_t index) const {
         const ScenarioStep& step = scenario_.steps[index];
-        return "step " + std::to_string(index + 1) + " " + std::string(engine::to_string(step.kind)) + " " + step.text;
+        return "step " + std::to_string(index + 1) + " " + std::string(engine::to_string(step.input.kind)) + " " +
+               step.input.text;
     }
 
 private:
@@ -355,8 +358,14 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     if (scenario.player)
         for (const std::string& setting : scenario.player->ads) runtime.ads().configure(setting);
     for (const std::string& setting : scenario.ads) runtime.ads().configure(setting);
+    for (const RunInput& input : scenario.inputs)
+        if (auto problem = queue_input(runtime, input)) {
+            outcome.error = *problem;
+            return outcome;
+        }
+    // Checked above: each is queued.
     for (const ScenarioStep& step : scenario.steps)
-        if (step.at) runtime.input().add_input(step.kind, *step.at, step.text);
+        if (step.input.time) queue_input(runtime, step.input);
 
     Watcher watcher(runtime, scenario);
     engine::RecordingTraceWriter kept;
@@ -394,17 +403,17 @@ ScenarioOutcome run_scenario(const Scenario& scenario, const engine::ClassRegist
     for (const CheckResult& step : watcher.ignored_steps()) outcome.checks.push_back(step);
     for (const std::size_t index : watcher.waiting()) {
         const ScenarioStep& step = scenario.steps[index];
-        outcome.checks.push_back({step.place, "step " + std::to_string(index + 1) + " after " + step.after->describe(),
-                                  false,
-                                  "its event never came, so it did not " + std::string(engine::to_string(step.kind))});
+        outcome.checks.push_back(
+            {step.place, "step " + std::to_string(index + 1) + " after " + step.after->describe(), false,
+             "its event never came, so it did not " + std::string(engine::to_string(step.input.kind))});
     }
     const auto ended_before = "the run ended at " + shortest_text(ended_at) + " s, before it";
     for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
         const ScenarioStep& step = scenario.steps[i];
-        if (step.at && *step.at > ended_at + window_tolerance)
-            outcome.checks.push_back(
-                {step.place, "step " + std::to_string(i + 1) + " at " + shortest_text(*step.at) + " s", false,
-                 ended_before});
+        const std::optional<double>& at = step.input.time;
+        if (at && *at > ended_at + window_tolerance)
+            outcome.checks.push_back({step.place, "step " + std::to_string(i + 1) + " at " + shortest_text(*at) + " s",
+                                      false, ended_before});
     }
     for (const auto& [index, due] : watcher.fired()) {
         const ScenarioStep& step = scenario.steps[index];

@@ -56,6 +56,15 @@ std::optional<std::pair<double, std::string_view>> split_time(std::string_view t
     return std::pair{*time, text.substr(colon + 1)};
 }
 
+// "expected T:/Path/To/Button, got '…'": the form of an input written with its time.
+std::string expected_timed(InputKind kind, std::string_view written) {
+    const char* form = kind == InputKind::press  ? "T:/Path/To/Button"
+                       : kind == InputKind::call ? "T:[/Path#]Component.Method[=ARG]"
+                       : kind == InputKind::axis ? "T:NAME=VALUE[@SECONDS]"
+                                                 : "T:TEXT";
+    return "expected " + std::string(form) + ", got '" + std::string(written) + "'";
+}
+
 std::optional<MethodArg> parse_arg(ArgKind kind, const std::optional<std::string>& text, const World& world) {
     if (!text) return MethodArg{};
     const std::string& value = *text;
@@ -142,38 +151,37 @@ std::string nearest_button(const World& world, const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ScriptedInput::add_press(std::string_view text) {
-    const auto parts = split_time(text);
-    if (!parts || parts->second.size() < 2 || parts->second.front() != '/')
-        return "expected T:/Path/To/Button, got '" + std::string(text) + "'";
-    press_at(parts->first, std::string(parts->second));
+std::optional<std::string> ScriptedInput::split_timed(InputKind kind, std::string_view written, double& time,
+                                                      std::string_view& text) {
+    const auto parts = split_time(written);
+    if (!parts) return expected_timed(kind, written);
+    time = parts->first;
+    text = parts->second;
     return std::nullopt;
 }
 
-std::optional<std::string> ScriptedInput::add_call(std::string_view text) {
-    const auto parts = split_time(text);
-    if (!parts) return "expected T:[/Path#]Component.Method[=ARG], got '" + std::string(text) + "'";
-    return add_call_at(parts->first, parts->second, text);
+std::optional<std::string> ScriptedInput::add_timed(InputKind kind, std::string_view written) {
+    double time = 0.0;
+    std::string_view text;
+    if (auto problem = split_timed(kind, written, time, text)) return problem;
+    return add_input(kind, time, text, written);
 }
 
-std::optional<std::string> ScriptedInput::add_axis(std::string_view text) {
-    const auto parts = split_time(text);
-    if (!parts) return "expected T:NAME=VALUE[@SECONDS], got '" + std::string(text) + "'";
-    return add_axis_at(parts->first, parts->second, text);
-}
-
-std::optional<std::string> ScriptedInput::add_input(InputKind kind, double time, std::string_view text) {
+std::optional<std::string> ScriptedInput::add_input(InputKind kind, double time, std::string_view text,
+                                                    std::string_view written) {
     if (!std::isfinite(time) || time < 0) return "an input's time is a number of seconds of 0 or more";
+    const std::string_view shown = written.empty() ? text : written;
     switch (kind) {
         case InputKind::press:
             if (text.size() < 2 || text.front() != '/')
-                return "expected /Path/To/Button, got '" + std::string(text) + "'";
+                return written.empty() ? "expected /Path/To/Button, got '" + std::string(text) + "'"
+                                       : expected_timed(kind, written);
             press_at(time, std::string(text));
             return std::nullopt;
         case InputKind::call:
-            return add_call_at(time, text, text);
+            return add_call_at(time, text, shown);
         case InputKind::axis:
-            return add_axis_at(time, text, text);
+            return add_axis_at(time, text, shown);
         case InputKind::ads:
         case InputKind::autopilot: {
             if (kind == InputKind::ads && text.find('=') == std::string_view::npos)
@@ -192,7 +200,7 @@ std::optional<std::string> ScriptedInput::add_input(InputKind kind, double time,
 }
 
 std::optional<std::string> ScriptedInput::add_call_at(double time, std::string_view rest, std::string_view text) {
-    const std::string expected = "expected T:[/Path#]Component.Method[=ARG], got '" + std::string(text) + "'";
+    const std::string expected = expected_timed(InputKind::call, text);
     Action action;
     action.time = time;
     action.kind = InputKind::call;
@@ -238,7 +246,7 @@ std::optional<std::string> ScriptedInput::add_call_at(double time, std::string_v
 std::optional<std::string> ScriptedInput::add_axis_at(double time, std::string_view rest, std::string_view text) {
     const std::string quoted = "'" + std::string(text) + "'";
     const auto equals = rest.find('=');
-    if (equals == std::string_view::npos || equals == 0) return "expected T:NAME=VALUE[@SECONDS], got " + quoted;
+    if (equals == std::string_view::npos || equals == 0) return expected_timed(InputKind::axis, text);
     const std::string_view name = rest.substr(0, equals);
     std::string_view number = rest.substr(equals + 1);
     std::optional<double> duration;

@@ -65,11 +65,18 @@ public:
     explicit ScriptedInput(Runtime& runtime) : runtime_(runtime) {}
 
     // Parses and queues; returns an error message for malformed text.
-    std::optional<std::string> add_press(std::string_view text);
-    std::optional<std::string> add_call(std::string_view text);
-    std::optional<std::string> add_axis(std::string_view text);
+    std::optional<std::string> add_press(std::string_view text) { return add_timed(InputKind::press, text); }
+    std::optional<std::string> add_call(std::string_view text) { return add_timed(InputKind::call, text); }
+    std::optional<std::string> add_axis(std::string_view text) { return add_timed(InputKind::axis, text); }
+    std::optional<std::string> add_timed(InputKind kind, std::string_view written);
     // `text` is the form above without "T:"; the autopilot takes "on" or "off".
-    std::optional<std::string> add_input(InputKind kind, double time, std::string_view text);
+    // `written`, when given, is the "T:TEXT" it was split from, which
+    // messages quote as the person wrote it.
+    std::optional<std::string> add_input(InputKind kind, double time, std::string_view text,
+                                         std::string_view written = {});
+    // Splits "T:TEXT" into `time` and `text`; why it cannot be, as add_timed says it.
+    static std::optional<std::string> split_timed(InputKind kind, std::string_view written, double& time,
+                                                  std::string_view& text);
     void add(Action action);
     void press_at(double time, std::string path);
 

@@ -77,7 +77,10 @@ struct MenuRun {
 
     // Frames up to and including unscaled time `seconds` since boot.
     void run_until(double seconds) { runtime.run(seconds); }
-    void press(double at, const std::string& path) { runtime.input().press_at(at, path); }
+    void press(double at, const std::string& path) {
+        if (const auto problem = queue_input(runtime, {.time = at, .kind = engine::InputKind::press, .text = path}))
+            throw std::invalid_argument(*problem);
+    }
 
     engine::SceneObject& object(const std::string& path) { return testing_support::object_at(runtime, path); }
     template <class T>

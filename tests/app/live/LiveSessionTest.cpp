@@ -282,7 +282,7 @@ TEST(LiveSessionTest, ABadOptionIsRefusedBeforeAnythingRuns) {
     RunOptions bad_scene = options("Nowhere");
     EXPECT_THROW(LiveSession{bad_scene}, std::invalid_argument);
     RunOptions bad_press = options();
-    bad_press.presses = {"soon:/Canvas/Armory"};
+    bad_press.inputs = {{.time = 1.0, .kind = engine::InputKind::press, .text = "Canvas/Armory"}};
     EXPECT_THROW(LiveSession{bad_press}, std::invalid_argument);
     LiveSession session(options());
     EXPECT_NE(session.call("Nothing.at_all"), std::nullopt);

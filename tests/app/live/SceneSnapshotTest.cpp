@@ -14,7 +14,7 @@ struct SceneSnapshotTest : ::testing::Test {
         RunOptions options;
         options.content = testing_support::test_data("live");
         options.set_ints = {{"HightScore", 250}};
-        options.calls = {"0:/Walker#NavMeshAgent.go_to=/Goal"};
+        options.inputs = {{.time = 0.0, .kind = engine::InputKind::call, .text = "/Walker#NavMeshAgent.go_to=/Goal"}};
         return options;
     }
 

@@ -37,9 +37,9 @@ expect:
     EXPECT_EQ(scenario.prefs.at("HightScore"), engine::PrefsValue{1000});
     EXPECT_EQ(scenario.prefs.at("Scene"), engine::PrefsValue{std::string("1")}) << "a string stays a string";
     ASSERT_EQ(scenario.steps.size(), 2u);
-    EXPECT_EQ(scenario.steps[0].at, 1.5);
-    EXPECT_EQ(scenario.steps[1].kind, engine::InputKind::autopilot);
-    EXPECT_EQ(scenario.steps[1].text, "on");
+    EXPECT_EQ(scenario.steps[0].input.time, 1.5);
+    EXPECT_EQ(scenario.steps[1].input.kind, engine::InputKind::autopilot);
+    EXPECT_EQ(scenario.steps[1].input.text, "on");
     EXPECT_EQ(scenario.steps[1].after->describe(), "scene.loaded name=Inventory");
     EXPECT_EQ(scenario.steps[1].place.line, 10);
     ASSERT_EQ(scenario.expectations.size(), 2u);

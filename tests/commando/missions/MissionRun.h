@@ -56,19 +56,6 @@ struct MissionRun : testing_support::TestRuntime {
         return true;
     }
 
-    // Calls "[/Path#]Class.Method[=ARG]" in the next frame, and runs that frame.
-    void call(const std::string& call) {
-        // Half a frame ahead: the time survives the six decimals of the text.
-        const double due = runtime.time().unscaled_time() + runtime.time().frame_length() / 2;
-        if (const auto problem = runtime.input().add_call(std::to_string(due) + ":" + call))
-            throw std::invalid_argument(*problem);
-        frames(1);
-    }
-    void press(const std::string& path) {
-        runtime.input().press_at(runtime.time().unscaled_time() + runtime.time().frame_length(), path);
-        frames(1);
-    }
-
     GameMaster& master() { return component<GameMaster>("/GameManager"); }
     engine::FpsPlayer& player() { return component<engine::FpsPlayer>("/Player"); }
     bool shown(const std::string& path) { return object(path).active_in_hierarchy(); }

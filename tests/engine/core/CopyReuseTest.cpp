@@ -85,6 +85,24 @@ TEST(CopyReuse, ACopyMadeFromAGoneOneIsNewInEverythingTheGameSees) {
     EXPECT_EQ(std::count(h.log().begin(), h.log().end(), "added.awake"), 0);
 }
 
+// A wave's soldiers die one by one, each in a frame of its own: each must
+// be the spare of the next copy, not wait for enough others to go with it.
+TEST(CopyReuse, ACopyThatGoesAloneIsTheSpareOfTheNext) {
+    EngineHarness h(engine_data("lifecycle"));
+    h.runtime.boot("Empty");
+    h.frames(1);
+    const engine::Template& leftover = *h.content.find_template("Leftover");
+    SceneObject* gone = &h.runtime.instantiate(leftover, {}, engine::Quat::identity());
+    for (int round = 0; round < 3; ++round) {
+        h.frames(1);
+        h.runtime.destroy(*gone);
+        h.frames(1);
+        SceneObject& next = h.runtime.instantiate(leftover, {}, engine::Quat::identity());
+        EXPECT_EQ(&next, gone) << "round " << round;
+        gone = &next;
+    }
+}
+
 TEST(CopyReuse, AComponentAddedToAGoneCopyServesTheNextOfItsClass) {
     EngineHarness h(engine_data("lifecycle"));
     h.runtime.boot("Empty");

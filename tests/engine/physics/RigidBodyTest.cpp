@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/AllocationCounter.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -274,6 +275,30 @@ TEST(RigidBody, ConstraintNamesMatchTheirFlags) {
     EXPECT_EQ(constraint_from_name("freeze_position_y"), Constraints::freeze_position_y);
     EXPECT_EQ(constraint_from_name("freeze_rotation_z"), Constraints::freeze_rotation_z);
     EXPECT_EQ(constraint_from_name("freeze_rotation"), std::nullopt);
+}
+
+// A falling soldier's parts each get a body of their own, which goes with
+// the corpse: the next body made in its record, with as many colliders,
+// must find their room kept.
+TEST(RigidBody, ABodyMadeAgainWithItsCollidersAllocatesNothing) {
+    FloorWorld scene;
+    std::vector<ColliderId> parts;
+    parts.reserve(4);
+    auto round = [&] {
+        const BodyId body = scene.world.add_body({}, at({0, 2, 0}));
+        parts.clear();
+        for (int i = 0; i < 4; ++i)
+            parts.push_back(scene.world.add_collider(box({0.2f, 0.2f, 0.2f}), at({i * 0.3f, 0, 0}), body));
+        scene.world.step();
+        // The parts stay behind as static colliders, and go after it.
+        scene.world.remove_body(body);
+        for (const ColliderId part : parts) scene.world.remove_collider(part);
+        scene.world.step();
+    };
+    for (int i = 0; i < 3; ++i) round();
+    const std::int64_t before = testing_support::allocations_on_this_thread();
+    for (int i = 0; i < 3; ++i) round();
+    EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
 }
 
 }  // namespace
