@@ -92,6 +92,7 @@ SceneObject& World::create_copy(const void* source, std::uint32_t index, std::si
     } else {
         ++spares.made;
         spares.objects.reserve(spares.made);
+        make_room_as_copy(object, parent, parts);
     }
     object.copy_source_ = source;
     object.copy_index_ = index;
@@ -106,6 +107,17 @@ SceneObject& World::make_object(std::string name) {
     Transform& transform =
         *new (transform_pool_.allocate()) Transform(*static_cast<SceneObject*>(slot), transform_clock_);
     return *new (slot) SceneObject(*this, std::move(name), transform);
+}
+
+// Room a copy's object keeps for the rest of its life as a copy and a spare,
+// made with it so that no later use of it needs more: for one component more
+// than its template gives it (what a copy adds as it plays, as a falling
+// soldier's part its body), and for its path once its root is named as a
+// copy, with a number after the template's name.
+void World::make_room_as_copy(SceneObject& object, const SceneObject* parent, std::size_t parts) {
+    constexpr std::size_t copy_number = sizeof(" (4294967295)") - 1;
+    object.components_.reserve(parts + 1);
+    object.path_.reserve((parent != nullptr ? parent->path_.capacity() : copy_number) + 1 + object.name_.size());
 }
 
 // Made anew in place, keeping the room of its path and lists; its components

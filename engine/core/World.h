@@ -202,6 +202,7 @@ private:
     void place(SceneObject& object, SceneObject* parent, bool active);
     SceneObject& make_object(std::string name);
     SceneObject& renew_object(SceneObject& spare, std::string name);
+    static void make_room_as_copy(SceneObject& object, const SceneObject* parent, std::size_t parts);
     Component& make_component(SceneObject& object, const ComponentClass& type);
     void renew(Component& spare);
     void drop_renewing() noexcept;

@@ -63,6 +63,29 @@ RigidBody* PhysicsScene::owner(BodyId body) const noexcept {
     return found != nullptr && found->id() == body ? found : nullptr;
 }
 
+namespace {
+
+void count_physics(const SceneObject& object, std::size_t& bodies, std::size_t& colliders) {
+    for (const Component* component : object.components()) {
+        if (dynamic_cast<const RigidBody*>(component) != nullptr) ++bodies;
+        if (dynamic_cast<const Collider*>(component) != nullptr) ++colliders;
+    }
+    for (const SceneObject* child : object.children()) count_physics(*child, bodies, colliders);
+}
+
+}  // namespace
+
+void PhysicsScene::reserve_for(const SceneObject& copy, std::size_t copies) {
+    std::size_t bodies = 0;
+    std::size_t colliders = 0;
+    count_physics(copy, bodies, colliders);
+    const std::size_t most_bodies = copies * (bodies + colliders);
+    world_.reserve(most_bodies, copies * colliders, colliders);
+    bodies_.reserve(most_bodies);
+    colliders_.reserve(copies * colliders);
+    owners_.reserve(owners_.capacity() + most_bodies);
+}
+
 void PhysicsScene::add(RigidBody& body) {
     bodies_.add(body);
     if (owners_.size() <= body.id().index) owners_.resize(body.id().index + 1, nullptr);

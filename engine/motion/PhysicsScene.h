@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,7 @@ class Collider;
 class Component;
 class RigidBody;
 class Runtime;
+class SceneObject;
 class WheelCollider;
 
 // The runtime's physics world and the components in it. Made by the first
@@ -49,6 +51,12 @@ public:
     Collider* collider(std::uint64_t user) const noexcept;
     // The component of a body of this world, or null.
     RigidBody* owner(BodyId body) const noexcept;
+
+    // Room made ahead for `copies` copies of the tree `copy` (made, not yet
+    // woken) to come, besides any made before: its bodies, its colliders,
+    // and a body of its own for each collider, as a ragdoll's parts get one
+    // each when it falls.
+    void reserve_for(const SceneObject& copy, std::size_t copies);
 
     // Kept by the components while they are enabled on an active object.
     void add(RigidBody& body);

@@ -43,6 +43,21 @@ public:
         spares_.pop_back();
         return record;
     }
+    // `more` records made ahead, besides the spares there are, and room for
+    // them all in the table, so that making and inserting them later
+    // allocates nothing. Every record, in use or spare, is readied by
+    // `prepare`: one in use now is a spare later.
+    template <class Prepare>
+    void reserve(std::size_t more, Prepare&& prepare) {
+        spares_.reserve(spares_.size() + more);
+        for (std::size_t i = 0; i < more; ++i) spares_.push_back(std::make_unique<Record>());
+        slots_.reserve(slots_.size() + spares_.size());
+        free_.reserve(slots_.capacity());
+        spares_.reserve(slots_.capacity());
+        for (const std::unique_ptr<Record>& spare : spares_) prepare(*spare);
+        for (const Slot& slot : slots_)
+            if (slot.record) prepare(*slot.record);
+    }
     Id insert(std::unique_ptr<Record> record) {
         std::uint32_t index;
         if (free_.empty()) {
@@ -289,7 +304,7 @@ struct PhysicsWorld::Impl {
     bool moving_dirty = true;
 
     std::vector<BodyId> moved;
-    void make_room_for_contacts();
+    void make_room_for_contacts(std::size_t colliders_to_come = 0);
     std::vector<TouchingPair> touching;
     std::vector<TouchingPair> touched_before;
     std::vector<ContactEvent> events;

@@ -526,6 +526,20 @@ BodyId PhysicsWorld::add_body(const BodySettings& settings, const Pose& pose) {
     return id;
 }
 
+void PhysicsWorld::reserve(std::size_t bodies, std::size_t colliders, std::size_t colliders_per_body) {
+    Impl& w = *impl_;
+    w.bodies.reserve(bodies, [colliders_per_body](BodyRecord& body) {
+        body.colliders.reserve(colliders_per_body);
+        body.shape_children.reserve(colliders_per_body);
+        if (!body.kinematic_target) body.kinematic_target = std::make_unique<KinematicTarget>();
+    });
+    w.colliders.reserve(colliders, [](ColliderRecord&) {});
+    w.body_order.reserve(w.body_order.capacity() + bodies);
+    w.moved.reserve(w.body_order.capacity());
+    w.left_behind.reserve(colliders_per_body);
+    w.make_room_for_contacts(colliders);
+}
+
 void PhysicsWorld::remove_body(BodyId id) {
     Impl& w = *impl_;
     BodyRecord& body = w.body(id);
