@@ -86,5 +86,5 @@ engine::RunEnd run_to_end(engine::Runtime& runtime, Recorder* recorder, std::opt
 std::optional<std::string> save_preferences(engine::Runtime& runtime) {
     engine::Prefs& prefs = runtime.prefs();
     if (prefs.save() || prefs.save_error().empty()) return std::nullopt;
-    return "cannot save the preferences '" + prefs.file().string() + "': " + prefs.save_error();
+    return "cannot save the preferences '" + prefs.file() + "': " + prefs.save_error();
 }

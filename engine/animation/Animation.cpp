@@ -34,6 +34,16 @@ void Animation::awake() {
         log().error(describe() + ": default_clip '" + default_clip_ + "' is not one of its clips");
 }
 
+void Animation::set_clips(std::initializer_list<std::string_view> clips, std::initializer_list<float> lengths) {
+    clips_.assign(clips.begin(), clips.end());
+    lengths_.assign(lengths.begin(), lengths.end());
+}
+
+void Animation::set_default_clip(std::string_view clip, bool play_automatically) {
+    default_clip_.assign(clip);
+    play_automatically_ = play_automatically;
+}
+
 void Animation::on_enable() {
     if (play_automatically_ && !default_clip_.empty() && find(default_clip_) >= 0) play(default_clip_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     // Seconds: default_length for a clip the content gives no length, 0 for
     // a clip it does not have.
     float length(std::string_view clip) const noexcept;
+    // What content sets, for an Animation made in code before it comes
+    // alive (awake checks the two lists against each other).
+    void set_clips(std::initializer_list<std::string_view> clips, std::initializer_list<float> lengths);
+    void set_default_clip(std::string_view clip, bool play_automatically);
 
     void awake() override;
     // The default clip plays each time the component comes alive, and an

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 namespace engine {
@@ -13,7 +12,7 @@ class Prototype;
 struct Template {
     std::string path;
     std::string file;
-    std::shared_ptr<const Prototype> prototype;  // set once the content has loaded
+    const Prototype* prototype = nullptr;  // set once the content has loaded; the content owns it
 };
 
 }  // namespace engine

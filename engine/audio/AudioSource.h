@@ -25,6 +25,9 @@ public:
     const AudioClip* clip() const noexcept { return clip_; }
     // A new clip stops the one playing.
     void set_clip(const AudioClip* clip);
+    // Whether it plays each time it becomes enabled.
+    bool play_on_awake() const noexcept { return play_on_awake_; }
+    void set_play_on_awake(bool play) noexcept { play_on_awake_ = play; }
     bool loop() const noexcept { return loop_; }
     void set_loop(bool loop) noexcept { loop_ = loop; }
     bool mute() const noexcept { return mute_; }

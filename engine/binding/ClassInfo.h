@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/binding/FieldContext.h"
+#include "engine/core/Callable.h"
 #include "engine/core/ComponentClass.h"
 
 namespace engine {
@@ -15,15 +15,15 @@ class Component;
 struct ContentNode;
 
 // Sets one compiled field in one instance of its file.
-using FieldSetter = std::function<void(Component&, InstanceObjects)>;
+using FieldSetter = Callable<void(Component&, InstanceObjects)>;
 
 struct FieldInfo {
     std::string name;
     std::string type;  // what the content file must hold, for messages
     bool required = false;
     // Reads and resolves the field's node once; the setter applies it to any instance.
-    std::function<FieldSetter(const ContentNode&, FieldContext&)> compile;
-    std::function<std::string(const Component&)> show;
+    Callable<FieldSetter(const ContentNode&, FieldContext&)> compile;
+    Callable<std::string(const Component&)> show;
     std::string doc;  // one line for `outrider describe`: what it means, with its unit
 };
 

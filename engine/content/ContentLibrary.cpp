@@ -146,11 +146,9 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const ClassRegistry& 
     for (const std::string& path : list_templates(folder))
         templates_.emplace(path, Template{path, (folder / (path + ".yaml")).string(), nullptr});
     ContentErrors errors;
-    for (auto& named : templates_)
-        errors.attempt([&, &entry = named.second] {
-            const ContentNode& node = template_tree(entry);
-            if (!node.is_map()) throw ContentError(place(entry.file, node) + "expected one object");
-            entry.prototype = std::make_shared<const Prototype>(Prototype::compile(node, true, entry.file, *this));
+    for (const auto& [path, entry] : templates_)
+        errors.attempt([&, &name = path, &source = entry] {
+            if (compiled_template(source) == nullptr) throw failures_.at(name);
         });
     errors.throw_if_any();
 }
@@ -170,9 +168,24 @@ const Prototype& ContentLibrary::scene(std::string_view name) const {
     return *scenes_.emplace(std::string(name), std::move(compiled)).first->second;
 }
 
-const ContentNode& ContentLibrary::template_tree(const Template& source) const {
-    if (const auto it = template_trees_.find(source.file); it != template_trees_.end()) return it->second;
-    return template_trees_.emplace(source.file, read_yaml_file(source.file)).first->second;
+const Prototype* ContentLibrary::compiled_template(const Template& source) const {
+    Template& entry = templates_.find(source.path)->second;
+    if (entry.prototype || failures_.contains(source.path) || compiling_template(source)) return entry.prototype;
+    compiling_.push_back(source.path);
+    try {
+        const ContentNode node = read_yaml_file(entry.file);
+        if (!node.is_map()) throw ContentError(place(entry.file, node) + "expected one object");
+        auto compiled = std::make_unique<const Prototype>(Prototype::compile(node, true, entry.file, *this));
+        entry.prototype = compiled_templates_.emplace_back(std::move(compiled)).get();
+    } catch (const ContentError& error) {
+        failures_.emplace(source.path, error);
+    }
+    compiling_.pop_back();
+    return entry.prototype;
+}
+
+bool ContentLibrary::compiling_template(const Template& source) const {
+    return std::find(compiling_.begin(), compiling_.end(), source.path) != compiling_.end();
 }
 
 const Template* ContentLibrary::find_template(std::string_view path) const {

@@ -9,7 +9,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/Template.h"
-#include "engine/binding/ContentNode.h"
+#include "engine/binding/ContentError.h"
 #include "engine/physics/PhysicsLayers.h"
 
 namespace engine {
@@ -26,8 +26,8 @@ class Prototype;
 // Templates are compiled when the library loads, scenes the first time they
 // are asked for; each is compiled once, and each file is read once: a copy
 // of a template in a scene or another template starts from the template's
-// tree as the library read it. Every error is a ContentError naming
-// the file, line and column.
+// compiled form. Every error is a ContentError naming the file, line and
+// column.
 class ContentLibrary {
 public:
     ContentLibrary(std::filesystem::path root, const ClassRegistry& classes);
@@ -49,8 +49,12 @@ public:
     const Template* find_template(std::string_view path) const;
     // Resource paths of every template, sorted.
     std::vector<std::string> template_paths() const;
-    // The file of `source` as read, the first time it is asked for.
-    const ContentNode& template_tree(const Template& source) const;
+    // The compiled form of `source`. While the library loads, a template
+    // that another copies is compiled then, before its own turn, which
+    // reports its errors. nullptr when it does not compile, or while it is
+    // being compiled (for a template that contains itself).
+    const Prototype* compiled_template(const Template& source) const;
+    bool compiling_template(const Template& source) const;
 
 private:
     std::filesystem::path root_;
@@ -58,11 +62,12 @@ private:
     std::vector<std::string> build_list_;
     Assets assets_;
     PhysicsLayers layers_;
-    std::map<std::string, Template, std::less<>> templates_;
+    // Compiled while the library loads, in the order copies need them.
+    mutable std::map<std::string, Template, std::less<>> templates_;
+    mutable std::vector<std::string> compiling_;  // outermost first
+    mutable std::map<std::string, ContentError, std::less<>> failures_;
+    mutable std::vector<std::unique_ptr<const Prototype>> compiled_templates_;  // what templates_ point to
     mutable std::map<std::string, std::unique_ptr<Prototype>, std::less<>> scenes_;
-    // By template file. All are read while the library loads; a file that
-    // cannot be read is not kept, so asking again reports it again.
-    mutable std::map<std::string, ContentNode, std::less<>> template_trees_;
 };
 
 }  // namespace engine

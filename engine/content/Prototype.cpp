@@ -24,15 +24,15 @@ namespace engine {
 //       transform: { position: [10, 0, 4] }
 //       components: [ { NavMeshAgent: { speed: 4 } } ]
 //       children: [ { name: NameTag, components: [ { AINameTag: { cam: /Player/Camera } } ] } ]
-// A component of a class the template's object already has takes the
-// entry's fields over the template's; a child named like one of the
-// template's is that child, changed the same way; anything else is added.
-// The template's own paths (/Dino/NameTag) become the copy's
-// (/Raptor/NameTag), and messages name the file each line comes from.
+// The copy starts from the template as compiled, its objects renamed
+// (/Dino/NameTag becomes /Raptor/NameTag) and its fields pointing at the
+// copy's own objects. A component of a class the template's object already
+// has takes the entry's fields over the template's; a child named like one
+// of the template's is that child, changed the same way; anything else is
+// added.
 class PrototypeCompiler final : public FieldContext {
 public:
-    PrototypeCompiler(Prototype& out, const ContentLibrary& content)
-        : out_(out), content_(content), current_file_(out.file_) {}
+    PrototypeCompiler(Prototype& out, const ContentLibrary& content) : out_(out), content_(content) {}
 
     // Every error of the file is gathered before the compile fails.
     void objects(const ContentNode& node, bool one_object) {
@@ -45,12 +45,6 @@ public:
     }
 
     std::optional<std::size_t> object_index(std::string_view path) const override {
-        if (!rebase_.from.empty() && path.starts_with(rebase_.from) &&
-            (path.size() == rebase_.from.size() || path[rebase_.from.size()] == '/'))
-            return object_index_in_file(rebase_.to + std::string(path.substr(rebase_.from.size())));
-        return object_index_in_file(path);
-    }
-    std::optional<std::size_t> object_index_in_file(std::string_view path) const {
         const auto it = by_path_.find(path);
         if (it == by_path_.end()) return std::nullopt;
         return it->second;
@@ -72,7 +66,7 @@ public:
 
 private:
     std::string failure(const ContentNode& at, std::string_view expected) const override {
-        std::string message = place(current_file_, at);
+        std::string message = place(out_.file_, at);
         if (!current_object_.empty()) message += current_object_ + ": ";
         if (!current_field_.empty()) message += current_field_ + ": ";
         message += "expected ";
@@ -80,21 +74,11 @@ private:
         return message;
     }
 
-    // How the paths of the file being read (a template's) name the objects
-    // of this compile: a path starting with `from` starts with `to` here.
-    // Empty for the compiled file's own paths.
-    struct Rebase {
-        std::string from;
-        std::string to;
-    };
-
     struct PendingFields {
         std::size_t object;
         std::size_t part;
         const ContentNode* fields;  // null when the entry names the class only
         const ContentNode* at;      // the class name, for messages
-        std::string file;           // where the nodes come from
-        Rebase rebase;
     };
 
     template <class V>
@@ -105,27 +89,24 @@ private:
         return value;
     }
 
-    // `renamed`: the name a template copy gives the template's root object.
-    std::size_t construct(const ContentNode& node, std::optional<std::size_t> parent,
-                          const ContentNode* renamed = nullptr) {
+    std::size_t construct(const ContentNode& node, std::optional<std::size_t> parent) {
         current_field_.clear();
         const std::string parent_path = parent ? out_.objects_[*parent].path : std::string();
         current_object_ = parent ? parent_path + "/(object)" : "(object)";
         if (!node.is_map()) fail(node, "an object { name: …, components: […] }");
-        if (renamed == nullptr)
-            if (const ContentNode* from = node.find("template")) return construct_copy(node, *from, parent);
-        const ContentNode* name = renamed != nullptr ? renamed : node.find("name");
-        if (name == nullptr || !name->is_scalar() || name->text.empty() || name->text.find('/') != std::string::npos)
-            fail(name != nullptr ? *name : node, "a name without '/'");
+        if (const ContentNode* from = node.find("template")) return construct_copy(node, *from, parent);
+        const ContentNode* name = node.find("name");
+        check_name(name != nullptr ? *name : node, name);
         const std::string path = parent_path + "/" + name->text;
         // Named first, so that every later message says which object it is about.
         current_object_ = path;
         check_keys(node, false);
-        if (by_path_.contains(path)) fail(*name, "a name not used by a sibling (" + path + " is taken)");
+        check_free(*name, path);
 
         const std::size_t index = out_.objects_.size();
         out_.objects_.emplace_back();
         copied_.push_back(false);
+        compiled_parts_.push_back(0);
         by_path_.emplace(path, index);
         {
             Prototype::Object& object = out_.objects_.back();
@@ -146,49 +127,64 @@ private:
                 fail(key, "one of name, template, tag, layer, active, transform, components, children");
     }
 
-    // The template's tree under the entry's name (the template's own name
-    // when the entry gives none), then the entry's changes over it.
+    void check_name(const ContentNode& at, const ContentNode* name) const {
+        if (name == nullptr || !name->is_scalar() || name->text.empty() || name->text.find('/') != std::string::npos)
+            fail(at, "a name without '/'");
+    }
+    void check_free(const ContentNode& at, const std::string& path) const {
+        if (by_path_.contains(path)) fail(at, "a name not used by a sibling (" + path + " is taken)");
+    }
+
+    // The template as compiled, under the entry's name (the template's own
+    // name when the entry gives none), then the entry's changes over it.
     std::size_t construct_copy(const ContentNode& node, const ContentNode& from, std::optional<std::size_t> parent) {
         const std::string parent_path = parent ? out_.objects_[*parent].path : std::string();
-        if (const ContentNode* given = node.find("name"); given != nullptr && given->is_scalar())
-            current_object_ = parent_path + "/" + given->text;
+        const ContentNode* name = node.find("name");
+        if (name != nullptr && name->is_scalar()) current_object_ = parent_path + "/" + name->text;
         current_field_ = "template";
         const Template* source = from.is_scalar() ? content_.find_template(from.text) : nullptr;
         if (source == nullptr) fail(from, FieldCodec<const Template*>::type);
-        for (const std::string& open : expanding_)
-            if (open == source->path) fail(from, "a template that does not contain itself (" + open + " does)");
-        // The library keeps it, and so the nodes the fields are compiled from.
-        const ContentNode& tree = content_.template_tree(*source);
-        if (!tree.is_map()) throw ContentError(place(source->file, tree) + "expected one object");
-        const ContentNode* own_name = tree.find("name");
-        if (own_name == nullptr || !own_name->is_scalar()) fail(tree, "a template whose object has a name");
-        const ContentNode* name = node.find("name");
-        if (name == nullptr) name = own_name;
+        const Prototype* compiled = content_.compiled_template(*source);
+        if (compiled == nullptr)
+            fail(from, content_.compiling_template(*source)
+                           ? "a template that does not contain itself (" + source->path + " does)"
+                           : "a template that compiles (" + source->path + " does not)");
         current_field_.clear();
-
-        const std::size_t first = out_.objects_.size();
-        std::size_t index = 0;
-        {
-            // The template's lines are read as the template's, until the copy is made or fails.
-            struct Reading {
-                PrototypeCompiler& compiler;
-                std::string file;
-                Rebase rebase;
-                ~Reading() {
-                    compiler.current_file_ = std::move(file);
-                    compiler.rebase_ = std::move(rebase);
-                    compiler.expanding_.pop_back();
-                }
-            } reading{*this, std::exchange(current_file_, source->file),
-                      std::exchange(rebase_, Rebase{"/" + own_name->text, parent_path + "/" + name->text})};
-            expanding_.push_back(source->path);
-            index = construct(tree, parent, name);
+        if (name != nullptr) {
+            current_object_ = parent ? parent_path + "/(object)" : "(object)";
+            check_name(*name, name);
         }
-        for (std::size_t i = first; i < out_.objects_.size(); ++i) copied_[i] = true;
-        current_object_ = out_.objects_[index].path;
+        const std::string path = parent_path + "/" + (name != nullptr ? name->text : compiled->objects_.front().name);
+        current_object_ = path;
+        check_free(name != nullptr ? *name : from, path);
+        const std::size_t index = splice(*compiled, parent, path);
         check_keys(node, true);
         configure_object(node, index);
         return index;
+    }
+
+    // The objects of a compiled template as this file's, the root at `path`;
+    // returns the root's index.
+    std::size_t splice(const Prototype& compiled, std::optional<std::size_t> parent, const std::string& path) {
+        const std::size_t first = out_.objects_.size();
+        const std::size_t own_path = compiled.objects_.front().path.size();
+        for (const Prototype::Object& source : compiled.objects_) {
+            Prototype::Object& object = out_.objects_.emplace_back(source);
+            object.path = path + source.path.substr(own_path);
+            object.parent = source.parent ? std::optional(*source.parent + first) : parent;
+            // The template's fields count its objects from its root.
+            if (first > 0)
+                for (Prototype::Part& part : object.parts)
+                    for (FieldSetter& field : part.fields)
+                        field = [set = std::move(field), first](Component& component, InstanceObjects objects) {
+                            set(component, objects.subspan(first));
+                        };
+            by_path_.emplace(object.path, out_.objects_.size() - 1);
+            copied_.push_back(true);
+            compiled_parts_.push_back(object.parts.size());
+        }
+        out_.objects_[first].name = path.substr(path.rfind('/') + 1);
+        return first;
     }
 
     // The node's tag, layer, active flag, transform, components and children
@@ -227,7 +223,7 @@ private:
         if (!copied_[index] || !child.is_map() || child.find("template") != nullptr) return std::nullopt;
         const ContentNode* name = child.find("name");
         if (name == nullptr || !name->is_scalar()) return std::nullopt;
-        const auto found = object_index_in_file(out_.objects_[index].path + "/" + name->text);
+        const auto found = object_index(out_.objects_[index].path + "/" + name->text);
         if (!found || !copied_[*found] || out_.objects_[*found].parent != index) return std::nullopt;
         return found;
     }
@@ -306,7 +302,7 @@ private:
                     break;
                 }
         if (part == object.parts.size()) object.parts.push_back({type, true, {}});
-        pending_.push_back({index, part, fields, class_node, current_file_, rebase_});
+        pending_.push_back({index, part, fields, class_node});
     }
 
     void configure() {
@@ -319,8 +315,6 @@ private:
             Prototype::Part& part = object.parts[pending.part];
             const ClassInfo& type = *part.type;
             current_object_ = object.path;
-            current_file_ = pending.file;
-            rebase_ = pending.rebase;
             const ContentNode* fields =
                 pending.fields != nullptr && pending.fields->is_map() ? pending.fields : nullptr;
             if (fields != nullptr) {
@@ -339,6 +333,8 @@ private:
                 }
             }
             if (last_entry[{pending.object, pending.part}] != &pending) continue;
+            // The template gave the required fields of its own components.
+            if (pending.part < compiled_parts_[pending.object]) continue;
             for (const FieldInfo* field : type.fields()) {
                 if (!field->required || given(pending.object, pending.part, field->name)) continue;
                 current_field_ = type.name() + "." + field->name;
@@ -348,8 +344,6 @@ private:
         pending_.clear();
         current_field_.clear();
         current_object_.clear();
-        current_file_ = out_.file_;
-        rebase_ = {};
     }
 
     // A required field set to null is no more given than one left out.
@@ -382,13 +376,12 @@ private:
     std::map<std::string, std::size_t, std::less<>> by_path_;
     std::vector<PendingFields> pending_;
     std::vector<bool> copied_;  // by object: made from a template, so an entry may change it
-    std::vector<std::string> expanding_;  // the templates being copied, outermost first
+    // By object: how many of its components come compiled from a template.
+    std::vector<std::size_t> compiled_parts_;
     ContentErrors errors_;
     // Where `fail` says the error is.
     std::string current_object_;
     std::string current_field_;
-    std::string current_file_;
-    Rebase rebase_;
 };
 
 Prototype Prototype::compile(const ContentNode& node, bool one_object, const std::string& file,

@@ -8,13 +8,17 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Callable.h"
 #include "engine/core/Callbacks.h"
 #include "engine/core/MethodArg.h"
-#include "engine/core/MethodCall.h"
 
 namespace engine {
 
 class Component;
+
+// The body of a method bound by name (a lambda holding its member function
+// pointer, kept in place).
+using MethodCall = Callable<void(Component&, const MethodArg&)>;
 
 // A method callable by name: from content events, messages, invoke timers
 // and scripted input.

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void MainThreadQueue::post(std::function<void()> task) {
+void MainThreadQueue::post(Callable<void()> task) {
     const std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <mutex>
 #include <vector>
+
+#include "engine/core/Callable.h"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ class Log;
 // the start of the next frame, in the order it was posted.
 class MainThreadQueue {
 public:
-    void post(std::function<void()> task);
+    void post(Callable<void()> task);
     // Runs what was posted before this call; tasks posted meanwhile wait.
     // A task that throws is logged as an error and the others still run.
     void run_posted(const Log& log);
@@ -20,8 +21,8 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<std::function<void()>> tasks_;
-    std::vector<std::function<void()>> running_;
+    std::vector<Callable<void()>> tasks_;
+    std::vector<Callable<void()>> running_;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@ class Component;
 class Runtime;
 class World;
 struct MethodArg;
+struct TagMembers;
 
 // A named node of the scene: tag, layer, active flag, transform, components
 // and children. Objects are created and destroyed through the World.
@@ -84,6 +85,8 @@ public:
 
 private:
     friend class World;
+    friend class NameIndex;
+    friend class TagIndex;
     friend HandleTable::Handle handle_of(const SceneObject&);
     SceneObject(World& world, std::string name, Transform& transform);
     // Its own path and those of everything below it are made afresh.
@@ -99,6 +102,8 @@ private:
     bool live_ = false;                // awake has been delivered to this tree
     bool keep_across_loads_ = false;
     bool destroyed_ = false;
+    bool name_indexed_ = false;    // in the world's NameIndex
+    bool children_named_ = false;  // its children are in the world's NameIndex
     double destroy_at_ = -1.0;  // game time of a requested destruction
     std::uint64_t sequence_ = 0;
     HandleTable::Handle handle_{};
@@ -110,6 +115,11 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<Component*> components_;  // owned; the world makes and frees them
+    // Its place among the objects of its tag in the world's TagIndex (no
+    // members: not listed).
+    TagMembers* tag_members_ = nullptr;
+    SceneObject* tag_previous_ = nullptr;
+    SceneObject* tag_next_ = nullptr;
     // The compiled object this one is a copy of, and the components it gave.
     const void* copy_source_ = nullptr;
     std::uint32_t copy_index_ = 0;

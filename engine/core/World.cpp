@@ -154,7 +154,7 @@ void World::place(SceneObject& object, SceneObject* parent, bool active) {
     object.sequence_ = next_sequence_++;
     object.handle_ = handles_.issue(&object);
     link(object);
-    index_tag(object);
+    tags_.add(object);
     object.active_self_ = active;
     // Not live even under a live parent: the builder configures and poses the
     // new tree before `wake`, so no awake may run while it is half made.
@@ -162,6 +162,7 @@ void World::place(SceneObject& object, SceneObject* parent, bool active) {
         object.parent_ = parent;
         parent->children_.push_back(&object);
     }
+    if (names_children(parent)) names_.add(object);
     object.active_in_hierarchy_ = active && (parent == nullptr || parent->active_in_hierarchy_);
 }
 
@@ -379,9 +380,11 @@ void World::set_parent(SceneObject& object, SceneObject* parent, bool keep_world
         if (up == &object) throw std::logic_error("set_parent would make " + object.path() + " its own ancestor");
     const Vec3 position = object.transform_.position();
     const Quat rotation = object.transform_.rotation();
+    names_.remove(object);
     if (object.parent_ != nullptr) std::erase(object.parent_->children_, &object);
     object.parent_ = parent;
     if (parent != nullptr) parent->children_.push_back(&object);
+    if (!object.destroyed_ && names_children(parent)) names_.add(object);
     object.forget_paths();
     if (keep_world_pose) {
         object.transform_.set_position(position);
@@ -398,34 +401,18 @@ void World::set_parent(SceneObject& object, SceneObject* parent, bool keep_world
         disable_tree(object);
 }
 
-void World::index_tag(SceneObject& object) {
-    auto& list = tags_[object.tag_];
-    // Appending keeps creation order unless an older object takes the tag.
-    if (list.empty() || list.back()->sequence_ < object.sequence_) {
-        list.push_back(&object);
-        return;
-    }
-    const auto at = std::upper_bound(list.begin(), list.end(), &object, [](const SceneObject* a, const SceneObject* b) {
-        return a->sequence_ < b->sequence_;
-    });
-    list.insert(at, &object);
-}
-
-void World::unindex_tag(SceneObject& object) {
-    const auto it = tags_.find(object.tag_);
-    if (it == tags_.end()) return;
-    auto& list = it->second;
-    const auto at = std::lower_bound(list.begin(), list.end(), &object, [](const SceneObject* a, const SceneObject* b) {
-        return a->sequence_ < b->sequence_;
-    });
-    if (at != list.end() && *at == &object) list.erase(at);
-}
-
 void World::set_tag(SceneObject& object, std::string tag) {
     if (object.tag_ == tag) return;
-    unindex_tag(object);
+    tags_.remove(object);
     object.tag_ = std::move(tag);
-    if (!object.destroyed_) index_tag(object);
+    if (!object.destroyed_) tags_.add(object);
+}
+
+void World::set_name(SceneObject& object, std::string name) {
+    const bool named = names_.remove(object);
+    object.name_ = std::move(name);
+    if (named) names_.add(object);
+    object.forget_paths();
 }
 
 void World::destroy(SceneObject& object, float delay) {
@@ -463,7 +450,8 @@ void World::mark_destroyed(SceneObject& object) {
         handles_.release(handles_.handle_at(component.handle_index_));
     }
     handles_.release(object.handle_);
-    unindex_tag(object);
+    tags_.remove(object);
+    names_.remove(object);
     for (std::size_t i = 0; i < object.children_.size(); ++i) mark_destroyed(*object.children_[i]);
 }
 
@@ -703,30 +691,40 @@ SceneObject* World::find(std::string_view name) const {
 }
 
 SceneObject* World::find_with_tag(std::string_view tag) const {
-    const auto it = tags_.find(tag);
-    if (it == tags_.end()) return nullptr;
-    for (SceneObject* object : it->second)
+    for (SceneObject* object = tags_.first(tag); object != nullptr; object = TagIndex::next(*object))
         if (object->active_in_hierarchy_) return object;
     return nullptr;
 }
 
 std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<SceneObject*> found;
-    const auto it = tags_.find(tag);
-    if (it == tags_.end()) return found;
-    for (SceneObject* object : it->second)
-        if (object->active_in_hierarchy_) found.push_back(object);
+    for_each_with_tag(tag, [&found](SceneObject& object) { found.push_back(&object); });
     return found;
 }
 
-std::string World::copy_name(const std::string& name, const SceneObject* parent) {
-    std::uint32_t& made = copies_made_[(parent != nullptr ? parent->path() : std::string()) + "/" + name];
+bool World::names_children(const SceneObject* parent) noexcept {
+    return parent == nullptr || parent->children_named_;
+}
+
+std::string World::copy_name(const std::string& name, SceneObject* parent) {
+    // The first copy named under a parent has its children indexed from then
+    // on; other parents' children, the most objects by far, never are.
+    if (parent != nullptr && !parent->children_named_) {
+        parent->children_named_ = true;
+        for (SceneObject* child : parent->children_)
+            if (!child->destroyed_) names_.add(*child);
+    }
+    copy_key_.clear();
+    if (parent != nullptr) copy_key_ = parent->path();
+    copy_key_ += '/';
+    copy_key_ += name;
+    auto counted = copies_made_.find(copy_key_);
+    if (counted == copies_made_.end()) counted = copies_made_.emplace(copy_key_, 0).first;
+    std::uint32_t& made = counted->second;
     for (;;) {
         const std::uint32_t number = made++;
         std::string candidate = number == 0 ? name : name + " (" + std::to_string(number) + ")";
-        const bool taken = parent != nullptr ? parent->find_child(candidate) != nullptr
-                                             : find_by_path("/" + candidate) != nullptr;
-        if (!taken) return candidate;
+        if (!names_.contains(parent, candidate)) return candidate;
     }
 }
 
@@ -735,12 +733,17 @@ SceneObject* World::find_by_path(std::string_view path) const {
     path.remove_prefix(1);
     const auto slash = path.find('/');
     const std::string_view root_name = path.substr(0, slash);
-    for (SceneObject* object = first_; object != nullptr; object = object->next_) {
-        if (object->destroyed_ || object->parent_ != nullptr || object->name_ != root_name) continue;
-        if (slash == std::string_view::npos) return object;
-        if (SceneObject* found = object->find_child(path.substr(slash + 1))) return found;
-    }
-    return nullptr;
+    // Of roots that share the name, the oldest whose tree has the rest of the path.
+    SceneObject* found = nullptr;
+    std::uint64_t found_sequence = 0;
+    names_.for_each(nullptr, root_name, [&](SceneObject& root) {
+        if (found != nullptr && found_sequence < root.sequence_) return;
+        SceneObject* const match = slash == std::string_view::npos ? &root : root.find_child(path.substr(slash + 1));
+        if (match == nullptr) return;
+        found = match;
+        found_sequence = root.sequence_;
+    });
+    return found;
 }
 
 Component* World::find_component_of_class(const ComponentClass& type, bool include_inactive) const {

@@ -14,9 +14,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handles.h"
 #include "engine/core/InvokeTimers.h"
+#include "engine/core/NameIndex.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SlotPool.h"
+#include "engine/core/TagIndex.h"
 
 namespace engine {
 
@@ -73,6 +75,7 @@ public:
     void set_enabled(Component& component, bool enabled);
     void set_parent(SceneObject& object, SceneObject* parent, bool keep_world_pose);
     void set_tag(SceneObject& object, std::string tag);
+    void set_name(SceneObject& object, std::string name);
 
     // Destroys `object` and everything below it at the end of the frame in
     // which `delay` seconds of game time have passed; the earliest request
@@ -96,7 +99,7 @@ public:
     // copies gone before: the first copy at a path in this scene keeps
     // `name`, later ones there are "name (1)", "name (2)" and so on,
     // skipping any a live sibling already has.
-    std::string copy_name(const std::string& name, const SceneObject* parent);
+    std::string copy_name(const std::string& name, SceneObject* parent);
 
     // Lookups find active objects only, in scene order.
     SceneObject* find(std::string_view name) const;
@@ -106,9 +109,7 @@ public:
     // poll. `visit` must not change tags.
     template <class Visit>
     void for_each_with_tag(std::string_view tag, Visit&& visit) const {
-        const auto it = tags_.find(tag);
-        if (it == tags_.end()) return;
-        for (SceneObject* object : it->second)
+        for (SceneObject* object = tags_.first(tag); object != nullptr; object = TagIndex::next(*object))
             if (object->active_in_hierarchy_) visit(*object);
     }
     // Any active state: for content paths and scripted input.
@@ -207,10 +208,10 @@ private:
     void renew(Component& spare);
     void drop_renewing() noexcept;
     SlotPool& pool_of(const ComponentClass& type);
-    void index_tag(SceneObject& object);
-    void unindex_tag(SceneObject& object);
     void link(SceneObject& object);
     void unlink(SceneObject& object);
+    // Whether the children of `parent` (the roots for nullptr) are in `names_`.
+    static bool names_children(const SceneObject* parent) noexcept;
 
     Runtime& runtime_;
     const ClassCatalog& classes_;
@@ -218,7 +219,10 @@ private:
     const Trace& trace_;
     const Log& log_;
     HandleTable handles_;
-    std::map<std::string, std::uint32_t, std::less<>> copies_made_;
+    std::map<std::string, std::uint32_t, std::less<>> copies_made_;  // by parent path + "/" + name
+    std::string copy_key_;                                           // reused: naming a copy builds no key
+    NameIndex names_;  // the roots, and the children of parents that copies were named under
+    TagIndex tags_;
     // Objects, their transforms and each class's components lie in pools of
     // their own, densely and in creation order, so that a frame list walks
     // its components and their transforms forwards through memory. The world
@@ -228,7 +232,6 @@ private:
     std::vector<std::unique_ptr<SlotPool>> component_pools_;  // by ComponentClass::id
     SceneObject* first_ = nullptr;                            // creation order, through next_/previous_
     SceneObject* last_ = nullptr;
-    std::map<std::string, std::vector<SceneObject*>, std::less<>> tags_;
     std::vector<Component*> unstarted_;  // enabled on an active object, not yet started
     std::vector<Component*> starting_;   // the start step's own list, reused
     std::array<std::vector<Component*>, frame_callback_count> frame_lists_;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/BodyGrid.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -250,6 +251,9 @@ struct PhysicsWorld::Impl {
     // The settings that need no new shape.
     void apply_dynamics(BodyRecord& body);
     void add_to_world(BodyRecord& body);
+    // Files a body in the grid by its box in the broadphase, which changes
+    // when Bullet steps or the body is moved, made or rebuilt.
+    void file_in_grid(const BodyRecord& body);
     void follow(const BodyRecord& body);
 
     // Colliders.
@@ -302,6 +306,11 @@ struct PhysicsWorld::Impl {
     btAlignedObjectArray<const btDbvtNode*> ground_stack;
     LayerMask moving = 0;
     bool moving_dirty = true;
+
+    // Rays that ignore triggers meet the bodies near them through this grid.
+    BodyGrid body_grid;
+    mutable std::vector<std::uint32_t> ray_candidates;
+    mutable btAlignedObjectArray<const btDbvtNode*> ray_stack;
 
     std::vector<BodyId> moved;
     void make_room_for_contacts(std::size_t colliders_to_come = 0);

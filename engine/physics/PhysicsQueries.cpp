@@ -99,6 +99,102 @@ private:
     std::vector<std::pair<std::uint32_t, ColliderId>>& found_;
 };
 
+// The broadphase's own test of a ray against a proxy's box, made with the
+// same numbers as its walk of the trees makes it, so that a proxy passes
+// here exactly when the walk would have offered it.
+class BroadphaseRay {
+public:
+    BroadphaseRay(const btVector3& from, const btVector3& to) : from_(from) {
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int axis = 0; axis < 3; ++axis) {
+            inverse_[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
+            signs_[axis] = inverse_[axis] < 0.0f;
+        }
+        lambda_max_ = direction.dot(to - from);
+    }
+
+    bool crosses(const btCollisionObject& object) const {
+        const btDbvtVolume& volume = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle())->leaf->volume;
+        const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
+        btScalar enter = 1.0f;
+        return btRayAabb2(from_, inverse_, signs_, bounds, enter, 0.0f, lambda_max_);
+    }
+
+    // Walks a tree with every box grown by `margin`.
+    void walk(const btDbvt& tree, float margin, btAlignedObjectArray<const btDbvtNode*>& stack,
+              btDbvt::ICollide& policy) const {
+        const btVector3 grow(margin, margin, margin);
+        tree.rayTestInternal(tree.m_root, from_, from_, inverse_, const_cast<unsigned int*>(signs_), lambda_max_, -grow,
+                             grow, stack, policy);
+    }
+
+private:
+    btVector3 from_;
+    btVector3 inverse_;
+    unsigned int signs_[3] = {0, 0, 0};
+    btScalar lambda_max_ = 0.0f;
+};
+
+// A static collider's box in the broadphase may stand out of its exact box
+// in the ground tree by the contact threshold and the broadphase's margin.
+constexpr float static_box_slack = 0.1f;
+
+// The nearest solid hit found without a walk of the broadphase: bodies from
+// the grid, static solids from the ground tree, each tested as the walk
+// would have (its broadphase box, then Bullet's own test of its shape). The
+// walk keeps the first of several equally near hits in the order of its
+// trees, which only the walk knows: then, and for a ray too long for the
+// grid, this gives no answer.
+struct SolidRay {
+    bool answered = false;
+    std::optional<RayHit> hit;
+};
+
+SolidRay solid_raycast(const PhysicsWorld::Impl& w, const Ray& ray, float length, LayerMask mask,
+                       const btVector3& from, const btVector3& to) {
+    std::vector<std::uint32_t>& candidates = w.ray_candidates;
+    candidates.clear();
+    btVector3 low = from;
+    btVector3 high = from;
+    low.setMin(to);
+    high.setMax(to);
+    if (!w.body_grid.gather(low, high, candidates)) return {};
+    const BroadphaseRay crossing(from, to);
+    const btTransform from_pose(btQuaternion::getIdentity(), from);
+    const btTransform to_pose(btQuaternion::getIdentity(), to);
+    SolidRay answer{true, std::nullopt};
+    btScalar nearest = 1.0f;
+    bool tied = false;
+    auto consider = [&](const btCollisionObject& object) {
+        RayCollector collector(w, ray, length, mask, QueryTriggers::ignore, nullptr);
+        if (!collector.needsCollision(const_cast<btBroadphaseProxy*>(object.getBroadphaseHandle())) ||
+            !crossing.crosses(object)) {
+            return;
+        }
+        btCollisionWorld::rayTestSingle(from_pose, to_pose, const_cast<btCollisionObject*>(&object),
+                                        object.getCollisionShape(), object.getWorldTransform(), collector);
+        if (!collector.hasHit()) return;
+        if (collector.m_closestHitFraction == nearest && answer.hit) tied = true;
+        if (collector.m_closestHitFraction < nearest) {
+            nearest = collector.m_closestHitFraction;
+            answer.hit = collector.nearest;
+            tied = false;
+        }
+    };
+    for (const std::uint32_t slot : candidates) consider(*w.bodies[slot].rigid);
+    struct StaticSolids final : btDbvt::ICollide {
+        explicit StaticSolids(decltype(consider)& take_in) : take(take_in) {}
+        void Process(const btDbvtNode* leaf) override {
+            take(*static_cast<const ColliderRecord*>(leaf->data)->object);
+        }
+        decltype(consider)& take;
+    } statics{consider};
+    crossing.walk(w.ground, static_box_slack, w.ray_stack, statics);
+    if (tied) return {};
+    return answer;
+}
+
 }  // namespace
 
 std::optional<RayHit> PhysicsWorld::raycast(const Ray& ray, float max_distance) const {
@@ -109,8 +205,14 @@ std::optional<RayHit> PhysicsWorld::raycast(const Ray& ray, float max_distance, 
                                             QueryTriggers triggers) const {
     const float length = std::min(max_distance, longest_ray);
     if (!(length > 0.0f) || ray.direction == Vec3::zero()) return std::nullopt;
+    const btVector3 from = to_bt(ray.origin);
+    const btVector3 to = to_bt(ray.point_at(length));
+    if (triggers == QueryTriggers::ignore) {
+        SolidRay solid = solid_raycast(*impl_, ray, length, mask, from, to);
+        if (solid.answered) return solid.hit;
+    }
     RayCollector collector(*impl_, ray, length, mask, triggers, nullptr);
-    impl_->world.rayTest(to_bt(ray.origin), to_bt(ray.point_at(length)), collector);
+    impl_->world.rayTest(from, to, collector);
     if (!collector.hasHit()) return std::nullopt;
     return collector.nearest;
 }

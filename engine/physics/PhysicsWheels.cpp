@@ -342,6 +342,14 @@ void validate(const WheelSettings& s) {
 
 }  // namespace
 
+void PhysicsWorld::update_wheels() {
+    Impl& w = *impl_;
+    for (const auto slot : w.body_order) {
+        BodyRecord& body = w.bodies[slot];
+        if (!body.wheels.empty()) w.update_wheels(body);
+    }
+}
+
 WheelId PhysicsWorld::add_wheel(BodyId body_id, const WheelSettings& settings) {
     Impl& w = *impl_;
     BodyRecord& body = w.body(body_id);

@@ -204,6 +204,18 @@ void PhysicsWorld::Impl::add_to_world(BodyRecord& body) {
     apply_dynamics(body);
     world.addRigidBody(&rigid, static_cast<int>(body.query_layers), -1);
     moving_dirty = true;
+    file_in_grid(body);
+}
+
+void PhysicsWorld::Impl::file_in_grid(const BodyRecord& body) {
+    const auto slot = static_cast<std::uint32_t>(body.rigid->getUserIndex2());
+    const auto* proxy = static_cast<const btDbvtProxy*>(body.rigid->getBroadphaseHandle());
+    if (proxy == nullptr) {
+        body_grid.remove(slot);
+        return;
+    }
+    body_grid.file(slot, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs());
+    if (ray_candidates.capacity() < bodies.size()) ray_candidates.reserve(2 * bodies.size());
 }
 
 void PhysicsWorld::Impl::rebuild(BodyRecord& body) {
@@ -459,6 +471,7 @@ void PhysicsWorld::set_layers(PhysicsLayers layers) {
     w.layers = std::move(layers);
     btCollisionObjectArray& objects = w.world.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) w.world.refreshBroadphaseProxy(objects[i]);
+    for (const auto slot : w.body_order) w.file_in_grid(w.bodies[slot]);
 }
 
 float PhysicsWorld::fixed_delta_time() const noexcept { return impl_->settings.fixed_delta_time; }
@@ -474,10 +487,7 @@ void PhysicsWorld::set_gravity(const Vec3& gravity) {
 
 void PhysicsWorld::step() {
     Impl& w = *impl_;
-    for (const auto slot : w.body_order) {
-        BodyRecord& body = w.bodies[slot];
-        if (!body.wheels.empty()) w.update_wheels(body);
-    }
+    update_wheels();
     for (const auto slot : w.body_order) {
         BodyRecord& body = w.bodies[slot];
         body.velocity_before_step = body.rigid->getLinearVelocity();
@@ -488,6 +498,7 @@ void PhysicsWorld::step() {
     w.moved.clear();
     for (const auto slot : w.body_order) {
         BodyRecord& body = w.bodies[slot];
+        w.file_in_grid(body);
         const bool moved = body.settings.is_kinematic ? body.kinematic_moved : body.rigid->isActive();
         body.kinematic_moved = false;
         if (!moved) continue;
@@ -546,6 +557,7 @@ void PhysicsWorld::remove_body(BodyId id) {
     const Pose pose = w.body_pose(body);
     for (const auto slot : body.wheels) w.wheels[slot].body = {};
     w.world.removeRigidBody(body.rigid.get());
+    w.body_grid.remove(id.index);
     // Left behind where they are, as static colliders.
     for (const auto slot : body.colliders) {
         ColliderRecord& c = w.colliders[slot];
@@ -597,6 +609,7 @@ void PhysicsWorld::set_body_pose(BodyId id, const Pose& pose, Velocity velocity)
     rigid.setInterpolationLinearVelocity(rigid.getLinearVelocity());
     rigid.setInterpolationAngularVelocity(rigid.getAngularVelocity());
     w.world.updateSingleAabb(&rigid);
+    w.file_in_grid(body);
     rigid.activate(true);
     w.follow(body);
     body.wheels_placed = body.wheels.empty();

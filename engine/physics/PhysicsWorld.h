@@ -56,6 +56,9 @@ public:
     // One fixed step: wheels, the Bullet step, triggers following their
     // bodies, then the contact events of the step.
     void step();
+    // The wheels' part of step() on its own: suspension, drive and grip of
+    // every body with wheels, from the poses as they stand.
+    void update_wheels();
     // The events of the last step, sorted by the creation order of (a, b).
     std::span<const ContactEvent> contact_events() const noexcept;
     // Bodies that were awake during the last step, in creation order: the

@@ -1,10 +1,14 @@
 #include "engine/prefs/Prefs.h"
 
+#include <chrono>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
+#include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/PrefsFormat.h"
+#include "engine/prefs/StoreLock.h"
 
 namespace engine {
 namespace {
@@ -19,67 +23,94 @@ std::string quoted(const std::filesystem::path& path) {
 
 }  // namespace
 
-Prefs::Prefs(std::filesystem::path file, const Trace& trace, const Log& log)
-    : file_(std::move(file)), trace_(trace), log_(log) {}
+struct Prefs::Disk {
+    // How the file on disk relates to what the next save must do with it.
+    enum class State {
+        good,        // a readable store, or none: it becomes the backup
+        damaged,     // unreadable content: kept aside as a new .corrupt copy first
+        kept_aside,  // a copy of the damaged file exists: it is just replaced
+        unreadable,  // it could not even be read: never touched
+    };
 
-std::filesystem::path Prefs::sibling(std::string_view suffix) const {
-    std::filesystem::path path = file_.path();
-    path += suffix;
-    return path;
-}
+    Disk(std::filesystem::path path, const Log& log) : file(std::move(path)), log(log) {}
 
-std::optional<std::string> Prefs::read_or_stop(const AtomicFile& file) {
-    try {
-        return file.read(max_file_size);
-    } catch (const std::exception& error) {
-        stop("prefs: cannot read " + quoted(file.path()) + ": " + error.what() +
-             "; the preferences are left as they are");
+    // Whether there is a file to read and write: not for an in-memory store
+    // nor once closed.
+    bool in_use() const noexcept { return !file.path().empty() && !closed; }
+
+    std::filesystem::path sibling(std::string_view suffix) const {
+        std::filesystem::path path = file.path();
+        path += suffix;
+        return path;
     }
-}
 
-void Prefs::stop(const std::string& message) {
-    on_disk_ = OnDisk::unreadable;
-    log_.error(message);
-    throw PrefsUnreadable(message);
-}
+    // The text of `from`, or nothing when it does not exist; throws PrefsUnreadable.
+    std::optional<std::string> read_or_stop(const AtomicFile& from) {
+        try {
+            return from.read(max_file_size);
+        } catch (const std::exception& error) {
+            stop("prefs: cannot read " + quoted(from.path()) + ": " + error.what() +
+                 "; the preferences are left as they are");
+        }
+    }
+
+    [[noreturn]] void stop(const std::string& message) {
+        state = State::unreadable;
+        log.error(message);
+        throw PrefsUnreadable(message);
+    }
+
+    AtomicFile file;
+    StoreLock lock;
+    bool closed = false;
+    State state = State::good;
+    const Log& log;
+};
+
+Prefs::Prefs(std::string file, const Trace& trace, const Log& log)
+    : disk_(make_owned<Disk>(std::filesystem::path(std::move(file)), log)), trace_(trace), log_(log) {}
+
+const std::string& Prefs::file() const noexcept { return disk_->file.path().native(); }
 
 void Prefs::hold() {
-    if (file_.path().empty() || closed_ || lock_.held()) return;
+    Disk& disk = *disk_;
+    if (!disk.in_use() || disk.lock.held()) return;
     try {
-        lock_ = StoreLock::take(file_.path(), std::chrono::seconds(1));
+        disk.lock = StoreLock::take(disk.file.path(), std::chrono::seconds(1));
     } catch (const std::exception& error) {
-        stop(std::string("prefs: ") + error.what() + "; the preferences are left as they are");
+        disk.stop(std::string("prefs: ") + error.what() + "; the preferences are left as they are");
     }
 }
 
 void Prefs::close() {
-    closed_ = true;
-    lock_ = StoreLock();
+    disk_->closed = true;
+    disk_->lock = StoreLock();
 }
 
 void Prefs::load() {
-    if (file_.path().empty() || closed_) return;
+    Disk& disk = *disk_;
+    if (!disk.in_use()) return;
     entries_.clear();
     changed_ = false;
-    on_disk_ = OnDisk::good;
-    const std::optional<std::string> text = read_or_stop(file_);
+    disk.state = Disk::State::good;
+    const std::optional<std::string> text = disk.read_or_stop(disk.file);
     if (!text) return;
     try {
         entries_ = decode_prefs(*text);
         return;
     } catch (const PrefsFormatError& error) {
-        log_.error("prefs: " + quoted(file_.path()) + " is damaged: " + error.what());
+        log_.error("prefs: " + quoted(disk.file.path()) + " is damaged: " + error.what());
     }
 
     // From here on the file on disk no longer matches the store, so the next save
     // rewrites it, keeping the damaged one aside rather than as the backup.
-    on_disk_ = OnDisk::damaged;
+    disk.state = Disk::State::damaged;
     changed_ = true;
     const std::string kept_aside =
-        quoted(file_.path()) + " will be kept as " + quoted(sibling(".corrupt.N")) + " at the next save";
-    const AtomicFile backup{sibling(".bak")};
+        quoted(disk.file.path()) + " will be kept as " + quoted(disk.sibling(".corrupt.N")) + " at the next save";
+    const AtomicFile backup{disk.sibling(".bak")};
     std::string reason = "it does not exist";
-    if (const std::optional<std::string> saved = read_or_stop(backup)) {
+    if (const std::optional<std::string> saved = disk.read_or_stop(backup)) {
         try {
             entries_ = decode_prefs(*saved);
             log_.warning("prefs: recovered " + std::to_string(entries_.size()) + " entries from the backup " +
@@ -127,8 +158,9 @@ bool Prefs::store(std::string_view key, PrefsValue value) {
     if (!is_storable_text(key) || (text != nullptr && !is_storable_text(*text))) {
         std::string message = "prefs: the write of '";
         message += key;
-        message += "' is refused: keys and strings must be UTF-8 text without noncharacters, or they could not be "
-                   "saved as they are";
+        message +=
+            "' is refused: keys and strings must be UTF-8 text without noncharacters, or they could not be "
+            "saved as they are";
         log_.error(message);
         return false;
     }
@@ -152,32 +184,33 @@ bool Prefs::store(std::string_view key, PrefsValue value) {
 }
 
 bool Prefs::save() {
-    if (file_.path().empty() || closed_ || !changed_ || on_disk_ == OnDisk::unreadable) return false;
+    Disk& disk = *disk_;
+    if (!disk.in_use() || !changed_ || disk.state == Disk::State::unreadable) return false;
     try {
         const std::string text = encode_prefs(entries_);
         // A store the next load would refuse is not written in the first place.
         if (text.size() > max_file_size)
             throw std::length_error("the store takes " + std::to_string(text.size()) + " bytes, more than the " +
                                     std::to_string(max_file_size) + " a store may have");
-        if (on_disk_ == OnDisk::damaged) {
-            if (const auto copy = file_.link_as_new(sibling(".corrupt")))
-                log_.warning("prefs: kept the damaged " + quoted(file_.path()) + " as " + quoted(*copy));
-            on_disk_ = OnDisk::kept_aside;
+        if (disk.state == Disk::State::damaged) {
+            if (const auto copy = disk.file.link_as_new(disk.sibling(".corrupt")))
+                log_.warning("prefs: kept the damaged " + quoted(disk.file.path()) + " as " + quoted(*copy));
+            disk.state = Disk::State::kept_aside;
         }
-        file_.replace(text, on_disk_ == OnDisk::good ? std::optional(sibling(".bak")) : std::nullopt);
+        disk.file.replace(text, disk.state == Disk::State::good ? std::optional(disk.sibling(".bak")) : std::nullopt);
     } catch (const std::exception& error) {
         if (save_error_ != error.what())
-            log_.error("prefs: cannot save " + quoted(file_.path()) + ": " + error.what() +
+            log_.error("prefs: cannot save " + quoted(disk.file.path()) + ": " + error.what() +
                        "; the stored preferences are left as they were, and later saves try again");
         save_error_ = error.what();
         return false;
     }
     if (!save_error_.empty()) {
-        log_.info("prefs: saved " + quoted(file_.path()) + " after earlier saves had failed");
+        log_.info("prefs: saved " + quoted(disk.file.path()) + " after earlier saves had failed");
         save_error_.clear();
     }
     changed_ = false;
-    on_disk_ = OnDisk::good;
+    disk.state = Disk::State::good;
     trace_.emit("prefs.saved");
     return true;
 }

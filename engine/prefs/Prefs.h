@@ -2,16 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
+#include "engine/core/Owned.h"
 #include "engine/prefs/PrefsFormat.h"
-#include "engine/prefs/StoreLock.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
@@ -36,7 +34,7 @@ public:
     static constexpr std::size_t max_file_size = 16 * 1024 * 1024;
 
     // An empty `file` keeps the store in memory only. Starts empty until load().
-    Prefs(std::filesystem::path file, const Trace& trace, const Log& log);
+    Prefs(std::string file, const Trace& trace, const Log& log);
 
     // Takes the store for this game (see StoreLock) until close() or the end
     // of the Prefs, waiting a moment for another game to let it go. Throws
@@ -73,35 +71,25 @@ public:
     // Why the last attempt to save failed; empty when it worked or none failed.
     const std::string& save_error() const noexcept { return save_error_; }
 
-    const std::filesystem::path& file() const noexcept { return file_.path(); }
+    const std::string& file() const noexcept;
 
 private:
-    // How the file on disk relates to what the next save must do with it.
-    enum class OnDisk {
-        good,        // a readable store, or none: it becomes the backup
-        damaged,     // unreadable content: kept aside as a new .corrupt copy first
-        kept_aside,  // a copy of the damaged file exists: it is just replaced
-        unreadable,  // it could not even be read: never touched
-    };
+    // The file, its lock and how the file relates to the store: only
+    // Prefs.cpp sees them, so a source that reads or writes a preference
+    // does not compile the file system's headers.
+    struct Disk;
 
     // Stores `value` unless refused; true when the write is worth a trace event:
     // it changed the store, or it is the first write of that key in this run. The game
     // rewrites some keys every frame, and the trace shows what changes.
     bool store(std::string_view key, PrefsValue value);
-    std::filesystem::path sibling(std::string_view suffix) const;
-    // The file's text, or nothing when it does not exist; throws PrefsUnreadable.
-    std::optional<std::string> read_or_stop(const AtomicFile& file);
-    [[noreturn]] void stop(const std::string& message);
 
-    AtomicFile file_;
-    StoreLock lock_;
-    bool closed_ = false;
+    Owned<Disk> disk_;
     const Trace& trace_;
     const Log& log_;
     PrefsEntries entries_;
     std::set<std::string, std::less<>> written_;
     bool changed_ = false;
-    OnDisk on_disk_ = OnDisk::good;
     std::string save_error_;
 };
 

@@ -66,9 +66,9 @@ struct Runtime::Parts {
     // owns.
     AdNetworks ads{trace, log, time, posted};
     std::vector<FrameStepper*> steppers;  // owned below or in the class state
-    std::unordered_map<const void*, std::shared_ptr<void>> class_state;
-    Owned<PhysicsScene> physics{nullptr, nullptr};
-    Owned<NavigationScene> navigation{nullptr, nullptr};
+    std::unordered_map<const void*, Owned<void>> class_state;
+    Owned<PhysicsScene> physics;
+    Owned<NavigationScene> navigation;
     World world;
     SceneManager scenes;
     ScriptedInput input;
@@ -77,7 +77,7 @@ struct Runtime::Parts {
 Runtime::Runtime(const ContentLibrary& content) : Runtime(content, RuntimeOptions{}) {}
 
 Runtime::Runtime(const ContentLibrary& content, const RuntimeOptions& options)
-    : parts_(std::make_unique<Parts>(*this, content, options)) {}
+    : parts_(make_owned<Parts>(*this, content, options)) {}
 
 Runtime::~Runtime() = default;
 
@@ -126,7 +126,7 @@ void Runtime::set_autopilot(bool on) {
     parts_->trace.emit("autopilot", {{"value", on}});
 }
 
-void Runtime::post(std::function<void()> task) { parts_->posted.post(std::move(task)); }
+void Runtime::post(Callable<void()> task) { parts_->posted.post(std::move(task)); }
 
 void Runtime::add_stepper(FrameStepper& stepper) { parts_->steppers.push_back(&stepper); }
 
@@ -208,7 +208,7 @@ Component* Runtime::find_component_of_type(std::type_index type) const {
     return found == nullptr ? nullptr : parts_->world.find_component_of_class(*found);
 }
 
-void* Runtime::class_state(const void* key, std::shared_ptr<void> (*make)()) {
+void* Runtime::class_state(const void* key, Owned<void> (*make)()) {
     auto& slot = parts_->class_state[key];
     if (!slot) slot = make();
     return slot.get();

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +9,9 @@
 #include <typeinfo>
 #include <utility>
 
+#include "engine/core/Callable.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/Owned.h"
 
 namespace engine {
 
@@ -43,18 +43,6 @@ struct RuntimeOptions;
 struct Screen;
 struct Template;
 struct Vec3;
-
-// A service that the runtime owns but whose class sits above it (the
-// components' physics and navigation): its maker gives the deleter, so the
-// runtime needs only its name.
-template <class S>
-using Owned = std::unique_ptr<S, void (*)(S*)>;
-
-template <class S, class... Args>
-Owned<S> make_owned(Args&&... args) {
-    return Owned<S>(std::make_unique<S>(std::forward<Args>(args)...).release(),
-                    [](S* service) { std::default_delete<S>()(service); });
-}
 
 // Why run() stopped.
 // `interrupted`: the program was asked to stop (Ctrl-C), between two frames.
@@ -113,7 +101,8 @@ public:
     // The physics and the navigation of the scenes: null until a component
     // first needs one (PhysicsScene::of, NavigationScene::of), so a game
     // without bodies or agents pays nothing for them. The maker hands the
-    // service over here and adds it as a stepper.
+    // service over here, with the way to destroy it since its class sits
+    // above the runtime, and adds it as a stepper.
     PhysicsScene* physics() noexcept;
     NavigationScene* navigation() noexcept;
     PhysicsScene& set_physics(Owned<PhysicsScene> physics);
@@ -130,7 +119,7 @@ public:
 
     // Hands work to the main thread from any thread; it runs at the start of
     // the next frame.
-    void post(std::function<void()> task);
+    void post(Callable<void()> task);
 
     // Has the frame step `stepper` from now on, after those added before it.
     // It is borrowed and must live as long as the runtime (class state does).
@@ -155,8 +144,9 @@ public:
     // terms): it survives scene loads and is fresh in every runtime.
     template <class S>
     S& class_state() {
-        return *static_cast<S*>(
-            class_state(&class_state_key<S>, [] { return std::shared_ptr<void>(std::make_shared<S>()); }));
+        return *static_cast<S*>(class_state(&class_state_key<S>, [] {
+            return Owned<void>(new S(), [](void* state) noexcept { delete static_cast<S*>(state); });
+        }));
     }
 
 private:
@@ -169,9 +159,9 @@ private:
     static inline char class_state_key = 0;
 
     Component* find_component_of_type(std::type_index type) const;
-    void* class_state(const void* key, std::shared_ptr<void> (*make)());
+    void* class_state(const void* key, Owned<void> (*make)());
 
-    std::unique_ptr<Parts> parts_;
+    Owned<Parts> parts_;
 };
 
 }  // namespace engine

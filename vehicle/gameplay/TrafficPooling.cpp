@@ -1,5 +1,8 @@
 #include "vehicle/gameplay/TrafficPooling.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "engine/assets/Template.h"
 #include "engine/binding/Binder.h"
 #include "engine/content/Prototype.h"
@@ -30,6 +33,22 @@ constexpr engine::Constraints lane_constraints =
 void hold_in_lane(const engine::SceneObject& car) {
     component_of<engine::RigidBody>(car).set_constraints(lane_constraints);
 }
+
+// Placements go 75 to 499 ahead (75 to 349 at first), and a car that lands
+// farther than the pool's distance from the vehicle goes again next frame.
+// So a pool whose cars outnumber the room its lanes have within that reach
+// would pile them up on one another, and the cost of the pile grows with
+// its square. Such a crowded pool spreads them instead: a car still goes to
+// a random lane and a random whole distance in the same ranges, but of a
+// few such draws it takes the first that lands within reach and clear of
+// the other cars of that lane, failing that one out of reach (the car then
+// goes again next frame, as any car out of reach does), clear if it can,
+// and only failing both the first draw. A pool with room for its cars, as the game's
+// scenes have, places each car at its first draw.
+constexpr float nearest_ahead = 75.0f;
+constexpr float farthest_ahead = 500.0f;
+constexpr float room_per_car = 20.0f;  // the longest car and the ten metres a car looks ahead
+constexpr int spread_draws = 8;
 
 }  // namespace
 
@@ -62,6 +81,9 @@ void TrafficPooling::Initializing() {
     for (const auto& line : trafficCarsSpawnLines) pos->push_back(line->transform().position().x);
     shared.poss = pos;
     pooledObjects.reserve(trafficCars.size());
+    const bool spread = crowded();
+    const engine::Vec3 vehicle = player->transform().position();
+    if (spread) mark_staying(vehicle);
     for (const engine::Template* source : trafficCars) {
         if (source == nullptr) throw engine::MissingReference(describe() + ": an entry of trafficCars is empty");
         const auto& stored = source->prototype->objects().front();
@@ -70,9 +92,15 @@ void TrafficPooling::Initializing() {
         placed.set_local_position({0.0f, placed.local_position().y, 0.0f});
         component_of<TrafficCarController>(car).nightMode = _dayType == DayType::night;
         pooledObjects.emplace_back(car);
-        const float x = highway::random_lane(random, trafficCarsSpawnLines);
-        const float z = highway::random_ahead(random, player->transform().position().z, 75, 350);
-        placed.set_position({x, placed.position().y, z});
+        if (spread) {
+            const engine::Vec3 spot = spread_spot(random, vehicle, placed.position().y, 75, 350);
+            placed.set_position(spot);
+            occupancy_.add(spot.x, spot.z);
+        } else {
+            const float x = highway::random_lane(random, trafficCarsSpawnLines);
+            const float z = highway::random_ahead(random, vehicle.z, 75, 350);
+            placed.set_position({x, placed.position().y, z});
+        }
         hold_in_lane(car);
     }
 }
@@ -82,18 +110,63 @@ void TrafficPooling::AnimateObjects() {
     engine::Random& random = rt.random();
     const engine::Vec3 vehicle = player->transform().position();
     const auto count = static_cast<std::size_t>(class_state(rt).poolableCount);
+    const bool spread = crowded();
+    if (spread) mark_staying(vehicle);
     for (std::size_t i = 0; i < count; ++i) {
         // A car destroyed by something else leaves its place empty; the others go on.
         engine::SceneObject* car = pooledObjects.at(i).get();
         if (car == nullptr) continue;
         engine::Transform& at = car->transform();
         if (!highway::is_due(vehicle, at.position(), distance)) continue;
-        const float lane = highway::random_lane(random, *pos);
-        const float z = highway::random_ahead(random, vehicle.z, 75, 500);
-        at.set_position({lane, at.position().y, z});
+        if (spread) {
+            const engine::Vec3 spot = spread_spot(random, vehicle, at.position().y, 75, 500);
+            at.set_position(spot);
+            occupancy_.add(spot.x, spot.z);
+        } else {
+            const float lane = highway::random_lane(random, *pos);
+            const float z = highway::random_ahead(random, vehicle.z, 75, 500);
+            at.set_position({lane, at.position().y, z});
+        }
         at.set_rotation(engine::Quat::identity());
         hold_in_lane(*car);
     }
+}
+
+bool TrafficPooling::crowded() const noexcept {
+    const float stretch = std::clamp(distance, nearest_ahead, farthest_ahead) - nearest_ahead;
+    const auto lanes = static_cast<float>(pos->size());
+    return stretch > 0.0f && lanes * stretch < static_cast<float>(trafficCars.size()) * room_per_car;
+}
+
+void TrafficPooling::mark_staying(const engine::Vec3& vehicle) {
+    occupancy_.reset(*pos, vehicle.z - highway::recycle_behind, farthest_ahead + highway::recycle_behind,
+                     room_per_car);
+    for (const auto& car : pooledObjects) {
+        if (car == nullptr) continue;
+        const engine::Vec3 at = car->transform().position();
+        if (!highway::is_due(vehicle, at, distance)) occupancy_.add(at.x, at.z);
+    }
+}
+
+engine::Vec3 TrafficPooling::spread_spot(engine::Random& random, const engine::Vec3& vehicle, float y,
+                                         std::int32_t min, std::int32_t max) const {
+    // Ranked from the best: within reach and clear, out of reach and clear,
+    // out of reach, within reach among others; the first of the best rank.
+    engine::Vec3 best;
+    int best_rank = 4;
+    for (int draw = 0; draw < spread_draws; ++draw) {
+        const float lane = highway::random_lane(random, *pos);
+        const engine::Vec3 spot{lane, y, highway::random_ahead(random, vehicle.z, min, max)};
+        const bool within = !highway::is_due(vehicle, spot, distance);
+        const bool clear = occupancy_.is_free(spot.x, spot.z);
+        if (within && clear) return spot;
+        const int rank = within ? 3 : clear ? 1 : 2;
+        if (rank < best_rank) {
+            best = spot;
+            best_rank = rank;
+        }
+    }
+    return best;
 }
 
 void TrafficPooling::RePositionObjects(engine::Runtime& runtime, engine::SceneObject& go) {

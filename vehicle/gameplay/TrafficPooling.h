@@ -8,8 +8,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vec3.h"
+#include "vehicle/gameplay/LaneOccupancy.h"
 
 namespace engine {
+class Random;
 class Runtime;
 class SceneObject;
 struct Template;
@@ -49,6 +52,18 @@ public:
     void AnimateObjects();
 
     void update() override;
+
+private:
+    // Whether the cars outnumber the room the lanes have within reach; see
+    // the placement in the source.
+    bool crowded() const noexcept;
+    // A spot for a car of a crowded pool, `min` to `max` ahead of the vehicle.
+    engine::Vec3 spread_spot(engine::Random& random, const engine::Vec3& vehicle, float y, std::int32_t min,
+                             std::int32_t max) const;
+    // Marks the cars that stay where they are.
+    void mark_staying(const engine::Vec3& vehicle);
+
+    LaneOccupancy occupancy_;
 };
 
 constexpr std::array<std::string_view, 2> enum_names(TrafficPooling::DayType) { return {"day", "night"}; }

@@ -24,13 +24,16 @@ try {
     "This build has no camera pane: the npm registry could not be reached when it was built.";
 }
 
-// Most lights of each kind lit at once, the nearest to the camera first: a
-// fixed set keeps the shaders from being rebuilt as lights come and go.
-const litAtOnce = { directional: 1, spot: 4, point: 4 };
+// Most lights of each kind lit at once, the nearest to the camera first (see
+// chooseLights): software rendering pays for every light on every pixel.
+// Two spots are a car's head lights.
+const litAtOnce = { directional: 1, spot: 2, point: 2 };
 // Light in the engine is a strength with a reach; three.js lights fall off
 // with the square of the distance, so a light gives as much at a quarter of
 // its range as the engine's does next to it.
 const falloff = (range) => (range * range) / 16;
+// Nothing is lit beyond twice the range.
+const lightReach = (range) => range * 2;
 const sunStrength = 2.5;
 const ambientShare = 0.35;
 const ambientFloor = 0.02;
@@ -39,37 +42,76 @@ const sky = [0.45, 0.6, 0.8];
 // The most points of a trail: a second's worth at the game's frame rate and more.
 const trailPoints = 256;
 
-const pieces = new Map();  // id -> { look, node, pose }
+const pieces = new Map();  // id -> { look, node, pose, trail }
+const lamps = new Map();   // path -> the piece of that object's light
+const cameraPieces = [];
 // "main", "free", or a camera's path; ?camera=PATH starts with that one.
 let followed = new URLSearchParams(location.search).get("camera") || "main";
 let free = null;           // the free camera: { position, yaw, pitch }
+// Set by whatever changes the picture; the next animation frame draws it.
+let changed = true;
 
 function applyPieces(message) {
-  if (message.whole) for (const id of [...pieces.keys()]) remove(id);
+  if (message.whole) {
+    for (const id of [...pieces.keys()]) remove(id);
+    forgetMaterials();
+  }
   for (const [id, look] of message.looks) {
-    const old = pieces.get(id);
-    if (old) scene.remove(old.node);
-    const piece = { look, node: make(look), pose: old ? old.pose : null, trail: [] };
-    pieces.set(id, piece);
-    scene.add(piece.node);
+    let piece = pieces.get(id);
+    if (piece) unlist(piece);
+    else pieces.set(id, piece = { look, node: null, pose: null, trail: [] });
+    // A lamp or a camera is drawn the same whatever its look (a light that
+    // flashes changes its look often): it keeps its node.
+    const kept = piece.node && piece.look.kind === look.kind && (look.kind === "light" || look.kind === "camera");
+    if (piece.node && !kept) discard(piece.node);
+    piece.look = look;
+    if (!kept) {
+      piece.node = make(look);
+      // Poses come only as they move: the matrix is made when one does.
+      piece.node.matrixAutoUpdate = false;
+      scene.add(piece.node);
+    }
+    list(piece);
+    if (piece.pose) place(piece, message.time);
   }
   for (const [id, x, y, z, qx, qy, qz, qw] of message.poses) {
     const piece = pieces.get(id);
     if (!piece) continue;
-    piece.pose = { position: new THREE.Vector3(x, y, -z), rotation: new THREE.Quaternion(-qx, -qy, qz, qw) };
+    if (!piece.pose) piece.pose = { position: new THREE.Vector3(), rotation: new THREE.Quaternion() };
+    piece.pose.position.set(x, y, -z);
+    piece.pose.rotation.set(-qx, -qy, qz, qw);
     place(piece, message.time);
   }
   for (const id of message.gone) remove(id);
-  chooseLights();
-  listCameras();
+  if (message.looks.length || message.gone.length) listCameras();
+  changed = true;
+}
+
+// The pieces each pass looks for, kept apart from the rest.
+function list(piece) {
+  if (piece.look.kind === "light") lamps.set(piece.look.path, piece);
+  if (piece.look.kind === "camera") cameraPieces.push(piece);
+}
+
+function unlist(piece) {
+  if (lamps.get(piece.look.path) === piece) lamps.delete(piece.look.path);
+  const at = cameraPieces.indexOf(piece);
+  if (at >= 0) cameraPieces.splice(at, 1);
 }
 
 function remove(id) {
   const piece = pieces.get(id);
   if (!piece) return;
-  scene.remove(piece.node);
-  piece.node.traverse((node) => { if (node.geometry) node.geometry.dispose(); if (node.material) node.material.dispose(); });
+  unlist(piece);
+  discard(piece.node);
   pieces.delete(id);
+}
+
+// Materials are mostly shared (see surface); the shapes are the piece's own.
+function discard(node) {
+  scene.remove(node);
+  if (node.geometry) node.geometry.dispose();
+  if (node.userData.ownMaterial) node.material.dispose();
 }
 
 function colour(look) {
@@ -77,12 +119,32 @@ function colour(look) {
   return new THREE.Color(colourOf({ tag: look.tag, layer: look.layer, path: look.path }));
 }
 
-function surface(look) {
-  const material = new THREE.MeshLambertMaterial({ color: colour(look) });
-  if (look.emission) material.emissive = new THREE.Color(...look.emission);
-  if (look.trigger) Object.assign(material, { transparent: true, opacity: 0.12, depthWrite: false });
-  if (look.kind === "mesh") material.side = THREE.DoubleSide;
+// One material for each look that draws alike: a scene has few colours, and
+// a material shared is set up once per frame instead of once per piece.
+const materials = new Map();
+
+function shared(key, build) {
+  let material = materials.get(key);
+  if (!material) materials.set(key, material = build());
   return material;
+}
+
+function forgetMaterials() {
+  for (const material of materials.values()) material.dispose();
+  materials.clear();
+}
+
+function surface(look) {
+  const tint = colour(look);
+  const key = JSON.stringify([look.kind === "mesh", Boolean(look.trigger), tint.getHex(), look.emission]);
+  return shared(key, () => {
+    // Triggers are faint lines: seen through, never sorted or blended.
+    if (look.trigger) return new THREE.MeshBasicMaterial({ color: tint.multiplyScalar(0.6), wireframe: true });
+    const material = new THREE.MeshLambertMaterial({ color: tint });
+    if (look.emission) material.emissive = new THREE.Color(...look.emission);
+    if (look.kind === "mesh") material.side = THREE.DoubleSide;
+    return material;
+  });
 }
 
 function geometry(look) {
@@ -116,7 +178,7 @@ function make(look) {
   if (look.kind === "light") {
     // The lamp itself, seen as a bright dot while it shines.
     const lamp = new THREE.Mesh(new THREE.SphereGeometry(0.12, 10, 8), new THREE.MeshBasicMaterial());
-    lamp.userData.light = true;
+    lamp.userData.ownMaterial = true;
     return lamp;
   }
   if (look.kind === "trail") {
@@ -124,12 +186,13 @@ function make(look) {
     points.setAttribute("position", new THREE.BufferAttribute(new Float32Array(3 * trailPoints), 3));
     points.setDrawRange(0, 0);
     const line = new THREE.Line(points, new THREE.LineBasicMaterial({ color: 0xffffff }));
+    line.userData.ownMaterial = true;
     line.frustumCulled = false;
     return line;
   }
   if (look.kind === "camera") return new THREE.Object3D();
   const made = new THREE.Mesh(geometry(look), look.kind === "wheel"
-    ? new THREE.MeshLambertMaterial({ color: 0x202224 }) : surface(look));
+    ? shared("wheel", () => new THREE.MeshLambertMaterial({ color: 0x202224 })) : surface(look));
   made.userData.trigger = Boolean(look.trigger);
   made.visible = !look.trigger || triggers.checked;
   return made;
@@ -139,19 +202,22 @@ function place(piece, time) {
   const { node, look, pose } = piece;
   if (look.kind === "trail") {
     // The points the object passed in the trail's time, oldest first.
-    if (look.emitting) piece.trail.push({ time, at: pose.position.clone() });
-    while (piece.trail.length && (piece.trail[0].time < time - look.time || piece.trail.length > trailPoints))
-      piece.trail.shift();
+    if (look.emitting) piece.trail.push({ time, x: pose.position.x, y: pose.position.y, z: pose.position.z });
+    let old = 0;
+    while (old < piece.trail.length && (piece.trail[old].time < time - look.time ||
+      piece.trail.length - old > trailPoints)) old += 1;
+    if (old) piece.trail.splice(0, old);
     const positions = node.geometry.attributes.position;
-    piece.trail.forEach((point, i) => positions.setXYZ(i, point.at.x, point.at.y, point.at.z));
+    piece.trail.forEach((point, i) => positions.setXYZ(i, point.x, point.y, point.z));
     positions.needsUpdate = true;
     node.geometry.setDrawRange(0, piece.trail.length);
-    const lamp = [...pieces.values()].find((other) => other.look.kind === "light" && other.look.path === look.path);
+    const lamp = lamps.get(look.path);
     if (lamp) node.material.color.setRGB(...lamp.look.light);
     return;
   }
   node.position.copy(pose.position);
   node.quaternion.copy(pose.rotation);
+  node.updateMatrix();
   if (look.kind === "light") {
     const strength = Math.min(1, look.intensity);
     node.material.color.setRGB(look.light[0] * strength, look.light[1] * strength, look.light[2] * strength);
@@ -161,7 +227,11 @@ function place(piece, time) {
 
 // --- lights --------------------------------------------------------------------
 
-function forwardOf(pose) { return new THREE.Vector3(0, 0, -1).applyQuaternion(pose.rotation); }
+// What choosing the lights works in, made once (see the end).
+let scratch = null;
+const candidates = { directional: [], spot: [], point: [] };
+
+function forwardOf(pose) { return scratch.forward.set(0, 0, -1).applyQuaternion(pose.rotation); }
 
 function makeLights(scene) {
   const made = { ambient: new THREE.AmbientLight(0xffffff, 0), directional: [], spot: [], point: [] };
@@ -176,33 +246,57 @@ function makeLights(scene) {
   return made;
 }
 
+// Whether a lamp's light reaches anything the camera sees (the sun always does).
+function reachesView(piece) {
+  if (piece.look.type === "directional") return true;
+  scratch.sphere.set(piece.pose.position, lightReach(piece.look.range));
+  return scratch.frustum.intersectsSphere(scratch.sphere);
+}
+
+// Each light shining into the view takes a slot of its kind, the nearest to
+// the camera first. A slot left empty is switched off altogether, so that
+// the shaders light only what shines. three.js keeps each set of shaders it
+// built, so a number of lights seen before costs nothing to go back to.
 function chooseLights() {
   const eye = view.position;
-  const shining = [...pieces.values()].filter((piece) => piece.look.kind === "light" && piece.pose &&
-    piece.look.intensity > 0);
-  const ambient = new THREE.Color(0, 0, 0);
-  for (const kind of ["directional", "spot", "point"]) {
-    const wanted = shining.filter((piece) => piece.look.type === kind)
-      .sort((a, b) => a.pose.position.distanceTo(eye) - b.pose.position.distanceTo(eye));
+  scratch.frustum.setFromProjectionMatrix(
+    scratch.matrix.multiplyMatrices(view.projectionMatrix, view.matrixWorldInverse));
+  for (const kind in candidates) candidates[kind].length = 0;
+  let outdoors = false;
+  let daylight = 0;
+  for (const piece of lamps.values()) {
+    const { look } = piece;
+    if (look.type === "directional") outdoors = true;
+    if (!piece.pose || look.intensity <= 0 || !reachesView(piece)) continue;
+    candidates[look.type].push(piece);
+    if (look.type === "directional") daylight += look.intensity;
+  }
+  const ambient = scratch.ambient.setRGB(0, 0, 0);
+  const nearer = (a, b) => a.pose.position.distanceToSquared(eye) - b.pose.position.distanceToSquared(eye);
+  for (const kind in candidates) {
+    const wanted = candidates[kind].sort(nearer);
     lights[kind].forEach((light, i) => {
       const piece = wanted[i];
-      if (!piece) { light.intensity = 0; return; }
+      light.visible = Boolean(piece);
+      if (!piece) return;
       const { look, pose } = piece;
       light.color.setRGB(...look.light);
       if (kind === "directional") {
         light.intensity = look.intensity * sunStrength;
         light.target.position.set(0, 0, 0);
-        light.position.copy(forwardOf(pose).multiplyScalar(-100));
-        ambient.add(new THREE.Color(...look.light).multiplyScalar(look.intensity * ambientShare));
+        light.position.copy(forwardOf(pose)).multiplyScalar(-100);
+        ambient.r += look.light[0] * look.intensity * ambientShare;
+        ambient.g += look.light[1] * look.intensity * ambientShare;
+        ambient.b += look.light[2] * look.intensity * ambientShare;
       } else {
         light.intensity = look.intensity * falloff(look.range);
-        light.distance = look.range * 2;
+        light.distance = lightReach(look.range);
         light.decay = 2;
         light.position.copy(pose.position);
         if (kind === "spot") {
           light.angle = THREE.MathUtils.degToRad(look.angle) / 2;
           light.penumbra = 0.4;
-          light.target.position.copy(pose.position).add(forwardOf(pose).multiplyScalar(10));
+          light.target.position.copy(forwardOf(pose)).multiplyScalar(10).add(pose.position);
         }
       }
       light.target?.updateMatrixWorld();
@@ -210,27 +304,19 @@ function chooseLights() {
   }
   // A scene with no sun or moon of its own (an interior, a menu) is lit by
   // the engine's default surroundings, as its designer sees it.
-  const outdoors = [...pieces.values()].some((piece) => piece.look.kind === "light" &&
-    piece.look.type === "directional");
   const floor = outdoors ? ambientFloor : surroundings;
   lights.ambient.color.setRGB(ambient.r + floor, ambient.g + floor, ambient.b + floor);
   lights.ambient.intensity = 1;
   // The sky is as bright as the sun or moon that lights it, the night far darker.
-  const daylight = outdoors ? Math.min(1, shining.filter((piece) => piece.look.type === "directional")
-    .reduce((sum, piece) => sum + piece.look.intensity, 0)) : 0.5;
-  scene.background.setRGB(...sky.map((part) => part * daylight * daylight));
+  const sunlit = outdoors ? Math.min(1, daylight) : 0.5;
+  scene.background.setRGB(sky[0] * sunlit * sunlit, sky[1] * sunlit * sunlit, sky[2] * sunlit * sunlit);
 }
 
 // --- cameras -------------------------------------------------------------------
 
-function cameras() {
-  return [...pieces.values()].filter((piece) => piece.look.kind === "camera");
-}
-
 function listCameras() {
-  const wanted = ["main", ...cameras().map((piece) => piece.look.path), "free"];
-  const shown = [...chooser.options].map((option) => option.value);
-  if (JSON.stringify(wanted) === JSON.stringify(shown)) return;
+  const wanted = ["main", ...cameraPieces.map((piece) => piece.look.path), "free"];
+  if (wanted.join("\n") === [...chooser.options].map((option) => option.value).join("\n")) return;
   chooser.replaceChildren(...wanted.map((value) => {
     const option = document.createElement("option");
     option.value = value;
@@ -242,17 +328,16 @@ function listCameras() {
 }
 
 function followedCamera() {
-  const all = cameras();
-  if (followed === "main") return all.find((piece) => piece.look.main) || all[0];
-  return all.find((piece) => piece.look.path === followed);
+  if (followed === "main") return cameraPieces.find((piece) => piece.look.main) || cameraPieces[0];
+  return cameraPieces.find((piece) => piece.look.path === followed);
 }
 
 function aim() {
   // The screen box has the shape of the run's --screen (screen.js keeps it).
-  view.aspect = screenBox.clientWidth / Math.max(1, screenBox.clientHeight);
+  view.aspect = shape.width / Math.max(1, shape.height);
   if (followed === "free" && free) {
     view.position.copy(free.position);
-    view.quaternion.setFromEuler(new THREE.Euler(free.pitch, free.yaw, 0, "YXZ"));
+    view.quaternion.setFromEuler(scratch.euler.set(free.pitch, free.yaw, 0, "YXZ"));
   } else {
     const camera = followedCamera();
     if (camera && camera.pose) {
@@ -264,7 +349,9 @@ function aim() {
     }
   }
   view.updateProjectionMatrix();
-  pane.dataset.fov = String(view.fov);
+  view.updateMatrixWorld();
+  const fov = String(view.fov);
+  if (pane.dataset.fov !== fov) pane.dataset.fov = fov;
 }
 
 chooser.addEventListener("change", () => {
@@ -273,6 +360,7 @@ chooser.addEventListener("change", () => {
     const euler = new THREE.Euler().setFromQuaternion(view.quaternion, "YXZ");
     free = { position: view.position.clone(), yaw: euler.y, pitch: euler.x };
   }
+  changed = true;
 });
 
 // The free camera: drag to look, wheel to fly along the view, shift-drag to slide.
@@ -295,15 +383,18 @@ window.addEventListener("mousemove", (event) => {
     free.yaw -= dx * 0.005;
     free.pitch = Math.max(-1.5, Math.min(1.5, free.pitch - dy * 0.005));
   }
+  changed = true;
 });
 holder.addEventListener("wheel", (event) => {
   if (followed !== "free" || !free) return;
   event.preventDefault();
   free.position.addScaledVector(new THREE.Vector3(0, 0, -1).applyQuaternion(view.quaternion), -event.deltaY * 0.02);
+  changed = true;
 }, { passive: false });
 
 triggers.addEventListener("change", () => {
   for (const piece of pieces.values()) if (piece.node.userData.trigger) piece.node.visible = triggers.checked;
+  changed = true;
 });
 
 function showLegend() {
@@ -325,19 +416,21 @@ let renderer = null;
 let scene = null;
 let view = null;
 let lights = null;
+// The player's screen as the page lays it out (see screen.css), in pixels.
+const shape = { width: 0, height: 0 };
 
-// The drawing fills the player's screen, which the page keeps at its shape.
-function fit() {
-  const width = screenBox.clientWidth;
-  const height = screenBox.clientHeight;
-  const canvas = renderer.domElement;
-  if (width && height && (canvas.width !== width || canvas.height !== height)) renderer.setSize(width, height);
-}
-
+// An animation frame draws only when something changed since the last one
+// (a pose, a look, the camera, the pane's size); a paused game or a still
+// menu costs nothing. The frames drawn are counted on the canvas for the
+// page's tests.
 function frame() {
-  fit();
-  aim();
-  renderer.render(scene, view);
+  if (changed && shape.width && shape.height) {
+    changed = false;
+    aim();
+    chooseLights();
+    renderer.render(scene, view);
+    renderer.domElement.drawnFrames += 1;
+  }
   requestAnimationFrame(frame);
 }
 
@@ -346,11 +439,21 @@ if (THREE) {
   renderer.setPixelRatio(1);
   screenBox.prepend(renderer.domElement);
   renderer.domElement.id = "camera-canvas";
+  renderer.domElement.drawnFrames = 0;
   scene = new THREE.Scene();
   scene.background = new THREE.Color(0x000000);
   view = new THREE.PerspectiveCamera(60, 16 / 9, 0.3, 1000);
+  scratch = { forward: new THREE.Vector3(), sphere: new THREE.Sphere(), frustum: new THREE.Frustum(),
+    matrix: new THREE.Matrix4(), ambient: new THREE.Color(), euler: new THREE.Euler() };
   lights = makeLights(scene);
   showLegend();
+  // The drawing fills the player's screen, which the page keeps at its shape.
+  new ResizeObserver(() => {
+    shape.width = screenBox.clientWidth;
+    shape.height = screenBox.clientHeight;
+    if (shape.width && shape.height) renderer.setSize(shape.width, shape.height);
+    changed = true;
+  }).observe(screenBox);
   if (new URLSearchParams(location.search).get("pane")) {
     // A picture of one moment: the world as it is, at once.
     applyPieces(await (await fetch(`pieces?token=${encodeURIComponent(token)}`)).json());

@@ -298,19 +298,26 @@ function showPanels() {
   shownPanels = next;
 }
 
+// Rebuilt only when something in them changed: the page redraws what it touches.
+let shownPlayer = "";
+
 function showPlayer() {
-  const list = document.getElementById("player");
-  list.replaceChildren();
   const rows = [["coins", state.coins], ["vehicle coins", state.vehicle_coins]];
   if (state.hit_points !== undefined) rows.push(["hit points", Math.round(state.hit_points)]);
   if (state.weapon !== undefined) rows.push(["weapon", state.weapon]);
   if (state.player_speed !== undefined) rows.push(["speed", `${(state.player_speed * 3.6).toFixed(0)} km/h`]);
+  const prefRows = state.prefs.map((pref) => [pref.key, pref.int ? pref.value : JSON.stringify(pref.value)]);
+  const shown = JSON.stringify([rows, prefRows]);
+  if (shown === shownPlayer) return;
+  shownPlayer = shown;
+  const list = document.getElementById("player");
+  list.replaceChildren();
   for (const [name, value] of rows) list.append(element("dt", "", name), element("dd", "", String(value)));
   const prefs = document.getElementById("prefs");
   prefs.replaceChildren();
-  for (const pref of state.prefs) {
+  for (const [key, value] of prefRows) {
     const row = element("tr");
-    row.append(element("td", "", pref.key), element("td", "", pref.int ? pref.value : JSON.stringify(pref.value)));
+    row.append(element("td", "", key), element("td", "", String(value)));
     prefs.append(row);
   }
 }

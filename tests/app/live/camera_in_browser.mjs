@@ -3,6 +3,7 @@
 // Usage: node camera_in_browser.mjs BROWSER ADDRESSES REPORT
 import { createRequire } from "node:module";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 
 const require = createRequire(path.join(process.env.NODE_PATH, "index.js"));
@@ -78,17 +79,26 @@ function likeness(a, b) {
 
 const figures = {};
 
-// The page's frame rate over three seconds, by requestAnimationFrame.
-const frameRate = (page) => page.evaluate(() => new Promise((resolve) => {
-  let frames = 0;
-  const start = performance.now();
-  const count = () => {
-    frames += 1;
-    if (performance.now() - start < 3000) requestAnimationFrame(count);
-    else resolve(frames / ((performance.now() - start) / 1000));
-  };
-  requestAnimationFrame(count);
-}));
+// The page's frame rate over three seconds, by requestAnimationFrame: the
+// animation frames the browser gave, the frames the camera pane drew in them
+// (it draws only when something changed), and the machine's load meanwhile.
+const frameRate = async (page) => {
+  const before = os.loadavg()[0];
+  const rates = await page.evaluate(() => new Promise((resolve) => {
+    const canvas = document.getElementById("camera-canvas");
+    let frames = 0;
+    const start = performance.now();
+    const drawnAtStart = canvas ? canvas.drawnFrames : 0;
+    const count = () => {
+      frames += 1;
+      const seconds = (performance.now() - start) / 1000;
+      if (seconds < 3) requestAnimationFrame(count);
+      else resolve({ fps: frames / seconds, drawn: canvas ? (canvas.drawnFrames - drawnAtStart) / seconds : 0 });
+    };
+    requestAnimationFrame(count);
+  }));
+  return { ...rates, load_average: (before + os.loadavg()[0]) / 2 };
+};
 
 const traced = (page, pattern) => page.waitForFunction((wanted) => [...document.querySelectorAll("#lines li")]
   .some((line) => new RegExp(wanted).test(line.textContent)), { timeout: 5000 }, pattern)
@@ -98,7 +108,7 @@ const traced = (page, pattern) => page.waitForFunction((wanted) => [...document.
 async function mission() {
   const page = await open("MiddleEast");
   await traced(page, "Spawning Wave");
-  figures.mission_fps = await frameRate(page);
+  figures.mission = await frameRate(page);
   const stick = await (await page.$("#touch-stick")).boundingBox();
   const [x, y] = [stick.x + stick.width / 2, stick.y + stick.height / 2];
   await page.mouse.move(x, y);
@@ -132,15 +142,15 @@ async function mission() {
   await page.close();
 }
 try {
+  figures.cpus = os.cpus().length;
   // First, while the player still stands: the wave comes at five seconds.
   await mission();
   const shots = {};
   for (const scene of ["FreeRoam", "Town_Highway", "Arena", "Town_Highway_Night"]) {
     const page = await open(scene);
     await new Promise((resolve) => setTimeout(resolve, 2500));
-    if (scene === "Town_Highway") {
-      figures.highway_fps = await frameRate(page);
-    }
+    if (scene === "Town_Highway") figures.highway = await frameRate(page);
+    if (scene === "Town_Highway_Night") figures.night_highway = await frameRate(page);
     await still(page);
     const shot = await look(page);
     shots[scene] = shot;
@@ -168,6 +178,11 @@ try {
     await command(page, { do: "quit" });
     await page.close();
   }
+  // What the browser gives an empty page under the same load: headless
+  // chromium paces animation frames at the display rate it pretends to have.
+  const blank = await browser.newPage();
+  figures.blank_page = await frameRate(blank);
+  await blank.close();
   const day = meanBrightness(shots.Town_Highway);
   const night = meanBrightness(shots.Town_Highway_Night);
   figures.day = day;

@@ -34,4 +34,5 @@ node -e 'fetch(process.argv[1]).then((r) => process.exit(r.status === 200 ? 0 : 
     "${first/\/?token=/\/three.js?token=}" ||
     skip "this build has no camera pane (the npm registry could not be reached when it was built)"
 NODE_PATH="$node_dir/node_modules" timeout 150 node "$here/camera_in_browser.mjs" "$browser" "$addresses" "$report"
+cat "$report"
 echo "camera in browser: passed, figures in $report"

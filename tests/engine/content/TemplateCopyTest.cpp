@@ -86,6 +86,24 @@ TEST(TemplateCopies, MistakesNameTheFileTheyAreIn) {
         {"FieldTheClassLacks", "- { template: Wallet, components: [ { ScoreManager: { coins: 1 } } ] }\n",
          "scenes/Shop.yaml", "1:55: /Wallet: ScoreManager.coins: expected a field of ScoreManager"},
         {"KeyOfNoObject", "- { template: Wallet, prefab: 1 }\n", "scenes/Shop.yaml", "1:23: /Wallet: expected one of"},
+        {"ValueOfTheWrongType", "- { template: Wallet, components: [ { ScoreManager: { highScore: x } } ] }\n",
+         "scenes/Shop.yaml", "1:66: /Wallet: ScoreManager.highScore: expected a 32-bit integer, got 'x'"},
+        {"PathOfNoObject",
+         "- { name: A, template: Wallet, components: [ { ScoreManager: { scoreText: /Wallet } } ] }\n",
+         "scenes/Shop.yaml",
+         "1:75: /A: ScoreManager.scoreText: expected the path of an object in this file, got '/Wallet'"},
+        {"ChildOfTheTemplate",
+         "- name: A\n  template: Wallet\n  children:\n    - { name: Sign, components: [ { Text: { text: [1] } } ] }\n",
+         "scenes/Shop.yaml", "4:51: /A/Sign: Text.text: expected a string"},
+        {"AddedComponentLackingARequiredField",
+         "- { name: A, template: Wallet, components: [ { Bonus: { rateLink: x } } ] }\n", "scenes/Shop.yaml",
+         "1:48: /A: Bonus.downloadLink: expected a string (the field is required)"},
+        {"NameTaken", "- { name: A, template: Wallet }\n- { name: A, template: Wallet }\n", "scenes/Shop.yaml",
+         "2:11: /A: expected a name not used by a sibling (/A is taken)"},
+        {"TemplateNameTaken", "- template: Wallet\n- template: Wallet\n", "scenes/Shop.yaml",
+         "2:13: /Wallet: expected a name not used by a sibling (/Wallet is taken)"},
+        {"NameWithASlash", "- { name: a/b, template: Wallet }\n", "scenes/Shop.yaml",
+         "1:11: (object): expected a name without '/'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +116,75 @@ TEST(TemplateCopies, MistakesNameTheFileTheyAreIn) {
         } catch (const engine::ContentError& error) {
             EXPECT_EQ(std::string(error.what()).rfind(folder.file(c.file) + ":" + c.message, 0), 0u) << error.what();
         }
+    }
+}
+
+// A template that copies another is compiled from the other's compiled
+// form too: the other's fields that point at its objects, and the outer
+// template's that point into the copy, point at each copy's own objects
+// wherever in the scene the copy lands.
+TEST(TemplateCopies, OfTemplatesThatCopyTemplatesPointAtTheirOwnObjects) {
+    const TempContent folder({{"build.yaml", "scenes: [Shop]\n"},
+                              {"templates/Wallet.yaml", wallet_template},
+                              {"templates/Till.yaml", R"(name: Till
+components: [ { ScoreManager: { scoreText: /Till/Inner/Sign } } ]
+children:
+  - { name: Inner, template: Wallet, transform: { position: [0, 1, 0] } }
+)"},
+                              {"scenes/Shop.yaml", R"(- name: Floor
+  children: [ { name: Tile } ]
+- template: Till
+- name: Left
+  template: Till
+  children:
+    - name: Inner
+      components: [ { ScoreManager: { highScore: 9 } } ]
+      children: [ { name: Sign, active: false } ]
+)"}});
+    testing_support::TestRuntime game(folder.root());
+    game.boot("Shop");
+    game.frames(1);
+    struct Case {
+        const char* till;
+        const char* score;  // the inner wallet's high score
+        bool sign_shown;
+    };
+    for (const Case& c : {Case{"/Till", "5", true}, Case{"/Left", "9", false}}) {
+        SCOPED_TRACE(c.till);
+        const std::string till = c.till;
+        const auto& outer = game.component<ScoreManager>(till);
+        ASSERT_TRUE(outer.scoreText);
+        EXPECT_EQ(outer.scoreText->object().path(), till + "/Inner/Sign");
+        const auto& inner = game.component<ScoreManager>(till + "/Inner");
+        ASSERT_TRUE(inner.scoreText);
+        EXPECT_EQ(inner.scoreText->object().path(), till + "/Inner/Label");
+        EXPECT_EQ(std::to_string(inner.highScore), c.score);
+        EXPECT_EQ(game.object(till + "/Inner").transform().local_position(), (engine::Vec3{0, 1, 0}));
+        EXPECT_EQ(game.shown(till + "/Inner/Sign"), c.sign_shown);
+    }
+}
+
+// A template that fails is reported once, as its own errors (its file, its
+// paths), however many templates copy it; each copy says which it is.
+TEST(TemplateCopies, ATemplateThatFailsIsReportedOnceAsItsOwn) {
+    const TempContent folder(
+        {{"build.yaml", "scenes: [Shop]\n"},
+         {"templates/Aisle.yaml", "name: Aisle\nchildren:\n  - { name: Inner, template: Shelf }\n"},
+         {"templates/Row.yaml", "name: Row\nchildren:\n  - { name: Inner, template: Shelf }\n"},
+         {"templates/Shelf.yaml", "name: Shelf\ncomponents:\n  - Text: { txt: 1 }\n"}});
+    try {
+        const engine::ContentLibrary library(folder.root(), testing_support::game_classes());
+        ADD_FAILURE() << "accepted";
+    } catch (const engine::ContentError& error) {
+        const std::string line = folder.file("templates/Shelf.yaml") +
+                                 ":3:13: /Shelf: Text.txt: expected a field of Text, got 'txt' (did you mean text?)";
+        EXPECT_EQ(std::string(error.what()), folder.file("templates/Aisle.yaml") +
+                                                 ":3:30: /Aisle/Inner: template: "
+                                                 "expected a template that compiles (Shelf does not)\n" +
+                                                 folder.file("templates/Row.yaml") +
+                                                 ":3:30: /Row/Inner: template: "
+                                                 "expected a template that compiles (Shelf does not)\n" +
+                                                 line);
     }
 }
 

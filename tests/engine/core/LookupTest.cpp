@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +141,243 @@ TEST(Lookups, PathsFollowRenamesAndNewParents) {
     EXPECT_EQ(car.path(), "/Truck");
     body.set_parent(nullptr);
     EXPECT_EQ(light.path(), "/Body/Light");
+}
+
+// How copy names and paths were first found, by walking the scene: the
+// reference the world's indexes must agree with, name for name.
+class WalkedNames {
+public:
+    std::string next(const engine::World& world, const std::string& name, const SceneObject* parent) {
+        std::uint32_t& made = made_[(parent != nullptr ? parent->path() : std::string()) + "/" + name];
+        for (;;) {
+            const std::uint32_t number = made++;
+            std::string candidate = number == 0 ? name : name + " (" + std::to_string(number) + ")";
+            if (!taken(world, parent, candidate)) return candidate;
+        }
+    }
+    static bool taken(const engine::World& world, const SceneObject* parent, const std::string& name) {
+        bool found = false;
+        world.for_each_object([&](const SceneObject& object) {
+            found = found || (object.parent() == parent && object.name() == name);
+        });
+        return found;
+    }
+    // The oldest root of that name whose tree has the rest of the path.
+    static SceneObject* find(const engine::World& world, const std::string& path) {
+        const auto slash = path.find('/', 1);
+        const std::string root = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+        SceneObject* found = nullptr;
+        world.for_each_object([&](SceneObject& object) {
+            if (found != nullptr || object.parent() != nullptr || object.name() != root) return;
+            found = slash == std::string::npos ? &object : object.find_child(path.substr(slash + 1));
+        });
+        return found;
+    }
+
+private:
+    std::map<std::string, std::uint32_t> made_;
+};
+
+// A spawner's view of the world: each copy name it asks for is checked
+// against the walked rule, then an object is made under it, as
+// Runtime::instantiate does.
+struct Naming {
+    std::string spawn(const std::string& name, SceneObject* parent = nullptr) {
+        const std::string walked_name = walked.next(world, name, parent);
+        std::string given = world.copy_name(name, parent);
+        EXPECT_EQ(given, walked_name) << "under " << (parent != nullptr ? parent->path() : "the roots");
+        world.create(given, parent);
+        return given;
+    }
+    SceneObject& make(const std::string& name, SceneObject* parent = nullptr) { return world.create(name, parent); }
+    std::vector<SceneObject*> live() const {
+        std::vector<SceneObject*> found;
+        world.for_each_object([&found](SceneObject& object) { found.push_back(&object); });
+        return found;
+    }
+
+    LookupHarness l;
+    engine::World& world = l.h.runtime.world();
+    WalkedNames walked;
+};
+
+struct NamingCase {
+    const char* what;
+    std::function<Names(Naming&)> script;
+    Names expected;
+};
+
+class CopyNames : public ::testing::TestWithParam<NamingCase> {};
+
+TEST_P(CopyNames, AreThoseTheWalkedRuleGives) {
+    Naming n;
+    EXPECT_EQ(GetParam().script(n), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyNames,
+    ::testing::Values(
+        NamingCase{"RootsCountUp",
+                   [](Naming& n) { return Names{n.spawn("Crate"), n.spawn("Crate"), n.spawn("Crate")}; },
+                   {"Crate", "Crate (1)", "Crate (2)"}},
+        NamingCase{"EachParentCountsOnItsOwn",
+                   [](Naming& n) {
+                       SceneObject& a = n.make("A");
+                       SceneObject& b = n.make("B");
+                       return Names{n.spawn("Crate", &a), n.spawn("Crate", &b), n.spawn("Crate", &a),
+                                    n.spawn("Crate")};
+                   },
+                   {"Crate", "Crate", "Crate (1)", "Crate"}},
+        NamingCase{"ParentsAtOnePathShareACount",
+                   [](Naming& n) {
+                       SceneObject& first = n.make("Rack");
+                       SceneObject& second = n.make("Rack");
+                       return Names{n.spawn("Crate", &first), n.spawn("Crate", &second)};
+                   },
+                   {"Crate", "Crate (1)"}},
+        NamingCase{"NamesASiblingHadBeforeTheFirstCopyAreSkipped",
+                   [](Naming& n) {
+                       n.make("Crate (1)");
+                       SceneObject& a = n.make("A");
+                       n.make("Crate", &a);
+                       return Names{n.spawn("Crate"), n.spawn("Crate"), n.spawn("Crate", &a)};
+                   },
+                   {"Crate", "Crate (2)", "Crate (1)"}},
+        NamingCase{"DestroyNowFreesANameAtOnceDestroyAtTheEndOfTheFrame",
+                   [](Naming& n) {
+                       n.world.destroy_now(n.make("Crate (1)"));
+                       n.world.destroy(n.make("Crate (2)"));
+                       n.make("Crate (3)");
+                       Names names{n.spawn("Crate"), n.spawn("Crate"), n.spawn("Crate")};
+                       n.world.destroy(n.make("Box"));
+                       n.world.destroy(n.make("Bin"));
+                       names.push_back(n.spawn("Box"));
+                       n.l.h.frames(1);
+                       names.push_back(n.spawn("Bin"));
+                       return names;
+                   },
+                   {"Crate", "Crate (1)", "Crate (4)", "Box (1)", "Bin"}},
+        NamingCase{"RenamesTakeAndFreeNames",
+                   [](Naming& n) {
+                       SceneObject& box = n.make("Box");
+                       SceneObject& second = n.make("Crate (1)");
+                       box.set_name("Crate");
+                       second.set_name("Spare");
+                       return Names{n.spawn("Crate"), n.spawn("Spare")};
+                   },
+                   {"Crate (1)", "Spare (1)"}},
+        NamingCase{"MovesTakeAndFreeNames",
+                   [](Naming& n) {
+                       SceneObject& a = n.make("A");
+                       Names names{n.spawn("Crate", &a)};
+                       n.make("Crate (1)").set_parent(&a);
+                       names.push_back(n.spawn("Crate", &a));
+                       a.find_child("Crate")->set_parent(nullptr);
+                       names.push_back(n.spawn("Crate"));
+                       return names;
+                   },
+                   {"Crate", "Crate (2)", "Crate (1)"}},
+        NamingCase{"ARenamedParentCountsAfreshAndKeepsItsChildren",
+                   [](Naming& n) {
+                       SceneObject& a = n.make("A");
+                       Names names{n.spawn("Crate", &a)};
+                       a.set_name("B");
+                       names.push_back(n.spawn("Crate", &a));
+                       return names;
+                   },
+                   {"Crate", "Crate (1)"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Bounded random changes of every kind that bears on names; after each, the
+// next copy name and the path lookup of an object agree with a walk.
+TEST(CopyNames, AgreeWithTheWalkedRuleThroughRandomChanges) {
+    Naming n;
+    std::mt19937 random(23);
+    auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    const std::vector<std::string> names{"Crate", "Crate (1)", "Crate (2)", "Box", "Box (1)"};
+    for (int step = 0; step < 1500; ++step) {
+        std::vector<SceneObject*> live = n.live();
+        auto any_parent = [&]() -> SceneObject* { return pick(3) == 0 ? nullptr : live[pick(live.size())]; };
+        SceneObject& object = *live[pick(live.size())];
+        switch (live.size() > 60 ? 5 : live.size() < 8 ? 2 : pick(8)) {
+            case 0:
+            case 1:
+                n.spawn(names[pick(2) * 3], any_parent());
+                break;
+            case 2:
+                n.make(names[pick(names.size())], any_parent());
+                break;
+            case 3:
+                object.set_name(names[pick(names.size())]);
+                break;
+            case 4: {
+                SceneObject* parent = any_parent();
+                bool cycle = false;
+                for (SceneObject* up = parent; up != nullptr; up = up->parent()) cycle = cycle || up == &object;
+                if (!cycle) object.set_parent(parent);
+                break;
+            }
+            case 5:
+                n.world.destroy_now(object);
+                break;
+            case 6:
+                n.world.destroy(object);
+                break;
+            default:
+                n.l.h.frames(1);
+        }
+        live = n.live();
+        const SceneObject& probe = *live[pick(live.size())];
+        ASSERT_EQ(n.world.find_by_path(probe.path()), WalkedNames::find(n.world, probe.path()))
+            << probe.path() << " at step " << step;
+        if (testing::Test::HasFailure()) FAIL() << "at step " << step;
+    }
+}
+
+// Tag lists keep scene order through joins, leaves, deactivation and
+// destruction at the start, middle and end of each list.
+TEST(Lookups, TagListsKeepSceneOrderThroughRandomChanges) {
+    LookupHarness l;
+    engine::World& world = l.h.runtime.world();
+    std::mt19937 random(7);
+    auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    const std::vector<std::string> tags{"Enemy", "Friend", "Untagged"};
+    auto walked = [&world](const std::string& tag) {
+        Names found;
+        world.for_each_object([&](const SceneObject& object) {
+            if (object.active_in_hierarchy() && object.tag() == tag) found.push_back(object.path());
+        });
+        return found;
+    };
+    for (int i = 0; i < 20; ++i) world.create("Made " + std::to_string(i)).set_tag(tags[pick(2)]);
+    for (int step = 0; step < 1000; ++step) {
+        std::vector<SceneObject*> live;
+        world.for_each_object([&live](SceneObject& object) { live.push_back(&object); });
+        SceneObject& object = *live[pick(live.size())];
+        switch (live.size() > 40 ? 3 : live.size() < 8 ? 4 : pick(6)) {
+            case 0:
+            case 1:
+                object.set_tag(tags[pick(tags.size())]);
+                break;
+            case 2:
+                object.set_active(!object.active_self());
+                break;
+            case 3:
+                world.destroy_now(object);
+                break;
+            case 4:
+                world.create("Made " + std::to_string(step), pick(2) == 0 ? nullptr : &object)
+                    .set_tag(tags[pick(tags.size())]);
+                break;
+            default:
+                l.h.frames(1);
+        }
+        for (const std::string& tag : tags) {
+            const Names expected = walked(tag);
+            ASSERT_EQ(l.tagged(tag), expected) << tag << " at step " << step;
+            ASSERT_EQ(l.first_tagged(tag), expected.empty() ? "none" : expected.front()) << tag << " at step " << step;
+        }
+    }
 }
 
 }  // namespace

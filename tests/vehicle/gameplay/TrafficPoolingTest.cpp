@@ -94,6 +94,39 @@ TEST(TrafficPooling, ADistanceBelowTheNearestPlacementReplacesEveryCarEveryFrame
     }
 }
 
+// 12 cars on 3 lanes with a distance of 150 have 3 x 75 units of lane
+// within reach for them: too little for 20 units a car. Placed at random
+// they pile up there; the pool keeps them 20 apart and, with no room left,
+// leaves the others out of reach to go again, all in the usual ranges.
+TEST(TrafficPooling, ACrowdedPoolPutsCarsWithinReachClearOfEachOtherOnTheirLane) {
+    HighwayScene scene;
+    scene.traffic().distance = 150.0f;
+    TrafficPooling& pool = scene.start_traffic();
+    auto check = [&](int farthest, const char* when) {
+        const engine::Vec3 vehicle = scene.player().transform().position();
+        std::vector<engine::Vec3> within;
+        for (std::size_t i = 0; i < 12; ++i) {
+            const engine::Vec3 at = scene.car(i).transform().position();
+            EXPECT_TRUE(is_lane(at.x)) << when << ": " << at.x;
+            EXPECT_FLOAT_EQ(at.y, 0.9f) << when;
+            EXPECT_TRUE(whole_ahead(at.z, vehicle.z, 75, farthest)) << when;
+            if (engine::distance(vehicle, at) <= pool.distance) within.push_back(at);
+        }
+        EXPECT_GE(within.size(), 6u) << when << ": the lanes have room for 12 at best";
+        for (std::size_t a = 0; a < within.size(); ++a)
+            for (std::size_t b = a + 1; b < within.size(); ++b) {
+                if (within[a].x != within[b].x) continue;
+                EXPECT_GE(std::abs(within[a].z - within[b].z), 20.0f) << when << " on lane " << within[a].x;
+            }
+    };
+    check(350, "placed first");
+    for (int frame = 0; frame < 30; ++frame) pool.AnimateObjects();
+    check(500, "after 30 rounds of recycling in place");
+    scene.move_player_z(2000.0f);
+    pool.AnimateObjects();
+    check(500, "all brought ahead at once");
+}
+
 TEST(TrafficPooling, RePositionObjectsJumps50To499BeyondTheCarItselfLeavingItsConstraints) {
     HighwayScene scene;
     scene.start_traffic();
