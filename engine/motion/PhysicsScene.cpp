@@ -75,15 +75,24 @@ void count_physics(const SceneObject& object, std::size_t& bodies, std::size_t& 
 
 }  // namespace
 
-void PhysicsScene::reserve_for(const SceneObject& copy, std::size_t copies) {
-    std::size_t bodies = 0;
-    std::size_t colliders = 0;
-    count_physics(copy, bodies, colliders);
-    const std::size_t most_bodies = copies * (bodies + colliders);
-    world_.reserve(most_bodies, copies * colliders, colliders);
-    bodies_.reserve(most_bodies);
-    colliders_.reserve(copies * colliders);
-    owners_.reserve(owners_.capacity() + most_bodies);
+void PhysicsScene::Room::add(const SceneObject& copy, std::size_t copies) {
+    std::size_t own_bodies = 0;
+    std::size_t own_colliders = 0;
+    count_physics(copy, own_bodies, own_colliders);
+    bodies += copies * (own_bodies + own_colliders);
+    colliders += copies * own_colliders;
+    colliders_per_body = std::max(colliders_per_body, own_colliders);
+}
+
+void PhysicsScene::reserve(const Room& room) {
+    world_.reserve(room.bodies, room.colliders, room.colliders_per_body);
+    bodies_.reserve(room.bodies);
+    colliders_.reserve(room.colliders);
+    owners_.reserve(owners_.size() + room.bodies);
+    // The bodies that colliders get as they play come as components.
+    World& objects = runtime_.world();
+    if (const ComponentClass* body = objects.classes().find(typeid(RigidBody)))
+        objects.reserve_components(*body, room.colliders);
 }
 
 void PhysicsScene::add(RigidBody& body) {

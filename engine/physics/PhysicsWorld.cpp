@@ -545,7 +545,13 @@ void PhysicsWorld::reserve(std::size_t bodies, std::size_t colliders, std::size_
         if (!body.kinematic_target) body.kinematic_target = std::make_unique<KinematicTarget>();
     });
     w.colliders.reserve(colliders, [](ColliderRecord&) {});
-    w.body_order.reserve(w.body_order.capacity() + bodies);
+    w.body_order.reserve(w.body_order.size() + bodies);
+    w.body_grid.reserve(w.bodies.size() + bodies);
+    w.ray_candidates.reserve(2 * (w.bodies.size() + bodies));
+    // A body touching the ground and a few others at up to four points each.
+    constexpr std::size_t contacts_per_body = 16;
+    const auto solved = static_cast<int>(w.bodies.size() + bodies);
+    w.solver.reserve(solved, solved * static_cast<int>(contacts_per_body));
     w.moved.reserve(w.body_order.capacity());
     w.left_behind.reserve(colliders_per_body);
     w.make_room_for_contacts(colliders);
