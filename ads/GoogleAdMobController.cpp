@@ -165,7 +165,7 @@ void GoogleAdMobController::AdmobRewardedVideo() {
         Wrapper().load_rewarded_video(RewardedID);
 }
 
-void GoogleAdMobController::ShowRewardedVideo(std::function<void(bool finished)> onResult) {
+void GoogleAdMobController::ShowRewardedVideo(engine::Callable<void(bool finished)> onResult) {
     engine::VideoNetwork& video = runtime().ads().video();
     if (!video.is_ready(zoneId)) return;
     video.show(zoneId,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "engine/core/Callable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/BannerNetwork.h"
@@ -55,7 +55,7 @@ public:
     // The rewarded placement for a screen that pays its own reward: shown when
     // ready, and `onResult` hears on the main thread whether the player
     // watched it to the end. Nothing is paid here.
-    void ShowRewardedVideo(std::function<void(bool finished)> onResult);
+    void ShowRewardedVideo(engine::Callable<void(bool finished)> onResult);
     void OnVideoAdsDidFinish(const std::string& placementId, engine::VideoShowResult showResult);
 
     void ShowSmartBannerAtBottom();

@@ -1,9 +1,9 @@
 // One frame of a scene with many components that each turn their transform,
-// next to a bare loop over a contiguous array that does the same work.
-// Reports the time per component update in nanoseconds and the heap
-// allocations per steady-state frame (which must stay 0). Goals: at 10 000
-// components at most twice the bare loop; at 100 000 and 1 000 000 within
-// 1.5 times the cost per component at 10 000.
+// next to a bare loop over a contiguous array that does the same work, and
+// the same loop over memory laid out as the engine's. Reports the time per
+// component update in nanoseconds and the heap allocations per steady-state
+// frame (which must stay 0). Goal: at 10 000, 100 000 and 1 000 000
+// components at most 1.5 times the bare loop.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -102,6 +102,14 @@ void measure_frames(benchmark::State& state, std::int64_t items, Frame frame) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
 }
 
+// The quaternion product written out term by term. Over a contiguous array
+// the compiler runs it on four items at once, which beats the engine's
+// product of one pair at a time there: the bare loops take the faster form.
+engine::Quat written_out_product(const engine::Quat& a, const engine::Quat& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
 void BareLoopTurn(benchmark::State& state) {
     struct Turning {
         engine::Quat rotation;
@@ -112,7 +120,33 @@ void BareLoopTurn(benchmark::State& state) {
     for (std::int64_t i = 0; i < count; ++i)
         items[static_cast<std::size_t>(i)].step = engine::Quat::from_euler({0, step_degrees(i), 0});
     measure_frames(state, count, [&] {
-        for (Turning& item : items) item.rotation = item.rotation * item.step;
+        for (Turning& item : items) item.rotation = written_out_product(item.rotation, item.step);
+        benchmark::ClobberMemory();
+    });
+}
+
+// The bare loop over what a frame of StepTurners reads and writes: a list of
+// pointers to one-line items, each pointing to a one-line rotation in an
+// array of its own. At a million the frame moves these bytes, whatever code
+// walks them.
+void BareLoopTurnEngineLayout(benchmark::State& state) {
+    struct alignas(64) Target {
+        engine::Quat rotation;
+    };
+    struct alignas(64) Item {
+        Target* target;
+        engine::Quat step;
+    };
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
+    std::vector<Target> targets(count);
+    std::vector<Item> items(count);
+    std::vector<Item*> list(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        items[i] = {&targets[i], engine::Quat::from_euler({0, step_degrees(static_cast<std::int64_t>(i)), 0})};
+        list[i] = &items[i];
+    }
+    measure_frames(state, state.range(0), [&] {
+        for (Item* item : list) item->target->rotation = item->target->rotation * item->step;
         benchmark::ClobberMemory();
     });
 }
@@ -131,6 +165,7 @@ void FrameWithSpinningComponents(benchmark::State& state) {
 }
 
 BENCHMARK(BareLoopTurn)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareLoopTurnEngineLayout)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWithTurningComponents)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWithSpinningComponents)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 

@@ -61,6 +61,8 @@ function(outrider_layer folder)
     target_link_libraries(${target} INTERFACE ${links})
   endif()
   outrider_folder_view(${target} ${folder})
+  # The folder a layer is made of, for the checks that go by folder.
+  set_target_properties(${target} PROPERTIES OUTRIDER_FOLDER ${folder})
   if(folder MATCHES "^engine/")
     set(OUTRIDER_ENGINE_LAYERS ${OUTRIDER_ENGINE_LAYERS} ${target} PARENT_SCOPE)
   else()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -8,6 +7,7 @@
 // rich player into a debtor, or a debit into a fortune.
 inline std::int32_t add_saturating(std::int32_t balance, std::int64_t change) {
     const std::int64_t sum = std::int64_t{balance} + change;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
+    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(sum < lowest ? lowest : (sum > highest ? highest : sum));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include "engine/core/Callable.h"
 
 namespace engine {
 class Runtime;
@@ -9,7 +9,7 @@ class Runtime;
 // What a finished rewarded video earns; it runs inside the result handler,
 // at the start of the frame the result arrives in, and must need nothing of
 // the screen that asked unless it checks that the screen is still there.
-using VideoReward = std::function<void(engine::Runtime&)>;
+using VideoReward = engine::Callable<void(engine::Runtime&)>;
 
 // Whether the "rewardedVideo" placement can be shown now.
 bool RewardedVideoReady(engine::Runtime& runtime);

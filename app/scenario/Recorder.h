@@ -20,12 +20,12 @@
 // frame. From then on every input that reaches the runtime through
 // runtime.input() is written with the frame that performs it: presses,
 // calls, axes, ad settings and autopilot switches. Feed an interactive
-// session's input the same way, due at the next frame:
+// session's input the same way, as a RunInput due at the next frame:
 //
-//     runtime.input().add_input(engine::InputKind::press, runtime.time().next_unscaled_time(), "/Canvas/Play");
+//     queue_input(runtime, {.kind = engine::InputKind::press, .text = "/Canvas/Play"});
 //
-// (ad settings and the autopilot too, through add_input, rather than by
-// calling the services directly, which the recording would not see).
+// (ad settings and the autopilot too, rather than by calling the services
+// directly, which the recording would not see).
 // Pausing, stepping one frame or changing the speed of a real-time session
 // change when frames run, not what they do: nothing to record. Anything else
 // that changes the run from outside (loading a scene by hand, restarting)

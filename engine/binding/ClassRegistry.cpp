@@ -12,7 +12,7 @@ constexpr std::size_t largest_family = 16;
 
 }  // namespace
 
-const ClassInfo& ClassRegistry::insert(std::unique_ptr<ClassInfo> info) {
+const ClassInfo& ClassRegistry::insert(Owned<ClassInfo> info) {
     if (by_name_.contains(info->name())) throw std::logic_error("component class registered twice: " + info->name());
     for (const ComponentClass* up = info->parent(); up != nullptr; up = up->parent())
         if (up->family().size() >= largest_family)

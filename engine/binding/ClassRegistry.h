@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -13,6 +12,7 @@
 #include "engine/binding/ClassInfo.h"
 #include "engine/core/ClassCatalog.h"
 #include "engine/core/Component.h"
+#include "engine/core/Owned.h"
 
 namespace engine {
 
@@ -29,7 +29,7 @@ public:
         static_assert(std::is_same_v<typename T::Self, T>, "the class must declare ENGINE_COMPONENT(Class, Base)");
         const ClassInfo* parent = nullptr;
         if constexpr (!std::is_same_v<typename T::Base, Component>) parent = &ensure<typename T::Base>();
-        auto info = std::make_unique<ClassInfo>(std::in_place_type<T>, parent);
+        auto info = make_owned<ClassInfo>(std::in_place_type<T>, parent);
         if constexpr (requires { &T::bind; }) {
             if constexpr (std::is_same_v<decltype(&T::bind), void (*)(Binder<T>&)>) {
                 Binder<T> binder(*info);
@@ -59,9 +59,9 @@ private:
         if (const ClassInfo* found = find(std::type_index(typeid(T)))) return *found;
         return add<T>();
     }
-    const ClassInfo& insert(std::unique_ptr<ClassInfo> info);
+    const ClassInfo& insert(Owned<ClassInfo> info);
 
-    std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> by_name_;
+    std::map<std::string, Owned<ClassInfo>, std::less<>> by_name_;
     std::unordered_map<std::type_index, const ClassInfo*> by_type_;
 };
 

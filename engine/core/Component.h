@@ -139,4 +139,27 @@ constexpr CallbackSet ComponentClass::overridden_callbacks() {
     return set;
 }
 
+template <class T>
+void ComponentClass::bind_frame_loops() noexcept {
+    // The world constructed each listed component as a T, never as a class
+    // derived from it, so the qualified call reaches the override the virtual
+    // one would, without a dispatch per component; where the override is
+    // visible, it is inlined into the loop. Where it stopped is written only
+    // when a callback throws, so the walk itself stores nothing of its own.
+#define ENGINE_FRAME_LOOP(name)                                                                                     \
+    if constexpr ((overridden_callbacks<T>() & bit(Callback::name)) != 0)                                           \
+        frame_loops_[static_cast<std::size_t>(Callback::name)] = [](Component* const* at, Component* const* end, \
+                                                                    Component* const*& failed) {                    \
+            try {                                                                                                   \
+                for (; at != end; ++at)                                                                             \
+                    if ((*at)->is_active_and_enabled()) static_cast<T*>(*at)->T::name();                            \
+            } catch (...) {                                                                                         \
+                failed = at;                                                                                        \
+                throw;                                                                                              \
+            }                                                                                                       \
+        };
+    ENGINE_FRAME_CALLBACKS(ENGINE_FRAME_LOOP)
+#undef ENGINE_FRAME_LOOP
+}
+
 }  // namespace engine

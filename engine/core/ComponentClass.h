@@ -54,6 +54,13 @@ public:
 
     bool overrides(Callback callback) const noexcept { return (callbacks_ & bit(callback)) != 0; }
     int execution_order() const noexcept { return execution_order_; }
+    // Runs one frame callback on each component of [at, end) that is enabled
+    // on an active object; every one of them is of this class exactly. When a
+    // callback throws, it sets `failed` to that component and lets the
+    // exception go on to the caller.
+    using FrameLoop = void (*)(Component* const* at, Component* const* end, Component* const*& failed);
+    // nullptr for a frame callback the class does not override.
+    FrameLoop frame_loop(Callback callback) const noexcept { return frame_loops_[static_cast<std::size_t>(callback)]; }
     bool is_abstract() const noexcept { return construct_ == nullptr; }
     // A new instance in `slot`: size() bytes aligned to alignment(), which
     // the world's pool of this class provides.
@@ -95,11 +102,14 @@ protected:
             }
             size_ = sizeof(T);
             alignment_ = alignof(T);
+            bind_frame_loops<T>();
         }
     }
 
     template <class T>
     static constexpr CallbackSet overridden_callbacks();
+    template <class T>
+    void bind_frame_loops() noexcept;
     // Makes this class a member of its ancestors' families.
     void join_family() const;
 
@@ -113,6 +123,7 @@ protected:
     Component* (*construct_)(void* slot) = nullptr;
     void (*renew_)(Component& instance) = nullptr;
     Component* (*create_)() = nullptr;
+    FrameLoop frame_loops_[frame_callback_count] = {};
     std::size_t size_ = 0;
     std::size_t alignment_ = 0;
     std::vector<Method> methods_;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
+
+#include "engine/core/Owned.h"
 
 namespace engine {
 
@@ -10,9 +11,9 @@ namespace engine {
 // same sequence with any standard library.
 class Random {
 public:
-    explicit Random(std::uint32_t seed = 1) : engine_(seed) {}
+    explicit Random(std::uint32_t seed = 1);
 
-    void seed(std::uint32_t seed) { engine_.seed(seed); }
+    void seed(std::uint32_t seed);
     // Uniform in [min, max); max <= min gives min.
     std::int32_t range(std::int32_t min, std::int32_t max);
     // Uniform in [min, max], both ends included.
@@ -21,7 +22,10 @@ public:
     float value() { return range(0.0f, 1.0f); }
 
 private:
-    std::mt19937 engine_;
+    // The standard Mersenne twister, seen only by Random.cpp: <random> costs
+    // each source that includes it some 10 000 lines to compile.
+    struct Generator;
+    Owned<Generator> generator_;
 };
 
 }  // namespace engine

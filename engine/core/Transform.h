@@ -15,15 +15,17 @@ enum class Space { self, world };
 // The hierarchy itself lives in SceneObject; world values are derived on
 // demand from the parent chain, so there is no cache to invalidate.
 //
-// Every write, and every change of parent, stamps the transform with the
-// next reading of its world's transform clock. Whoever keeps something in
-// step with transforms (physics, navigation, the pose trace) reads the clock
-// once and later asks changed_since: no list of moved objects is kept, and
-// an object that nobody watches pays one increment per write.
+// Every write, and every change of parent, stamps the transform with its
+// world's transform clock, which moves on each time it is read. Whoever keeps
+// something in step with transforms (physics, navigation, the pose trace)
+// reads the clock once and later asks changed_since: a write after that
+// reading is stamped later than it, one before it is not. No list of moved
+// objects is kept, and a write costs one load and one store: a loop that
+// turns thousands of objects carries no increment from one to the next.
 class Transform {
 public:
     // `clock` is the world's transform clock, which outlives the transform.
-    Transform(SceneObject& owner, std::uint64_t& clock) : owner_(owner), clock_(clock) {}
+    Transform(SceneObject& owner, const std::uint64_t& clock) : owner_(owner), clock_(clock) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -68,7 +70,7 @@ public:
     void look_at(const Vec3& target, const Vec3& world_up = Vec3{0, 1, 0});
     void look_at(const Transform& target, const Vec3& world_up = Vec3{0, 1, 0}) { look_at(target.position(), world_up); }
 
-    // The clock reading of the last write to this transform or change of its parent.
+    // The clock at the last write to this transform or change of its parent.
     std::uint64_t version() const noexcept { return version_; }
     // Whether this transform or an ancestor below `stop` (the whole chain
     // when null) was written after the clock read `since`.
@@ -76,7 +78,7 @@ public:
 
 private:
     friend class World;
-    void touch() noexcept { version_ = ++clock_; }
+    void touch() noexcept { version_ = clock_; }
 
     // One cache line in the world's dense pool of transforms, the rotation
     // first; a write reaches the clock through its own pointer, so an update
@@ -85,7 +87,7 @@ private:
     Vec3 local_position_{0, 0, 0};
     Vec3 local_scale_{1, 1, 1};
     SceneObject& owner_;
-    std::uint64_t& clock_;
+    const std::uint64_t& clock_;
     std::uint64_t version_ = 0;
 };
 

@@ -544,7 +544,10 @@ void World::free_destroyed() {
 void World::compact() {
     auto gone = [](const Component* component) { return component->destroyed_; };
     std::erase_if(unstarted_, gone);
-    for (auto& list : frame_lists_) std::erase_if(list, gone);
+    for (std::size_t slot = 0; slot < frame_callback_count; ++slot) {
+        std::erase_if(frame_lists_[slot].components, gone);
+        cut_stretches(slot, 0);
+    }
     for (auto& list : by_class_) std::erase_if(list, gone);
     std::erase_if(doomed_, [](const SceneObject* object) { return object->destroyed_; });
     free_graveyard();
@@ -680,43 +683,71 @@ void World::start_pending() {
     starting_.resize(started);
     // `starting_` is in list order, as every frame list is: merge it in.
     for (std::size_t slot = 0; slot < frame_callback_count && started > 0; ++slot) {
-        auto& list = frame_lists_[slot];
+        auto& list = frame_lists_[slot].components;
         const std::size_t old_size = list.size();
         for (Component* component : starting_)
             if (component->class_->overrides(static_cast<Callback>(slot))) list.push_back(component);
         if (list.size() == old_size) continue;
-        if (old_size > 0 && runs_before(list[old_size - 1], list[old_size])) continue;
-        std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(old_size), list.end(), runs_before);
+        const auto old_end = list.begin() + static_cast<std::ptrdiff_t>(old_size);
+        // What runs before the first newcomer stays where it is.
+        const auto from = std::upper_bound(list.begin(), old_end, list[old_size], runs_before);
+        if (from != old_end) std::inplace_merge(from, old_end, list.end(), runs_before);
+        cut_stretches(slot, static_cast<std::size_t>(from - list.begin()));
     }
     starting_.clear();
 }
 
-template <void (Component::*member)()>
-void World::run_list(std::size_t slot) {
-    const std::string_view name = name_of(static_cast<Callback>(slot));
-    // Lists change only between walks (components join at the start of a
-    // frame, and leave when the destroyed are freed at its end).
-    const std::vector<Component*>& list = frame_lists_[slot];
-    for (Component* const* at = list.data(), * const* end = at + list.size(); at != end; ++at) {
-        Component& component = **at;
-        if (!component.runnable_) continue;
-        call(component, name, [&] { (component.*member)(); });
+void World::cut_stretches(std::size_t slot, std::size_t from) {
+    FrameList& list = frame_lists_[slot];
+    auto& stretches = list.stretches;
+    while (!stretches.empty() && stretches.back().begin >= from) stretches.pop_back();
+    if (!stretches.empty()) stretches.back().end = from;
+    const Callback callback = static_cast<Callback>(slot);
+    for (std::size_t i = from; i < list.components.size(); ++i) {
+        const ComponentClass::FrameLoop loop = list.components[i]->class_->frame_loop(callback);
+        if (!stretches.empty() && stretches.back().loop == loop)
+            ++stretches.back().end;
+        else
+            stretches.push_back({i, i + 1, loop});
     }
 }
 
 void World::run(Callback frame_callback) {
-    // One loop per callback, so that each calls its virtual directly.
-    static constexpr void (World::*runs[])(std::size_t) = {
-#define ENGINE_RUN_LIST(name) &World::run_list<&Component::name>,
-        ENGINE_FRAME_CALLBACKS(ENGINE_RUN_LIST)
-#undef ENGINE_RUN_LIST
-    };
     const std::size_t slot = static_cast<std::size_t>(frame_callback);
-    (this->*runs[slot])(slot);
+    const std::string_view name = name_of(frame_callback);
+    // Lists change only between walks (components join at the start of a
+    // frame, and leave when the destroyed are freed at its end).
+    const FrameList& list = frame_lists_[slot];
+    Component* const* const components = list.components.data();
+    for (const FrameList::Stretch& stretch : list.stretches) {
+        Component* const* at = components + stretch.begin;
+        Component* const* const end = components + stretch.end;
+        // A callback that throws is reported, and the stretch goes on after it.
+        while (at != end) {
+            Component* const* failed = nullptr;
+            try {
+                stretch.loop(at, end, failed);
+                at = end;
+            } catch (...) {
+                report_current(**failed, name);
+                at = failed + 1;
+            }
+        }
+    }
 }
 
 void World::report(Component& component, std::string_view what, const char* failure) {
     log_.error(component.describe() + " " + std::string(what) + ": " + failure);
+}
+
+void World::report_current(Component& component, std::string_view what) {
+    try {
+        throw;
+    } catch (const std::exception& failure) {
+        report(component, what, failure.what());
+    } catch (...) {
+        report(component, what, "unknown exception");
+    }
 }
 
 SceneObject* World::find(std::string_view name) const {

@@ -161,10 +161,8 @@ public:
     void call(Component& component, std::string_view what, F&& body) {
         try {
             body();
-        } catch (const std::exception& failure) {
-            report(component, what, failure.what());
         } catch (...) {
-            report(component, what, "unknown exception");
+            report_current(component, what);
         }
     }
     // Runs a state callback if the component's class overrides it.
@@ -177,13 +175,16 @@ public:
 #undef ENGINE_DECLARE_SEND
 
     // Read by those who keep things in step with transforms; see Transform.
-    std::uint64_t transform_clock() const noexcept { return transform_clock_; }
+    // Each reading moves the clock on, so that writes after it are stamped later.
+    std::uint64_t transform_clock() noexcept { return transform_clock_++; }
 
 private:
     friend class SceneObject;
 
     static bool runs_before(const Component* a, const Component* b) noexcept;
     void report(Component& component, std::string_view what, const char* failure);
+    // Reports the exception being handled as the failure of `component`.
+    void report_current(Component& component, std::string_view what);
     void collect(SceneObject& object, bool only_live, std::vector<Component*>& out);
     // Awake (once) and on_enable for those on active objects, in execution order.
     void activate(std::vector<Component*>& components);
@@ -196,8 +197,9 @@ private:
     void cancel_timers(Component& component);
     void mark_destroyed(SceneObject& object);
     void detach_from_parent(SceneObject& object);
-    template <void (Component::*member)()>
-    void run_list(std::size_t slot);
+    // Cuts frame list `slot` into stretches again from entry `from` on, after
+    // the entries there changed.
+    void cut_stretches(std::size_t slot, std::size_t from);
     void free_destroyed();
     void compact();
     void free_graveyard() noexcept;
@@ -244,7 +246,20 @@ private:
     SceneObject* last_ = nullptr;
     std::vector<Component*> unstarted_;  // enabled on an active object, not yet started
     std::vector<Component*> starting_;   // the start step's own list, reused
-    std::array<std::vector<Component*>, frame_callback_count> frame_lists_;
+    // A frame callback's components in run order, and that order cut into
+    // stretches of consecutive components of one class: each stretch is
+    // walked by its class's own loop, so a frame makes one indirect call a
+    // stretch instead of a virtual call a component, in the same order.
+    struct FrameList {
+        struct Stretch {
+            std::size_t begin;
+            std::size_t end;
+            ComponentClass::FrameLoop loop;
+        };
+        std::vector<Component*> components;
+        std::vector<Stretch> stretches;
+    };
+    std::array<FrameList, frame_callback_count> frame_lists_;
     std::vector<std::vector<Component*>> by_class_;  // by ComponentClass::id, creation order
     std::vector<SceneObject*> doomed_;               // objects with a destruction requested
     std::vector<SceneObject*> destroyed_;            // marked, not yet taken out of the scene
@@ -269,7 +284,9 @@ private:
     std::vector<std::vector<Component*>> spare_components_;
     std::size_t copy_objects_ = 0;  // objects made for copies since the scene was laid out
     std::uint64_t next_sequence_ = 1;
-    std::uint64_t transform_clock_ = 0;
+    // From 1: a transform written before any reading is later than the 0 of
+    // a watcher that has never read it.
+    std::uint64_t transform_clock_ = 1;
     RoutineScheduler routines_;
     InvokeTimers invokes_;
 };

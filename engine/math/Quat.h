@@ -38,11 +38,17 @@ struct Quat {
     friend constexpr bool operator==(const Quat&, const Quat&) = default;
 };
 
-constexpr Quat operator*(const Quat& a, const Quat& b) noexcept {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+// Four lanes at once: each of a's parts scales a signed shuffle of b, and
+// the four products are summed in the order the written-out formula sums
+// them (a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y for x, and so on).
+// Negating a factor instead of subtracting the product rounds the same, so
+// the result is bit for bit the formula's, in four vector multiplies instead
+// of sixteen.
+inline Quat operator*(const Quat& a, const Quat& b) noexcept {
+    using Lanes = float __attribute__((vector_size(16)));
+    const Lanes sum = a.w * Lanes{b.x, b.y, b.z, b.w} + a.x * Lanes{b.w, -b.z, b.y, -b.x} +
+                      a.y * Lanes{b.z, b.w, -b.x, -b.y} + a.z * Lanes{-b.y, b.x, b.w, -b.z};
+    return {sum[0], sum[1], sum[2], sum[3]};
 }
 
 constexpr Vec3 operator*(const Quat& q, const Vec3& v) noexcept {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/BodyGrid.h"
+#include "engine/physics/BoxGrid.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -190,6 +190,7 @@ struct ColliderRecord {
     // colliders are part of its shape.
     std::unique_ptr<btCollisionObject> object;
     btDbvtNode* ground_leaf = nullptr;  // a static solid one's place in the ground tree
+    int rider_id = 0;                   // a riding trigger's: the broadphase id it stands in for
 };
 
 struct WheelRecord {
@@ -224,6 +225,41 @@ struct TouchingPair {
     friend bool same_pair(const TouchingPair& x, const TouchingPair& y) noexcept {
         return x.key == y.key && x.trigger == y.trigger;
     }
+};
+
+// Hands the object of each static collider that a walk of the ground tree
+// meets to `take`.
+template <class Take>
+class GroundColliders final : public btDbvt::ICollide {
+public:
+    explicit GroundColliders(Take& take) : take_(take) {}
+    void Process(const btDbvtNode* leaf) override { take_(*static_cast<const ColliderRecord*>(leaf->data)->object); }
+
+private:
+    Take& take_;
+};
+
+// A riding trigger and a solid it may touch, met as Bullet's dispatcher
+// meets a pair of its broadphase.
+struct RiderPair {
+    std::uint32_t rider = 0;  // collider slot
+    int other_id = 0;         // the other's broadphase id
+    const btCollisionObject* other = nullptr;
+    bool rider_first = false;  // Bullet puts the lower id first
+    btCollisionAlgorithm* algorithm = nullptr;
+};
+
+// Bullet's world, with the pairs of riding triggers found once its
+// broadphase has run in a step.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+public:
+    SteppedWorld(PhysicsWorld::Impl& impl, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                 btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), impl_(impl) {}
+    void performDiscreteCollisionDetection() override;
+
+private:
+    PhysicsWorld::Impl& impl_;
 };
 
 // Pairs Bullet should look at: layers that collide, and something that moves
@@ -302,7 +338,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     ContactSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    SteppedWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
     btEmptyShape empty_shape;
     btSphereShape probe_shape{1.0f};
     btCollisionObject probe;
@@ -323,9 +359,29 @@ struct PhysicsWorld::Impl {
     bool moving_dirty = true;
 
     // Rays that ignore triggers meet the bodies near them through this grid.
-    BodyGrid body_grid;
+    BoxGrid body_grid;
     mutable std::vector<std::uint32_t> ray_candidates;
     mutable btAlignedObjectArray<const btDbvtNode*> ray_stack;
+
+    // Triggers riding on bodies, in creation order, kept out of the
+    // broadphase (PhysicsRiders.cpp).
+    std::vector<std::uint32_t> riders;
+    std::vector<RiderPair> rider_pairs;  // by rider, then by the other's id
+    std::vector<RiderPair> next_rider_pairs;
+    std::vector<const btCollisionObject*> rider_partners;
+    BoxGrid rider_grid;  // riders by their boxes, for queries
+    mutable std::vector<std::uint32_t> query_riders;
+    void add_rider(std::uint32_t collider);
+    void remove_rider(std::uint32_t collider);
+    void file_rider(const ColliderRecord& collider, std::uint32_t slot);
+    // When the other's broadphase proxy goes.
+    void forget_rider_pairs_with(const btCollisionObject& other);
+    void forget_rider_pairs();
+    // Room for every partner a rider could have, made as things are added.
+    void make_room_for_partners();
+    void release(RiderPair& pair);
+    // Files the bodies in the grid and finds and solves the riders' pairs.
+    void find_rider_pairs();
 
     std::vector<BodyId> moved;
     void make_room_for_contacts(std::size_t colliders_to_come = 0);

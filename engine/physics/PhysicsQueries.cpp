@@ -183,17 +183,42 @@ SolidRay solid_raycast(const PhysicsWorld::Impl& w, const Ray& ray, float length
         }
     };
     for (const std::uint32_t slot : candidates) consider(*w.bodies[slot].rigid);
-    struct StaticSolids final : btDbvt::ICollide {
-        explicit StaticSolids(decltype(consider)& take_in) : take(take_in) {}
-        void Process(const btDbvtNode* leaf) override {
-            take(*static_cast<const ColliderRecord*>(leaf->data)->object);
-        }
-        decltype(consider)& take;
-    } statics{consider};
+    GroundColliders statics(consider);
     crossing.walk(w.ground, static_box_slack, w.ray_stack, statics);
     if (tied) return {};
     return answer;
 }
+
+// Riding triggers are out of the broadphase: a query that sees triggers
+// meets those on its layers whose boxes overlap its own here.
+template <class Visit>
+void visit_riders(const PhysicsWorld::Impl& w, const btVector3& low, const btVector3& high, LayerMask mask,
+                  Visit visit) {
+    if (w.riders.empty()) return;
+    std::vector<std::uint32_t>& found = w.query_riders;
+    found.clear();
+    if (!w.rider_grid.gather(low, high, found)) found.assign(w.riders.begin(), w.riders.end());
+    for (const std::uint32_t slot : found) {
+        const ColliderRecord& rider = w.colliders[slot];
+        if (((LayerMask{1} << rider.settings.layer) & mask) == 0) continue;
+        btVector3 rider_low;
+        btVector3 rider_high;
+        rider.object->getCollisionShape()->getAabb(rider.object->getWorldTransform(), rider_low, rider_high);
+        if (TestAabbAgainstAabb2(low, high, rider_low, rider_high)) visit(*rider.object);
+    }
+}
+
+template <class Visit>
+void visit_riders_on_ray(const PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to, LayerMask mask,
+                         Visit visit) {
+    btVector3 low = from;
+    btVector3 high = from;
+    low.setMin(to);
+    high.setMax(to);
+    visit_riders(w, low, high, mask, visit);
+}
+
+btTransform placed_at(const btVector3& point) { return btTransform(btQuaternion::getIdentity(), point); }
 
 }  // namespace
 
@@ -211,10 +236,31 @@ std::optional<RayHit> PhysicsWorld::raycast(const Ray& ray, float max_distance, 
         SolidRay solid = solid_raycast(*impl_, ray, length, mask, from, to);
         if (solid.answered) return solid.hit;
     }
-    RayCollector collector(*impl_, ray, length, mask, triggers, nullptr);
-    impl_->world.rayTest(from, to, collector);
-    if (!collector.hasHit()) return std::nullopt;
-    return collector.nearest;
+    const Impl& w = *impl_;
+    RayCollector collector(w, ray, length, mask, triggers, nullptr);
+    w.world.rayTest(from, to, collector);
+    std::optional<RayHit> nearest;
+    if (collector.hasHit()) nearest = collector.nearest;
+    if (triggers == QueryTriggers::ignore) return nearest;
+    // Of a rider and something else equally near, the rider, which the walk
+    // met first in the broadphase's tree of moving things; of riders, the
+    // one made first.
+    btScalar fraction = collector.m_closestHitFraction;
+    bool rider_nearest = false;
+    visit_riders_on_ray(w, from, to, mask, [&](const btCollisionObject& rider) {
+        RayCollector one(w, ray, length, mask, triggers, nullptr);
+        btCollisionWorld::rayTestSingle(placed_at(from), placed_at(to), const_cast<btCollisionObject*>(&rider),
+                                        rider.getCollisionShape(), rider.getWorldTransform(), one);
+        if (!one.hasHit() || one.m_closestHitFraction > fraction) return;
+        if (one.m_closestHitFraction == fraction && rider_nearest &&
+            w.collider(nearest->collider).sequence < w.collider(one.nearest.collider).sequence) {
+            return;
+        }
+        fraction = one.m_closestHitFraction;
+        nearest = one.nearest;
+        rider_nearest = true;
+    });
+    return nearest;
 }
 
 void PhysicsWorld::raycast_all(const Ray& ray, float max_distance, LayerMask mask, std::vector<RayHit>& hits,
@@ -222,8 +268,16 @@ void PhysicsWorld::raycast_all(const Ray& ray, float max_distance, LayerMask mas
     hits.clear();
     const float length = std::min(max_distance, longest_ray);
     if (!(length > 0.0f) || ray.direction == Vec3::zero()) return;
+    const btVector3 from = to_bt(ray.origin);
+    const btVector3 to = to_bt(ray.point_at(length));
     RayCollector collector(*impl_, ray, length, mask, triggers, &hits);
-    impl_->world.rayTest(to_bt(ray.origin), to_bt(ray.point_at(length)), collector);
+    impl_->world.rayTest(from, to, collector);
+    if (triggers == QueryTriggers::collide) {
+        visit_riders_on_ray(*impl_, from, to, mask, [&](const btCollisionObject& rider) {
+            btCollisionWorld::rayTestSingle(placed_at(from), placed_at(to), const_cast<btCollisionObject*>(&rider),
+                                            rider.getCollisionShape(), rider.getWorldTransform(), collector);
+        });
+    }
     std::sort(hits.begin(), hits.end(), [this](const RayHit& x, const RayHit& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         return impl_->collider(x.collider).sequence < impl_->collider(y.collider).sequence;
@@ -240,6 +294,14 @@ void PhysicsWorld::overlap_sphere(const Vec3& center, float radius, LayerMask ma
     w.overlap_scratch.clear();
     OverlapCollector collector(w, w.probe, mask, triggers, w.overlap_scratch);
     w.world.contactTest(&w.probe, collector);
+    if (triggers == QueryTriggers::collide) {
+        btVector3 low;
+        btVector3 high;
+        w.probe_shape.getAabb(w.probe.getWorldTransform(), low, high);
+        visit_riders(w, low, high, mask, [&](const btCollisionObject& rider) {
+            w.world.contactPairTest(&w.probe, const_cast<btCollisionObject*>(&rider), collector);
+        });
+    }
     std::sort(w.overlap_scratch.begin(), w.overlap_scratch.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
     for (std::size_t i = 0; i < w.overlap_scratch.size(); ++i) {

@@ -83,6 +83,7 @@ PhysicsWorld::Impl::Impl(PhysicsLayers layers_in, PhysicsSettings settings_in)
 PhysicsWorld::Impl::~Impl() {
     // Bullet's world touches every object it still holds when it goes, and
     // the records go first.
+    forget_rider_pairs();
     for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
         btCollisionObject* object = world.getCollisionObjectArray()[i];
         if (btRigidBody* rigid = btRigidBody::upcast(object))
@@ -216,6 +217,7 @@ void PhysicsWorld::Impl::file_in_grid(const BodyRecord& body) {
     }
     body_grid.file(slot, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs());
     if (ray_candidates.capacity() < bodies.size()) ray_candidates.reserve(2 * bodies.size());
+    make_room_for_partners();
 }
 
 void PhysicsWorld::Impl::rebuild(BodyRecord& body) {
@@ -223,7 +225,10 @@ void PhysicsWorld::Impl::rebuild(BodyRecord& body) {
     const Pose pose = body_pose(body);
     const btVector3 velocity = rigid.getLinearVelocity();
     const btVector3 angular_velocity = rigid.getAngularVelocity();
-    if (rigid.isInWorld()) world.removeRigidBody(&rigid);
+    if (rigid.isInWorld()) {
+        forget_rider_pairs_with(rigid);
+        world.removeRigidBody(&rigid);
+    }
 
     // Mass spread over the solid colliders by volume; inertia about the
     // centre of mass in the body object's frame, then along its principal axes.
@@ -303,7 +308,7 @@ void PhysicsWorld::Impl::follow(const BodyRecord& body) {
         ColliderRecord& c = colliders[slot];
         if (!c.object || !c.in_world) continue;
         c.object->setWorldTransform(shape_world_transform(c));
-        world.updateSingleAabb(c.object.get());
+        file_rider(c, slot);
     }
 }
 
@@ -401,12 +406,17 @@ void PhysicsWorld::Impl::link(std::uint32_t slot) {
     if (c.settings.is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object.setCollisionFlags(flags);
     object.setWorldTransform(shape_world_transform(c));
-    world.addCollisionObject(&object, static_cast<int>(LayerMask{1} << c.settings.layer), -1);
     moving_dirty = true;
-    if (!c.body && !c.settings.is_trigger) place_on_ground(c);
-    // A static object is looked at only when something awake comes near; a
-    // riding trigger is always awake.
-    object.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (c.body) {
+        // A riding trigger is always awake.
+        object.forceActivationState(DISABLE_DEACTIVATION);
+        add_rider(slot);
+        return;
+    }
+    world.addCollisionObject(&object, static_cast<int>(LayerMask{1} << c.settings.layer), -1);
+    if (!c.settings.is_trigger) place_on_ground(c);
+    // A static object is looked at only when something awake comes near.
+    object.forceActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::Impl::unlink(std::uint32_t slot) {
@@ -419,7 +429,12 @@ void PhysicsWorld::Impl::unlink(std::uint32_t slot) {
         c.ground_leaf = nullptr;
     }
     if (c.object) {
-        world.removeCollisionObject(c.object.get());
+        if (c.body) {
+            remove_rider(slot);
+        } else {
+            forget_rider_pairs_with(*c.object);
+            world.removeCollisionObject(c.object.get());
+        }
         c.object.reset();
         return;
     }
@@ -470,6 +485,7 @@ void PhysicsWorld::set_layers(PhysicsLayers layers) {
     }
     w.layers = std::move(layers);
     btCollisionObjectArray& objects = w.world.getCollisionObjectArray();
+    w.forget_rider_pairs();
     for (int i = 0; i < objects.size(); ++i) w.world.refreshBroadphaseProxy(objects[i]);
     for (const auto slot : w.body_order) w.file_in_grid(w.bodies[slot]);
 }
@@ -498,7 +514,6 @@ void PhysicsWorld::step() {
     w.moved.clear();
     for (const auto slot : w.body_order) {
         BodyRecord& body = w.bodies[slot];
-        w.file_in_grid(body);
         const bool moved = body.settings.is_kinematic ? body.kinematic_moved : body.rigid->isActive();
         body.kinematic_moved = false;
         if (!moved) continue;
@@ -562,12 +577,13 @@ void PhysicsWorld::remove_body(BodyId id) {
     BodyRecord& body = w.body(id);
     const Pose pose = w.body_pose(body);
     for (const auto slot : body.wheels) w.wheels[slot].body = {};
+    w.forget_rider_pairs_with(*body.rigid);
     w.world.removeRigidBody(body.rigid.get());
     w.body_grid.remove(id.index);
     // Left behind where they are, as static colliders.
     for (const auto slot : body.colliders) {
         ColliderRecord& c = w.colliders[slot];
-        if (c.object && c.in_world) w.world.removeCollisionObject(c.object.get());
+        if (c.object && c.in_world) w.remove_rider(slot);
         c.object.reset();
         c.in_world = false;
         c.body = {};
@@ -800,7 +816,10 @@ void PhysicsWorld::set_collider_pose(ColliderId id, const Pose& pose) {
     ColliderRecord& c = w.collider(id);
     c.pose = pose;
     if (!c.in_world) return;
-    if (c.object) {
+    if (c.object && c.body) {
+        c.object->setWorldTransform(w.shape_world_transform(c));
+        w.file_rider(c, id.index);
+    } else if (c.object) {
         // A shape turned in place (a spinning pickup's sphere) keeps its box:
         // the broadphase, which re-files a moved static proxy and allocates
         // doing so, is only told of a box that changed.

@@ -81,7 +81,7 @@ struct AdNetworks::Simulation {
 };
 
 AdNetworks::AdNetworks(const Trace& trace, const Log& log, const Time& time, MainThreadQueue& main_thread)
-    : simulation_(std::make_unique<Simulation>(trace, log, time, main_thread)) {}
+    : simulation_(make_owned<Simulation>(trace, log, time, main_thread)) {}
 
 AdNetworks::~AdNetworks() = default;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Owned.h"
 #include "engine/platform/AdThread.h"
 
 namespace engine {
@@ -62,7 +62,7 @@ public:
 
 private:
     struct Simulation;
-    std::unique_ptr<Simulation> simulation_;
+    Owned<Simulation> simulation_;
 };
 
 }  // namespace engine

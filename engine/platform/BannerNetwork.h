@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Callable.h"
 #include "engine/core/EnumNames.h"
 
 namespace engine {
@@ -52,7 +52,7 @@ struct BannerNetworkProperties {
 };
 
 // Receives an event's name and the network's message for it.
-using BannerEventHandler = std::function<void(const std::string& event_name, const std::string& message)>;
+using BannerEventHandler = Callable<void(const std::string& event_name, const std::string& message)>;
 
 // The banner network: banners and native banners by placement name,
 // interstitials and rewarded videos by ad unit. Its events arrive later at

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Callable.h"
 #include "engine/core/EnumNames.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ enum class VideoShowResult { failed, skipped, finished };
 
 constexpr std::array<std::string_view, 3> enum_names(VideoShowResult) { return {"failed", "skipped", "finished"}; }
 
-using VideoShowCallback = std::function<void(const std::string& placement, VideoShowResult result)>;
+using VideoShowCallback = Callable<void(const std::string& placement, VideoShowResult result)>;
 
 // The video network: full-screen videos by placement, once initialised with
 // the game's id. A show's result arrives later at the callback given to that

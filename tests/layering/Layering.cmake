@@ -46,7 +46,22 @@ endforeach()
 # The compile weight: what a component source pays for the engine's headers.
 add_library(probe_small_component OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/layering/SmallComponent.cpp)
 target_link_libraries(probe_small_component PRIVATE outrider_engine_core)
-add_test(NAME CompileWeight.Component
-         COMMAND ${CMAKE_COMMAND} -DDATABASE=${CMAKE_BINARY_DIR}/compile_commands.json
-                 "-DMATCH=/tests/layering/SmallComponent\\.cpp$" -DBUDGET=60000
-                 -P ${CMAKE_SOURCE_DIR}/tests/layering/CompileWeight.cmake)
+# compile_weight(<name> <regex of source paths under the source folder> <budget in lines>)
+function(compile_weight name match budget)
+  add_test(NAME CompileWeight.${name}
+           COMMAND ${CMAKE_COMMAND} -DDATABASE=${CMAKE_BINARY_DIR}/compile_commands.json
+                   -DROOT=${CMAKE_SOURCE_DIR} "-DMATCH=${match}" -DBUDGET=${budget}
+                   -DWORK=${CMAKE_BINARY_DIR}/compile-weight/${name} -DJOBS=4
+                   -P ${CMAKE_SOURCE_DIR}/tests/layering/CompileWeight.cmake)
+  set_tests_properties(CompileWeight.${name} PROPERTIES PROCESSORS 4)
+endfunction()
+compile_weight(Component "^tests/layering/SmallComponent\\.cpp$" 60000)
+# Every source of the game's own folders, those the game's aggregate links.
+get_target_property(game_layers outrider_game INTERFACE_LINK_LIBRARIES)
+set(game_folders "")
+foreach(layer ${game_layers})
+  get_target_property(folder ${layer} OUTRIDER_FOLDER)
+  list(APPEND game_folders ${folder})
+endforeach()
+list(JOIN game_folders "|" game_folders)
+compile_weight(GameSources "^(${game_folders})/.*\\.cpp$" 100000)

@@ -18,11 +18,12 @@ else()
 endif()
 set(WEB_ASSETS_SOURCE ${web_build_dir}/generated/WebAssets.cpp)
 
-# name;file pairs of everything embedded.
-set(web_assets "")
+# name;file pairs of everything embedded: the page's own files, then the libraries.
+set(web_page_files "")
 foreach(name ${WEB_ASSET_FILES})
-  list(APPEND web_assets ${name} ${CMAKE_CURRENT_LIST_DIR}/${name})
+  list(APPEND web_page_files ${name} ${CMAKE_CURRENT_LIST_DIR}/${name})
 endforeach()
+set(web_assets ${web_page_files})
 
 # Installs each pinned package into the build folder once, or says why the
 # page goes without it.
@@ -69,34 +70,37 @@ foreach(at RANGE 0 ${npm_last} 3)
   endif()
 endforeach()
 
-set(arrays "")
-set(entries "")
-set(index 0)
-list(LENGTH web_assets asset_fields)
-math(EXPR asset_last "${asset_fields} - 1")
-foreach(at RANGE 0 ${asset_last} 2)
-  math(EXPR file_at "${at} + 1")
-  list(GET web_assets ${at} name)
-  list(GET web_assets ${file_at} file)
-  if(NOT CMAKE_SCRIPT_MODE_FILE)
-    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
-  endif()
-  file(READ ${file} hex HEX)
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  get_filename_component(extension ${name} LAST_EXT)
-  if(extension STREQUAL ".html")
-    set(type "text/html; charset=utf-8")
-  elseif(extension STREQUAL ".css")
-    set(type "text/css; charset=utf-8")
-  else()
-    set(type "text/javascript; charset=utf-8")
-  endif()
-  string(APPEND arrays "const unsigned char asset${index}[] = {${bytes}};\n")
-  string(APPEND entries "    {\"${name}\", \"${type}\", {reinterpret_cast<const char*>(asset${index}), sizeof asset${index}}},\n")
-  math(EXPR index "${index} + 1")
-endforeach()
+# Writes OUTPUT, a source holding each name;file pair of the list that follows.
+function(write_web_assets output)
+  set(assets ${ARGN})
+  set(arrays "")
+  set(entries "")
+  set(index 0)
+  list(LENGTH assets asset_fields)
+  math(EXPR asset_last "${asset_fields} - 1")
+  foreach(at RANGE 0 ${asset_last} 2)
+    math(EXPR file_at "${at} + 1")
+    list(GET assets ${at} name)
+    list(GET assets ${file_at} file)
+    if(NOT CMAKE_SCRIPT_MODE_FILE)
+      set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    endif()
+    file(READ ${file} hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    get_filename_component(extension ${name} LAST_EXT)
+    if(extension STREQUAL ".html")
+      set(type "text/html; charset=utf-8")
+    elseif(extension STREQUAL ".css")
+      set(type "text/css; charset=utf-8")
+    else()
+      set(type "text/javascript; charset=utf-8")
+    endif()
+    string(APPEND arrays "const unsigned char asset${index}[] = {${bytes}};\n")
+    string(APPEND entries "    {\"${name}\", \"${type}\", {reinterpret_cast<const char*>(asset${index}), sizeof asset${index}}},\n")
+    math(EXPR index "${index} + 1")
+  endforeach()
 
-file(CONFIGURE OUTPUT ${WEB_ASSETS_SOURCE} CONTENT "// Generated from app/live/web/ by WebAssets.cmake.
+  file(CONFIGURE OUTPUT ${output} CONTENT "// Generated from app/live/web/ by WebAssets.cmake.
 #include \"app/live/WebAssets.h\"
 
 #include <array>
@@ -117,3 +121,12 @@ const WebAsset* find_web_asset(std::string_view name) {
     return nullptr;
 }
 " @ONLY)
+endfunction()
+
+write_web_assets(${WEB_ASSETS_SOURCE} ${web_assets})
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  # The page as a build without the registry makes it, for a test program
+  # that serves it (see CMakeLists.txt), whatever this build could get.
+  set(WEB_ASSETS_WITHOUT_NPM_SOURCE ${web_build_dir}/generated/WebAssetsWithoutNpm.cpp)
+  write_web_assets(${WEB_ASSETS_WITHOUT_NPM_SOURCE} ${web_page_files})
+endif()

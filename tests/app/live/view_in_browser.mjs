@@ -1,7 +1,7 @@
 // Drives the live view's page in headless chromium: its panel list and its
 // screen pane, laid out as on the phone.
 // Usage: node view_in_browser.mjs BROWSER ADDRESS SCREENSHOT
-import { check, launch } from "./browser.mjs";
+import { check, checkScreenRects, launch } from "./browser.mjs";
 
 const [browserPath, address, screenshot] = process.argv.slice(2);
 
@@ -23,26 +23,8 @@ try {
     check(menu.includes(wanted), `the main menu lists no "${wanted}" button: ${menu.join(", ")}`);
   await page.waitForFunction(() => document.querySelectorAll("#lines li").length > 0, { timeout: 5000 });
 
-  // The screen pane lays the buttons out where their RectTransforms put them
-  // on the run's 1920x1080 screen: [left, top, width, height] from the top left.
-  const screenRects = (paths) => page.evaluate((wanted) => {
-    const box = document.getElementById("screen-box").getBoundingClientRect();
-    return wanted.map((path) => {
-      const button = document.querySelector(`#screen-layer button[data-path='${path}']`);
-      if (!button) return null;
-      const at = button.getBoundingClientRect();
-      return [at.left - box.left, at.top - box.top, at.width, at.height].map((v) => (v * 1920) / box.width);
-    });
-  }, paths);
-  const checkRects = async (expected) => {
-    const found = await screenRects(Object.keys(expected));
-    Object.entries(expected).forEach(([path, rect], i) => {
-      check(found[i] && found[i].every((v, k) => Math.abs(v - rect[k]) < 3),
-        `the screen pane shows ${path} at ${found[i] && found[i].map(Math.round)}, its RectTransform says ${rect}`);
-    });
-  };
   await page.waitForSelector("#screen-layer button[data-path='/Canvas/Armory']");
-  await checkRects({
+  await checkScreenRects(page, {
     "/Canvas/Armory": [1280, 275, 520, 130],
     "/Canvas/VehicleMode": [1280, 435, 520, 130],
     "/Canvas/Exit": [40, 30, 200, 90],
@@ -54,7 +36,7 @@ try {
   const inventory = await labels();
   check(inventory.includes("Play"), `the armory lists no "Play" button: ${inventory.join(", ")}`);
   await page.waitForSelector("#screen-layer button[data-path='/Canvas/Next']");
-  await checkRects({
+  await checkScreenRects(page, {
     "/Canvas/Next": [1700, 440, 160, 200],
     "/Canvas/Previous": [60, 440, 160, 200],
     "/Canvas/Back": [40, 30, 200, 90],

@@ -80,11 +80,28 @@ private:
     bool spawned = false;
 };
 
+// A Recorder whose update notes "<name>.acts" instead and may then disable
+// another component, destroy another object at once, or throw.
+class Actor : public Recorder {
+    ENGINE_COMPONENT(Actor, Recorder)
+public:
+    void update() override {
+        note("acts");
+        if (disables != nullptr) disables->set_enabled(false);
+        if (destroys != nullptr) runtime().world().destroy_now(*destroys);
+        if (fails) throw std::runtime_error("it broke");
+    }
+    engine::Component* disables = nullptr;
+    engine::SceneObject* destroys = nullptr;
+    bool fails = false;
+};
+
 void add_classes(ClassRegistry& registry) {
     registry.add<Marker>();
     registry.add<Finder>();
     registry.add<Hider>();
     registry.add<Spawner>();
+    registry.add<Actor>();
 }
 
 EngineHarness harness() { return EngineHarness(engine_data("frame"), add_classes); }
@@ -191,6 +208,89 @@ TEST(FrameOrder, ExecutionOrderGovernsEveryStepThenCreationOrder) {
     h.log().clear();
     h.frames(1);
     EXPECT_EQ(names_for(h.log(), "update", 8), (Lines{"E", "ME", "CE", "X", "P", "L", "ML", "CL"}));
+}
+
+// Frame lists are walked a class at a time over runs of neighbours of one
+// class; what happens inside a run must look as it does component by component.
+struct Frame {
+    Frame() {
+        h.runtime.boot("Empty");
+        h.frames(1);
+    }
+    // A new object named `name` with one component of class C, awake.
+    template <class C>
+    C& add(const std::string& name) {
+        engine::SceneObject& object = h.runtime.world().create(name);
+        C& component = object.add_component<C>();
+        component.name = name;
+        h.runtime.world().wake(object);
+        return component;
+    }
+    // The updates of one frame, as "<name>.update" or "<name>.acts": which
+    // class's update ran shows.
+    Lines updates() {
+        h.log().clear();
+        h.frames(1);
+        Lines found;
+        for (const std::string& line : h.log())
+            if (line.ends_with(".update") || line.ends_with(".acts")) found.push_back(line);
+        return found;
+    }
+    EngineHarness h = harness();
+};
+
+TEST(FrameLists, ClassesTakeTurnsInCreationOrderAndAFailureDisablingOrDestroyingStopsNoOneElse) {
+    Frame f;
+    f.add<Actor>("a1");
+    f.add<Actor>("a2").fails = true;
+    Actor& a3 = f.add<Actor>("a3");
+    a3.disables = &f.add<Actor>("a4");
+    f.add<Recorder>("r1");
+    Actor& a5 = f.add<Actor>("a5");
+    a5.destroys = &f.add<Actor>("a6").object();
+    f.add<Early>("e1");
+    f.add<Actor>("a7");
+
+    const Lines each_frame{"e1.update", "a1.acts", "a2.acts", "a3.acts", "r1.update", "a5.acts", "a7.acts"};
+    EXPECT_EQ(f.updates(), each_frame);
+    EXPECT_EQ(f.updates(), each_frame);
+    const Lines errors = f.h.errors();
+    ASSERT_EQ(errors.size(), 2u) << f.h.trace.text();
+    EXPECT_NE(errors[0].find("Actor on /a2 update: it broke"), std::string::npos) << errors[0];
+
+    // Newcomers join by order: amid the list, at the end of a run, after it.
+    f.add<Early>("e2");
+    f.add<Actor>("a8");
+    f.add<Recorder>("r2");
+    f.add<Late>("l1");
+    f.add<Actor>("a9");
+    f.h.frames(1);
+    EXPECT_EQ(f.updates(), (Lines{"e1.update", "e2.update", "a1.acts", "a2.acts", "a3.acts", "r1.update", "a5.acts",
+                                  "a7.acts", "a8.acts", "r2.update", "a9.acts", "l1.update"}));
+}
+
+TEST(FrameLists, KeepTheirOrderWhenTheDestroyedAreSweptOut) {
+    Frame f;
+    std::vector<engine::SceneObject*> objects;
+    auto recorded = [](int i) { return i % 3 == 2; };
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = std::to_string(i);
+        objects.push_back(recorded(i) ? &f.add<Recorder>(name).object() : &f.add<Actor>(name).object());
+    }
+    f.h.frames(1);
+    // Enough go at once that the lists are swept, and with them whole runs.
+    Lines expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 4 == 0 || (i >= 100 && i < 130))
+            f.h.runtime.destroy(*objects[static_cast<std::size_t>(i)]);
+        else
+            expected.push_back(std::to_string(i) + (recorded(i) ? ".update" : ".acts"));
+    }
+    f.h.frames(1);
+    f.add<Actor>("new");
+    f.h.frames(1);
+    expected.push_back("new.acts");
+    EXPECT_EQ(f.updates(), expected);
 }
 
 TEST(SceneLoad, EveryObjectIsConfiguredBeforeTheFirstAwake) {

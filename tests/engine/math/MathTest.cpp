@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 #include "engine/math/MathUtil.h"
 #include "engine/math/Quat.h"
@@ -227,6 +230,29 @@ TEST(QuatTest, AngleAxisInverseAndNormalized) {
 
     EXPECT_EQ((Quat{0, 0, 0, 0}.normalized()), Quat::identity());
     EXPECT_TRUE(near(Quat{0, 3, 0, 4}.normalized(), {0, 0.6f, 0, 0.8f}));
+}
+
+// The product as written on paper, summed left to right: what every trace
+// recorded so far was computed with.
+Quat written_out_product(const Quat& a, const Quat& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+TEST(QuatTest, ProductIsTheWrittenOutFormulaBitForBit) {
+    using Bits = std::array<std::uint32_t, 4>;
+    std::vector<Quat> samples{Quat::identity(),          {0.0f, -0.0f, 0.0f, -0.0f}, {-0.0f, 0.0f, -0.0f, 1.0f},
+                              Quat::from_euler({30, 45, 60}), {1e-8f, -3e7f, 0.1f, 7.0f},   {0.3f, 0.3f, -0.3f, 0.3f}};
+    // And a spread whose sums round differently in every lane.
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<std::int32_t>(seed)) / 3.0e8f;
+    };
+    for (int i = 0; i < 200; ++i) samples.push_back({next(), next(), next(), next()});
+    for (const Quat& a : samples)
+        for (const Quat& b : samples)
+            ASSERT_EQ(std::bit_cast<Bits>(a * b), std::bit_cast<Bits>(written_out_product(a, b))) << a << " * " << b;
 }
 
 TEST(QuatTest, LookRotationAimsForwardAndKeepsUp) {

@@ -1,4 +1,4 @@
-#include "engine/physics/BodyGrid.h"
+#include "engine/physics/BoxGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@ namespace {
 constexpr float farthest_cell = 1.0e8f;
 
 std::int32_t cell_index(float coordinate) noexcept {
-    const float cell = std::floor(coordinate / BodyGrid::cell_size);
+    const float cell = std::floor(coordinate / BoxGrid::cell_size);
     if (!(cell > -farthest_cell)) return static_cast<std::int32_t>(-farthest_cell);
     if (!(cell < farthest_cell)) return static_cast<std::int32_t>(farthest_cell);
     return static_cast<std::int32_t>(cell);
@@ -20,7 +20,7 @@ std::int32_t cell_index(float coordinate) noexcept {
 
 }  // namespace
 
-int BodyGrid::Cells::count() const noexcept {
+int BoxGrid::Cells::count() const noexcept {
     std::int64_t cells = 1;
     for (int axis = 0; axis < 3; ++axis) {
         cells *= std::int64_t{high[axis]} - low[axis] + 1;
@@ -29,7 +29,7 @@ int BodyGrid::Cells::count() const noexcept {
     return static_cast<int>(cells);
 }
 
-BodyGrid::Cells BodyGrid::cells_of(const btVector3& min, const btVector3& max) noexcept {
+BoxGrid::Cells BoxGrid::cells_of(const btVector3& min, const btVector3& max) noexcept {
     Cells cells;
     for (int axis = 0; axis < 3; ++axis) {
         cells.low[axis] = cell_index(min[axis]);
@@ -38,13 +38,13 @@ BodyGrid::Cells BodyGrid::cells_of(const btVector3& min, const btVector3& max) n
     return cells;
 }
 
-std::int32_t BodyGrid::bucket(std::int32_t x, std::int32_t y, std::int32_t z) const noexcept {
+std::int32_t BoxGrid::bucket(std::int32_t x, std::int32_t y, std::int32_t z) const noexcept {
     const std::uint32_t hash = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
                                static_cast<std::uint32_t>(z) * 83492791u;
     return static_cast<std::int32_t>(hash & (heads_.size() - 1));
 }
 
-void BodyGrid::reserve(std::size_t slots) {
+void BoxGrid::reserve(std::size_t slots) {
     if (slots <= filings_.size()) return;
     const std::size_t room = std::max(slots, 2 * filings_.size());
     filings_.resize(room);
@@ -59,7 +59,7 @@ void BodyGrid::reserve(std::size_t slots) {
         if (filings_[slot].filed) link(slot);
 }
 
-void BodyGrid::link(std::uint32_t slot) {
+void BoxGrid::link(std::uint32_t slot) {
     Filing& filing = filings_[slot];
     const Cells& cells = filing.cells;
     filing.large = cells.count() > most_cells_per_body;
@@ -82,7 +82,7 @@ void BodyGrid::link(std::uint32_t slot) {
     }
 }
 
-void BodyGrid::unlink(std::uint32_t slot) {
+void BoxGrid::unlink(std::uint32_t slot) {
     const Filing& filing = filings_[slot];
     if (filing.large) {
         const std::uint32_t last = large_.back();
@@ -103,7 +103,7 @@ void BodyGrid::unlink(std::uint32_t slot) {
     }
 }
 
-void BodyGrid::file(std::uint32_t slot, const btVector3& min, const btVector3& max) {
+void BoxGrid::file(std::uint32_t slot, const btVector3& min, const btVector3& max) {
     reserve(std::size_t{slot} + 1);
     Filing& filing = filings_[slot];
     const Cells cells = cells_of(min, max);
@@ -119,13 +119,13 @@ void BodyGrid::file(std::uint32_t slot, const btVector3& min, const btVector3& m
     link(slot);
 }
 
-void BodyGrid::remove(std::uint32_t slot) {
+void BoxGrid::remove(std::uint32_t slot) {
     if (slot >= filings_.size() || !filings_[slot].filed) return;
     unlink(slot);
     filings_[slot].filed = false;
 }
 
-bool BodyGrid::gather(const btVector3& min, const btVector3& max, std::vector<std::uint32_t>& bodies) const {
+bool BoxGrid::gather(const btVector3& min, const btVector3& max, std::vector<std::uint32_t>& bodies) const {
     const Cells cells = cells_of(min, max);
     if (heads_.empty()) return true;
     if (cells.count() > most_cells_per_query) return false;

@@ -1,8 +1,8 @@
 #pragma once
 
-// Private to engine/physics: bodies filed by the cells of space their
-// broadphase boxes cover, so a short query finds the few bodies near it
-// without a walk of the broadphase's trees, whatever else is in them.
+// Private to engine/physics: bodies (or riding triggers) filed by slot in
+// the cells of space their boxes cover, so a short query finds the few near
+// it without a walk of the broadphase's trees, whatever else is in them.
 
 #include <LinearMath/btVector3.h>
 
@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class BodyGrid {
+class BoxGrid {
 public:
     // A car and its neighbours share a cell or two.
     static constexpr float cell_size = 8.0f;
