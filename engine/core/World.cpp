@@ -631,8 +631,8 @@ void World::free_spares() noexcept {
 
 SlotPool& World::pool_of(const ComponentClass& type) {
     if (component_pools_.size() <= type.id()) component_pools_.resize(type.id() + 1);
-    std::unique_ptr<SlotPool>& pool = component_pools_[type.id()];
-    if (!pool) pool = std::make_unique<SlotPool>(type.size(), type.alignment());
+    Owned<SlotPool>& pool = component_pools_[type.id()];
+    if (!pool) pool = make_owned<SlotPool>(type.size(), type.alignment());
     return *pool;
 }
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "engine/core/Handles.h"
 #include "engine/core/InvokeTimers.h"
 #include "engine/core/NameIndex.h"
+#include "engine/core/Owned.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SlotPool.h"
@@ -241,8 +241,8 @@ private:
     // constructs and destroys what it puts in them.
     SlotPool object_pool_{sizeof(SceneObject), alignof(SceneObject)};
     SlotPool transform_pool_{sizeof(Transform), alignof(Transform)};
-    std::vector<std::unique_ptr<SlotPool>> component_pools_;  // by ComponentClass::id
-    SceneObject* first_ = nullptr;                            // creation order, through next_/previous_
+    std::vector<Owned<SlotPool>> component_pools_;  // by ComponentClass::id
+    SceneObject* first_ = nullptr;                  // creation order, through next_/previous_
     SceneObject* last_ = nullptr;
     std::vector<Component*> unstarted_;  // enabled on an active object, not yet started
     std::vector<Component*> starting_;   // the start step's own list, reused
