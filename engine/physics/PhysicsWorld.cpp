@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/memory/RecyclingHeap.h"
 #include "engine/physics/BulletHeap.h"
 #include "engine/physics/BulletWorld.h"
 
@@ -567,6 +568,13 @@ void PhysicsWorld::reserve(std::size_t bodies, std::size_t colliders, std::size_
     constexpr std::size_t contacts_per_body = 16;
     const auto solved = static_cast<int>(w.bodies.size() + bodies);
     w.solver.reserve(solved, solved * static_cast<int>(contacts_per_body));
+    // Bullet's blocks for their broadphase proxies, each with a leaf and a
+    // node above it, for the bodies and the static objects colliders leave
+    // behind; Bullet asks for a pointer and an alignment's slack more.
+    const std::size_t proxies = bodies + colliders;
+    constexpr std::size_t bullet_slack = sizeof(void*) + 15;
+    recycling_reserve(sizeof(btDbvtNode) + bullet_slack, 2 * proxies);
+    recycling_reserve(sizeof(btDbvtProxy) + bullet_slack, proxies);
     w.moved.reserve(w.body_order.capacity());
     w.left_behind.reserve(colliders_per_body);
     w.make_room_for_contacts(colliders);
