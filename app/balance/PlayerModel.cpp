@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/RunInput.h"
 #include "app/RunSteps.h"
 #include "app/scenario/NumberText.h"
 #include "core/SceneNames.h"
@@ -75,11 +76,14 @@ void PlayerModel::enter_scene(const std::string& scene) {
     // Its aim, as calls of the next frame's input, so that a recording keeps them.
     if (runtime_.find_object_of_type<engine::FpsPlayer>() != nullptr) {
         if (profile_.reaction_time)
-            runtime_.input().add_input(engine::InputKind::call, now,
-                                       "FpsPlayer.set_autopilot_reaction_time=" + shortest_text(*profile_.reaction_time));
+            queue_input(runtime_,
+                        {.time = now,
+                         .kind = engine::InputKind::call,
+                         .text = "FpsPlayer.set_autopilot_reaction_time=" + shortest_text(*profile_.reaction_time)});
         if (profile_.aim_error)
-            runtime_.input().add_input(engine::InputKind::call, now,
-                                       "FpsPlayer.set_autopilot_aim_error=" + shortest_text(*profile_.aim_error));
+            queue_input(runtime_, {.time = now,
+                                   .kind = engine::InputKind::call,
+                                   .text = "FpsPlayer.set_autopilot_aim_error=" + shortest_text(*profile_.aim_error)});
     }
     scene_since_ = now;
     rewarded_this_visit_ = 0;
@@ -284,7 +288,7 @@ void PlayerModel::press(std::string_view screen, const std::string& path, std::s
     const double now = runtime_.time().unscaled_time();
     const double at = now + profile_.think_min + (profile_.think_max - profile_.think_min) * uniform();
     runtime_.trace().emit("player.decision", {{"screen", screen}, {"press", path}, {"reason", reason}});
-    runtime_.input().press_at(at, path);
+    queue_input(runtime_, {.time = at, .kind = engine::InputKind::press, .text = path});
     busy_until_ = at + settle_seconds;
 }
 

@@ -89,7 +89,7 @@ std::vector<WidgetView> lay_out_screen(engine::Runtime& runtime) {
     const engine::Screen& screen = runtime.screen();
     std::vector<WidgetView> widgets;
     for (const SceneObject* root : runtime.world().roots()) {
-        if (!shows_ui(*root)) continue;
+        if (!shows_ui(*root) || in_the_world(*root)) continue;
         engine::Vec2 made_for{static_cast<float>(engine::Screen::default_width),
                               static_cast<float>(engine::Screen::default_height)};
         if (const auto* own = root->get_component<engine::RectTransform>();

@@ -152,13 +152,16 @@ int take_shot(const RunOptions& options, const ShotOptions& shot, std::ostream& 
     int code = exit_ok;
     std::unique_ptr<LiveSession> session = open_live_session(options, "shot", err, code);
     if (!session) return code;
-    while (session->runtime().time().time() < shot.at && !session->over() && !session->failure()) session->step();
+    // Seconds of the run, not of the game's clock: a pause menu that stops
+    // the game's time is still reached, and left, by the picture.
+    const auto run_time = [&] { return session->runtime().time().unscaled_time(); };
+    while (run_time() < shot.at && !session->over() && !session->failure()) session->step();
     if (auto failure = session->failure()) {
         err << "outrider shot: " << *failure << '\n';
         return exit_failure;
     }
     if (session->over()) {
-        err << "outrider shot: the game ended at " << session->runtime().time().time() << " s, before --at "
+        err << "outrider shot: the game ended at " << run_time() << " s, before --at "
             << shot.at << '\n';
         return exit_failure;
     }

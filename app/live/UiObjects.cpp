@@ -1,6 +1,8 @@
 #include "app/live/UiObjects.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/motion/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -36,5 +38,15 @@ bool shows_ui(const engine::SceneObject& object) {
         if (is_ui(component) && component->enabled()) return true;
     for (const engine::SceneObject* child : object.children())
         if (shows_ui(*child)) return true;
+    return false;
+}
+
+bool in_the_world(const engine::SceneObject& object) {
+    for (const engine::Component* component : object.components())
+        if (dynamic_cast<const engine::Collider*>(component) != nullptr ||
+            dynamic_cast<const engine::MeshRenderer*>(component) != nullptr)
+            return true;
+    for (const engine::SceneObject* child : object.children())
+        if (in_the_world(*child)) return true;
     return false;
 }

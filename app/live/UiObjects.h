@@ -15,3 +15,7 @@ bool has_ui(const engine::SceneObject& object);
 bool holds_ui(const engine::SceneObject& object);
 // It is active and it or an active object under it has an enabled one.
 bool shows_ui(const engine::SceneObject& object);
+// It or an object under it has a collider or a renderer: a thing of the
+// world, whose texts and pictures (a name tag, a health bar) hang in the
+// scene, not on the player's screen.
+bool in_the_world(const engine::SceneObject& object);

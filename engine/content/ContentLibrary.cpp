@@ -164,7 +164,7 @@ const Prototype& ContentLibrary::scene(std::string_view name) const {
     const std::string file = scene_file(name).string();
     const ContentNode objects = read_yaml_file(file);
     if (!objects.is_list()) throw ContentError(place(file, objects) + "expected a list of objects");
-    auto compiled = std::make_unique<Prototype>(Prototype::compile(objects, false, file, *this));
+    auto compiled = make_owned<Prototype>(Prototype::compile(objects, false, file, *this));
     return *scenes_.emplace(std::string(name), std::move(compiled)).first->second;
 }
 
@@ -175,7 +175,7 @@ const Prototype* ContentLibrary::compiled_template(const Template& source) const
     try {
         const ContentNode node = read_yaml_file(entry.file);
         if (!node.is_map()) throw ContentError(place(entry.file, node) + "expected one object");
-        auto compiled = std::make_unique<const Prototype>(Prototype::compile(node, true, entry.file, *this));
+        auto compiled = make_owned<const Prototype>(Prototype::compile(node, true, entry.file, *this));
         entry.prototype = compiled_templates_.emplace_back(std::move(compiled)).get();
     } catch (const ContentError& error) {
         failures_.emplace(source.path, error);

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/Template.h"
 #include "engine/binding/ContentError.h"
+#include "engine/core/Owned.h"
 #include "engine/physics/PhysicsLayers.h"
 
 namespace engine {
@@ -66,8 +66,8 @@ private:
     mutable std::map<std::string, Template, std::less<>> templates_;
     mutable std::vector<std::string> compiling_;  // outermost first
     mutable std::map<std::string, ContentError, std::less<>> failures_;
-    mutable std::vector<std::unique_ptr<const Prototype>> compiled_templates_;  // what templates_ point to
-    mutable std::map<std::string, std::unique_ptr<Prototype>, std::less<>> scenes_;
+    mutable std::vector<Owned<const Prototype>> compiled_templates_;  // what templates_ point to
+    mutable std::map<std::string, Owned<Prototype>, std::less<>> scenes_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/core/NameIndex.h"
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/SceneObject.h"
@@ -7,67 +8,65 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t first_size = 64;
+constexpr std::size_t first_buckets = 64;
 
 }  // namespace
 
-std::uint64_t NameIndex::hash_of(const SceneObject* parent, std::string_view name) noexcept {
+std::size_t NameIndex::bucket_of(const SceneObject* parent, std::string_view name) const noexcept {
     // The multiplier spreads the pointer's aligned low bits over the word.
     const std::uint64_t parent_part = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(parent)) *
                                       0x9e3779b97f4a7c15ULL;
-    return std::hash<std::string_view>{}(name) ^ (parent_part ^ (parent_part >> 29));
+    const std::uint64_t hash = std::hash<std::string_view>{}(name) ^ parent_part ^ (parent_part >> 29);
+    return static_cast<std::size_t>(hash) & (buckets_.size() - 1);
 }
 
 bool NameIndex::matches(const SceneObject& object, const SceneObject* parent, std::string_view name) noexcept {
     return object.parent_ == parent && object.name_ == name;
 }
 
-void NameIndex::insert(const Entry& entry) noexcept {
-    const std::size_t mask = table_.size() - 1;
-    std::size_t at = entry.hash & mask;
-    while (table_[at].object != nullptr) at = (at + 1) & mask;
-    table_[at] = entry;
+SceneObject* NameIndex::next(const SceneObject& object) noexcept { return object.name_next_; }
+
+void NameIndex::link(SceneObject& object) noexcept {
+    SceneObject*& head = buckets_[bucket_of(object.parent_, object.name_)];
+    object.name_next_ = head;
+    object.name_link_ = &head;
+    if (head != nullptr) head->name_link_ = &object.name_next_;
+    head = &object;
 }
 
 void NameIndex::add(SceneObject& object) {
-    if (object.name_indexed_) return;
-    if ((count_ + 1) * 2 > table_.size()) grow();
-    insert({hash_of(object.parent_, object.name_), &object});
-    object.name_indexed_ = true;
+    if (object.name_link_ != nullptr) return;
+    if (count_ >= buckets_.size()) grow();
+    link(object);
     ++count_;
 }
 
 bool NameIndex::remove(SceneObject& object) noexcept {
-    if (!object.name_indexed_) return false;
-    const std::size_t mask = table_.size() - 1;
-    std::size_t hole = hash_of(object.parent_, object.name_) & mask;
-    while (table_[hole].object != &object) hole = (hole + 1) & mask;
-    // Close the hole: a later entry of the same run moves into it unless
-    // that would put it before its own home slot.
-    for (std::size_t next = (hole + 1) & mask; table_[next].object != nullptr; next = (next + 1) & mask) {
-        const std::size_t home = table_[next].hash & mask;
-        const bool home_after_hole = ((next - home) & mask) < ((next - hole) & mask);
-        if (home_after_hole) continue;
-        table_[hole] = table_[next];
-        hole = next;
-    }
-    table_[hole] = Entry{};
-    object.name_indexed_ = false;
+    if (object.name_link_ == nullptr) return false;
+    *object.name_link_ = object.name_next_;
+    if (object.name_next_ != nullptr) object.name_next_->name_link_ = object.name_link_;
+    object.name_next_ = nullptr;
+    object.name_link_ = nullptr;
     --count_;
     return true;
 }
 
 bool NameIndex::contains(const SceneObject* parent, std::string_view name) const noexcept {
-    bool found = false;
-    for_each(parent, name, [&found](const SceneObject&) { found = true; });
-    return found;
+    if (buckets_.empty()) return false;
+    for (const SceneObject* at = buckets_[bucket_of(parent, name)]; at != nullptr; at = next(*at))
+        if (matches(*at, parent, name)) return true;
+    return false;
 }
 
 void NameIndex::grow() {
-    std::vector<Entry> old(table_.empty() ? first_size : table_.size() * 2);
-    old.swap(table_);
-    for (const Entry& entry : old)
-        if (entry.object != nullptr) insert(entry);
+    std::vector<SceneObject*> old(buckets_.empty() ? first_buckets : buckets_.size() * 2, nullptr);
+    old.swap(buckets_);
+    for (SceneObject* head : old)
+        for (SceneObject* at = head; at != nullptr;) {
+            SceneObject* const following = at->name_next_;
+            link(*at);
+            at = following;
+        }
 }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,10 +12,9 @@ class SceneObject;
 // among a parent's children, and which roots bear a name, without walking
 // them. The world decides which objects it holds and keeps them in step.
 //
-// An open table of (hash, object), probed linearly and closed up again on
-// removal, so that a question or a change reads a line or two of the table
-// and touches no other object than those whose hash matches; nothing is
-// allocated once the table has grown to the most objects there have been.
+// Buckets of objects chained through links of their own: adding and
+// removing cost the same however many objects share a name, and allocate
+// nothing once the table has grown to the most objects there have been.
 class NameIndex {
 public:
     NameIndex() = default;
@@ -34,26 +32,21 @@ public:
     void for_each(const SceneObject* parent, std::string_view name, Visit&& visit) const;
 
 private:
-    struct Entry {
-        std::uint64_t hash = 0;
-        SceneObject* object = nullptr;  // nullptr: free
-    };
-    static std::uint64_t hash_of(const SceneObject* parent, std::string_view name) noexcept;
+    std::size_t bucket_of(const SceneObject* parent, std::string_view name) const noexcept;
     static bool matches(const SceneObject& object, const SceneObject* parent, std::string_view name) noexcept;
-    void insert(const Entry& entry) noexcept;
+    static SceneObject* next(const SceneObject& object) noexcept;
+    void link(SceneObject& object) noexcept;
     void grow();
 
-    std::vector<Entry> table_;  // a power of two long, at most half full
+    std::vector<SceneObject*> buckets_;  // chains through SceneObject::name_next_; a power of two long
     std::size_t count_ = 0;
 };
 
 template <class Visit>
 void NameIndex::for_each(const SceneObject* parent, std::string_view name, Visit&& visit) const {
-    if (table_.empty()) return;
-    const std::uint64_t hash = hash_of(parent, name);
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t at = hash & mask; table_[at].object != nullptr; at = (at + 1) & mask)
-        if (table_[at].hash == hash && matches(*table_[at].object, parent, name)) visit(*table_[at].object);
+    if (buckets_.empty()) return;
+    for (SceneObject* at = buckets_[bucket_of(parent, name)]; at != nullptr; at = next(*at))
+        if (matches(*at, parent, name)) visit(*at);
 }
 
 }  // namespace engine

@@ -102,7 +102,6 @@ private:
     bool live_ = false;                // awake has been delivered to this tree
     bool keep_across_loads_ = false;
     bool destroyed_ = false;
-    bool name_indexed_ = false;    // in the world's NameIndex
     bool children_named_ = false;  // its children are in the world's NameIndex
     double destroy_at_ = -1.0;  // game time of a requested destruction
     std::uint64_t sequence_ = 0;
@@ -115,6 +114,10 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<Component*> components_;  // owned; the world makes and frees them
+    // The world's NameIndex chains its objects through these: the next in
+    // the bucket, and the pointer that points here (null: not indexed).
+    SceneObject* name_next_ = nullptr;
+    SceneObject** name_link_ = nullptr;
     // Its place among the objects of its tag in the world's TagIndex (no
     // members: not listed).
     TagMembers* tag_members_ = nullptr;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Callable.h"
 #include "engine/core/EnumNames.h"
 
 namespace engine {
@@ -21,8 +21,8 @@ constexpr std::array<std::string_view, 1> enum_names(NativeAdFormat) { return {"
 // no test devices, keywords or targeting.
 struct NativeAdRequest {};
 
-using NativeAdLoadedHandler = std::function<void(std::shared_ptr<NativeAd> ad)>;
-using NativeAdFailedHandler = std::function<void(const std::string& message)>;
+using NativeAdLoadedHandler = Callable<void(std::shared_ptr<NativeAd> ad)>;
+using NativeAdFailedHandler = Callable<void(const std::string& message)>;
 
 // Loads native ads of one ad unit. Each load ends in one call of the loaded
 // or the failed handler, on the main thread at the start of a frame.

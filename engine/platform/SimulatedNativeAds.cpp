@@ -16,14 +16,14 @@ NativeAdContent SimulatedNativeAds::sample_ad() {
 SimulatedNativeAds::SimulatedNativeAds(const Trace& trace, AdSchedule& schedule)
     : trace_(trace), content_(sample_ad()), sdk_(schedule) {}
 
-void SimulatedNativeAds::initialize(std::function<void()> on_complete) {
+void SimulatedNativeAds::initialize(Callable<void()> on_complete) {
     trace_.emit("ad", {{"network", "native"}, {"call", "init"}});
     const std::uint64_t request = next_request_++;
     initializations_.emplace(request, std::move(on_complete));
     sdk_.after(0.0, [this, request] {
         return AdEventDelivery([this, request] {
             trace_.emit("ad.event", {{"network", "native"}, {"name", "initialized"}});
-            const std::function<void()> on_complete = std::move(initializations_.extract(request).mapped());
+            const Callable<void()> on_complete = std::move(initializations_.extract(request).mapped());
             if (on_complete) on_complete();
         });
     });

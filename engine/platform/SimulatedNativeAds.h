@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,7 +43,7 @@ public:
 
     SimulatedNativeAds(const Trace& trace, AdSchedule& schedule);
 
-    void initialize(std::function<void()> on_complete) override;
+    void initialize(Callable<void()> on_complete) override;
     std::shared_ptr<NativeAdLoader> make_loader(std::string_view unit, NativeAdFormat format) override;
 
     // Later loads succeed with `content`.
@@ -64,7 +63,7 @@ private:
     // knows a request by its number.
     NativeAdContent content_;
     std::optional<std::string> failure_;
-    std::map<std::uint64_t, std::function<void()>> initializations_;
+    std::map<std::uint64_t, Callable<void()>> initializations_;
     std::map<std::uint64_t, std::shared_ptr<SimulatedNativeAdLoader>> loads_;
     std::uint64_t next_request_ = 1;
     // The SDK thread's own.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,22 @@
 #include "tests/TestRuntime.h"
 
 namespace {
+
+// Where a widget should be: left, top, width, height in screen pixels from the top left.
+struct PlacedAt {
+    const char* path;
+    std::vector<float> rect;
+};
+
+void expect_placed(const std::vector<WidgetView>& widgets, const std::vector<PlacedAt>& cases) {
+    for (const PlacedAt& c : cases) {
+        const auto found =
+            std::find_if(widgets.begin(), widgets.end(), [&](const WidgetView& w) { return w.path == c.path; });
+        ASSERT_NE(found, widgets.end()) << c.path;
+        const std::vector<float> rect{found->left, found->top, found->width, found->height};
+        for (std::size_t i = 0; i < rect.size(); ++i) EXPECT_NEAR(rect[i], c.rect[i], 0.01f) << c.path << " " << i;
+    }
+}
 
 // The main menu on a 1280x720 screen: two thirds of the 1920x1080 it was
 // laid out for.
@@ -32,21 +50,12 @@ struct MainMenuScreen : ::testing::Test {
         return nullptr;
     }
 
-    static void expect_rect(const WidgetView& widget, std::vector<float> rect) {
-        const std::vector<float> found{widget.left, widget.top, widget.width, widget.height};
-        for (std::size_t i = 0; i < rect.size(); ++i) EXPECT_NEAR(found[i], rect[i], 0.01f) << widget.path << " " << i;
-    }
-
     LiveSession session{options()};
     std::vector<WidgetView> widgets;
 };
 
 TEST_F(MainMenuScreen, ButtonsSitWhereTheirRectTransformsSayScaledToTheScreen) {
-    struct Case {
-        const char* path;
-        std::vector<float> rect;  // left, top, width, height in screen pixels from the top left
-    };
-    const std::vector<Case> cases = {
+    expect_placed(lay_out_screen(session.runtime()), {
         {"/Canvas/Armory", {853.333f, 183.333f, 346.667f, 86.667f}},
         {"/Canvas/Exit", {26.667f, 20.0f, 133.333f, 60.0f}},
         // The missions share their group's rectangle in rows, top to bottom.
@@ -54,12 +63,7 @@ TEST_F(MainMenuScreen, ButtonsSitWhereTheirRectTransformsSayScaledToTheScreen) {
         {"/Canvas/Missions/ShantyTown", {80.0f, 420.0f, 506.667f, 100.0f}},
         // A label without a RectTransform of its own fills its button.
         {"/Canvas/Armory/Label", {853.333f, 183.333f, 346.667f, 86.667f}},
-    };
-    for (const Case& c : cases) {
-        const WidgetView* found = widget(c.path);
-        ASSERT_NE(found, nullptr) << c.path;
-        expect_rect(*found, c.rect);
-    }
+    });
     const WidgetView& label = *widget("/Canvas/Armory/Label");
     EXPECT_EQ(label.text, "Armory");
     EXPECT_NEAR(label.font_size, 32.0f * 2 / 3, 0.01f);
@@ -74,6 +78,42 @@ TEST_F(MainMenuScreen, HiddenElementsAreLeftOutAndDisabledButtonsShownAsSuch) {
     ASSERT_NE(widget("/Canvas/Armory"), nullptr);
     EXPECT_FALSE(widget("/Canvas/Armory")->interactable);
     EXPECT_TRUE(widget("/Canvas/VehicleMode")->interactable);
+}
+
+// A mission on a 1280x720 screen, once its heads-up display is up.
+struct MissionScreen : ::testing::Test {
+    MissionScreen() {
+        RunOptions options;
+        options.content = testing_support::game_content();
+        options.scene = "MiddleEast";
+        options.screen = {1280, 720};
+        session = std::make_unique<LiveSession>(options);
+        session->advance(3.0);
+    }
+
+    std::vector<WidgetView> widgets() { return lay_out_screen(session->runtime()); }
+
+    std::unique_ptr<LiveSession> session;
+};
+
+TEST_F(MissionScreen, TheCreaturesNameTagsAndHealthBarsHangInTheSceneNotOnTheScreen) {
+    bool hud = false;
+    for (const WidgetView& widget : widgets()) {
+        EXPECT_EQ(widget.path.rfind("/Canvas/", 0), 0u) << widget.path << " is not on the player's screen";
+        hud = hud || widget.path == "/Canvas/GamePlay/PauseButton";
+    }
+    EXPECT_TRUE(hud) << "the heads-up display is not laid out";
+}
+
+TEST_F(MissionScreen, ThePauseScreenLaysItsButtonsOutInAColumnAboveTwoSideBySide) {
+    session->press("/Canvas/GamePlay/PauseButton");
+    session->step();
+    expect_placed(widgets(), {
+        {"/Canvas/Pause/Resume", {453.333f, 193.333f, 373.333f, 73.333f}},
+        {"/Canvas/Pause/Menu", {453.333f, 461.333f, 373.333f, 73.333f}},
+        {"/Canvas/Pause/Armory", {436.667f, 546.667f, 193.333f, 66.667f}},
+        {"/Canvas/Pause/RateUs", {650.0f, 546.667f, 193.333f, 66.667f}},
+    });
 }
 
 }  // namespace

@@ -40,4 +40,7 @@ for pane in map screen; do
     [[ $(size "$dir/$pane.png") == 640x360 ]] || fail "the $pane pane's picture is $(size "$dir/$pane.png")"
 done
 cmp -s "$dir/map.png" "$dir/screen.png" && fail "the map and the screen made the same picture"
+# A pause menu stops the game's clock; the picture is still taken at its second of the run.
+timeout 120 "$outrider" shot --scene Town_Highway --prefs "$dir/paused.yaml" --screen 640x360 --press 1:/UI/Pause \
+    --at 2 --pane screen --out "$dir/paused.png" >/dev/null || fail "a game paused by its own menu got no picture"
 echo "shot command: passed"
