@@ -1,5 +1,7 @@
 #include "commando/missions/WaveSpawner.h"
 
+#include <algorithm>
+
 #include "commando/missions/GameMaster.h"
 #include "core/Balance.h"
 #include "core/PrefKeys.h"
@@ -9,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/motion/PhysicsScene.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Runtime.h"
 
@@ -64,6 +68,34 @@ void WaveSpawner::start() {
     engine::Prefs& prefs = runtime().prefs();
     if (!prefs.has_key(keys::CURRENTWAVE)) prefs.set_int(keys::CURRENTWAVE, 1);
     waveCountdown = timeBetweenWaves;
+    reserve_copies();
+}
+
+// Copies of each enemy for the largest wave of it, made as the mission loads
+// and put aside unwoken, so that every enemy a wave places, however the fight
+// goes, is made from one of them. A wave begins only once the last has died,
+// so no more of a template are ever alive at once; the parts a ragdoll leaves
+// lie for its corpse time, shorter in every mission than the wave and the
+// countdowns between two waves of ragdolls. Nothing of them is traced.
+void WaveSpawner::reserve_copies() {
+    engine::World& world = object().world();
+    engine::PhysicsScene::Room room;
+    for (std::size_t i = 0; i < waves.size(); ++i) {
+        const engine::Template* enemy = waves[i].enemy;
+        bool reserved = false;
+        for (std::size_t j = 0; j < i && !reserved; ++j) reserved = waves[j].enemy == enemy;
+        if (reserved) continue;
+        world.reserve_copy_name(enemy->prototype->objects().front().name);
+        std::int32_t largest = 0;
+        for (std::size_t j = i; j < waves.size(); ++j)
+            if (waves[j].enemy == enemy) largest = std::max(largest, waves[j].count);
+        for (std::int32_t k = 0; k < largest; ++k) {
+            engine::SceneObject& copy = enemy->prototype->instantiate_copy(world, nullptr);
+            if (k == 0) room.add(copy, static_cast<std::size_t>(largest));
+            world.destroy_now(copy);
+        }
+    }
+    engine::PhysicsScene::of(runtime()).reserve(room);
 }
 
 void WaveSpawner::update() {

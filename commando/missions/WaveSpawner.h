@@ -58,6 +58,7 @@ public:
     void update() override;
 
 private:
+    void reserve_copies();
     bool EnemyIsAlive();
     void WaveCompleted();
     engine::Routine SpawnWave(std::size_t index);

@@ -35,7 +35,7 @@ SceneObject* SceneObject::find_child(std::string_view path) const {
     return nullptr;
 }
 
-void SceneObject::set_name(std::string name) { world_.set_name(*this, std::move(name)); }
+void SceneObject::set_name(std::string name) { world_.set_name(*this, name); }
 
 const std::string& SceneObject::path() const {
     if (!path_.empty()) return path_;

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -9,6 +10,9 @@
 
 namespace engine {
 namespace {
+
+// What a copy's number adds to its name at most.
+constexpr std::size_t copy_number_room = sizeof(" (4294967295)") - 1;
 
 // Destroyed objects are taken out of the lists once their components make
 // up this share of those alive (and at least a few), so that each death
@@ -92,6 +96,7 @@ SceneObject& World::create_copy(const void* source, std::uint32_t index, std::si
     } else {
         ++spares.made;
         spares.objects.reserve(spares.made);
+        make_room_as_copy(object, index, parent, parts);
     }
     object.copy_source_ = source;
     object.copy_index_ = index;
@@ -108,10 +113,48 @@ SceneObject& World::make_object(std::string name) {
     return *new (slot) SceneObject(*this, std::move(name), transform);
 }
 
-// Made anew in place, keeping the room of its path and lists; its components
+// Room a copy's object keeps for the rest of its life as a copy and a spare,
+// made with it so that no later use of it needs more: for one component more
+// than its template gives it (what a copy adds as it plays, as a falling
+// soldier's part its body), and for its name and path once its root (the
+// template's first object) is named as a copy, with a number after the
+// template's name. Every object of every copy may be waiting to go at once,
+// as a corpse's parts each wait their time.
+void World::make_room_as_copy(SceneObject& object, std::uint32_t index, const SceneObject* parent,
+                              std::size_t parts) {
+    const std::size_t copy_number = index == 0 ? copy_number_room : 0;
+    object.components_.reserve(parts + 1);
+    object.name_.reserve(object.name_.size() + copy_number);
+    object.path_.reserve((parent != nullptr ? parent->path_.capacity() : 0) + 1 + object.name_.capacity());
+    if (doomed_.capacity() < ++copy_objects_) doomed_.reserve(2 * copy_objects_);
+}
+
+void World::reserve_components(const ComponentClass& type, std::size_t more) {
+    if (!type.renewable() || type.is_abstract()) return;
+    if (spare_components_.size() <= type.id()) spare_components_.resize(type.id() + 1);
+    if (by_class_.size() <= type.id()) by_class_.resize(type.id() + 1);
+    std::vector<Component*>& spares = spare_components_[type.id()];
+    spares.reserve(more);
+    by_class_[type.id()].reserve(by_class_[type.id()].size() + more);
+    SlotPool& pool = pool_of(type);
+    while (spares.size() < more) {
+        void* slot = pool.allocate();
+        try {
+            Component& made = type.construct(slot);
+            made.class_ = &type;
+            spares.push_back(&made);
+        } catch (...) {
+            pool.release(slot);
+            throw;
+        }
+    }
+}
+
+// Made anew in place, keeping the room of its name, path and lists; its components
 // wait to be handed out again by add_component.
 SceneObject& World::renew_object(SceneObject& spare, std::string name) {
     Transform& transform = spare.transform_;
+    std::string name_room = std::move(spare.name_);
     std::string path = std::move(spare.path_);
     std::vector<SceneObject*> children = std::move(spare.children_);
     renewing_components_.assign(spare.components_.begin(), spare.components_.end());
@@ -121,6 +164,8 @@ SceneObject& World::renew_object(SceneObject& spare, std::string name) {
     transform.~Transform();
     new (&transform) Transform(spare, transform_clock_);
     SceneObject& object = *new (&spare) SceneObject(*this, std::move(name), transform);
+    name_room.assign(object.name_);
+    object.name_ = std::move(name_room);
     path.clear();
     object.path_ = std::move(path);
     object.children_ = std::move(children);
@@ -396,9 +441,10 @@ void World::set_tag(SceneObject& object, std::string tag) {
     if (!object.destroyed_) tags_.add(object);
 }
 
-void World::set_name(SceneObject& object, std::string name) {
+void World::set_name(SceneObject& object, std::string_view name) {
     const bool named = names_.remove(object);
-    object.name_ = std::move(name);
+    // Into the room it has: a copy's name keeps it from copy to copy.
+    object.name_.assign(name);
     if (named) names_.add(object);
     object.forget_paths();
 }
@@ -597,6 +643,7 @@ void World::clear_scene() {
         if (object->parent_ == nullptr && !object->keep_across_loads_ && !object->destroyed_) mark_destroyed(*object);
     free_destroyed();
     copies_made_.clear();
+    copy_objects_ = 0;
     // Nothing of the old scene may outlive the switch, not even in the lists
     // or among the spares: the next scene is laid out afresh.
     compact();
@@ -725,7 +772,22 @@ bool World::names_children(const SceneObject* parent) noexcept {
     return parent == nullptr || parent->children_named_;
 }
 
-std::string World::copy_name(const std::string& name, SceneObject* parent) {
+std::uint32_t& World::copies_counted(const std::string& name, const SceneObject* parent) {
+    copy_key_.clear();
+    if (parent != nullptr) copy_key_ = parent->path();
+    copy_key_ += '/';
+    copy_key_ += name;
+    auto counted = copies_made_.find(copy_key_);
+    if (counted == copies_made_.end()) counted = copies_made_.emplace(copy_key_, 0).first;
+    return counted->second;
+}
+
+void World::reserve_copy_name(const std::string& name) {
+    copies_counted(name, nullptr);
+    copy_candidate_.reserve(name.size() + copy_number_room);
+}
+
+const std::string& World::copy_name(const std::string& name, SceneObject* parent) {
     // The first copy named under a parent has its children indexed from then
     // on; other parents' children, the most objects by far, never are.
     if (parent != nullptr && !parent->children_named_) {
@@ -733,17 +795,18 @@ std::string World::copy_name(const std::string& name, SceneObject* parent) {
         for (SceneObject* child : parent->children_)
             if (!child->destroyed_) names_.add(*child);
     }
-    copy_key_.clear();
-    if (parent != nullptr) copy_key_ = parent->path();
-    copy_key_ += '/';
-    copy_key_ += name;
-    auto counted = copies_made_.find(copy_key_);
-    if (counted == copies_made_.end()) counted = copies_made_.emplace(copy_key_, 0).first;
-    std::uint32_t& made = counted->second;
+    std::uint32_t& made = copies_counted(name, parent);
     for (;;) {
         const std::uint32_t number = made++;
-        std::string candidate = number == 0 ? name : name + " (" + std::to_string(number) + ")";
-        if (!names_.contains(parent, candidate)) return candidate;
+        copy_candidate_ = name;
+        if (number != 0) {
+            char digits[16];
+            const auto written = std::to_chars(digits, digits + sizeof digits, number);
+            copy_candidate_ += " (";
+            copy_candidate_.append(digits, written.ptr);
+            copy_candidate_ += ')';
+        }
+        if (!names_.contains(parent, copy_candidate_)) return copy_candidate_;
     }
 }
 

@@ -64,6 +64,10 @@ public:
                              SceneObject* parent, bool active);
     // `enabled` is the component's flag from the start, with no event.
     Component& add_component(SceneObject& object, const ComponentClass& type, bool enabled = true);
+    // Spare components of `type` made ahead for `more` to come, with room
+    // for them in its list besides those there are, so that adding them
+    // later (as a falling soldier's parts get their bodies) allocates nothing.
+    void reserve_components(const ComponentClass& type, std::size_t more);
     // Awake and on_enable for trees built with `create`: component by
     // component in execution order, then creation order, so each awake finds
     // every object of the trees configured. After this, components added to
@@ -75,7 +79,7 @@ public:
     void set_enabled(Component& component, bool enabled);
     void set_parent(SceneObject& object, SceneObject* parent, bool keep_world_pose);
     void set_tag(SceneObject& object, std::string tag);
-    void set_name(SceneObject& object, std::string name);
+    void set_name(SceneObject& object, std::string_view name);
 
     // Destroys `object` and everything below it at the end of the frame in
     // which `delay` seconds of game time have passed; the earliest request
@@ -99,7 +103,11 @@ public:
     // copies gone before: the first copy at a path in this scene keeps
     // `name`, later ones there are "name (1)", "name (2)" and so on,
     // skipping any a live sibling already has.
-    std::string copy_name(const std::string& name, SceneObject* parent);
+    // The name is kept by the world until the next copy is named.
+    const std::string& copy_name(const std::string& name, SceneObject* parent);
+    // The count of copies named `name` at the root made ahead (as a scene
+    // loads), so that naming the first of them allocates nothing.
+    void reserve_copy_name(const std::string& name);
 
     // Lookups find active objects only, in scene order.
     SceneObject* find(std::string_view name) const;
@@ -205,6 +213,8 @@ private:
     void place(SceneObject& object, SceneObject* parent, bool active);
     SceneObject& make_object(std::string name);
     SceneObject& renew_object(SceneObject& spare, std::string name);
+    void make_room_as_copy(SceneObject& object, std::uint32_t index, const SceneObject* parent, std::size_t parts);
+    std::uint32_t& copies_counted(const std::string& name, const SceneObject* parent);
     Component& make_component(SceneObject& object, const ComponentClass& type);
     void renew(Component& spare);
     void drop_renewing() noexcept;
@@ -222,6 +232,7 @@ private:
     HandleTable handles_;
     std::map<std::string, std::uint32_t, std::less<>> copies_made_;  // by parent path + "/" + name
     std::string copy_key_;                                           // reused: naming a copy builds no key
+    std::string copy_candidate_;                                     // reused: nor its name
     NameIndex names_;  // the roots, and the children of parents that copies were named under
     TagIndex tags_;
     // Objects, their transforms and each class's components lie in pools of
@@ -271,6 +282,7 @@ private:
     std::size_t renewing_next_ = 0;
     // Renewable components that outlived their object's copy, by ComponentClass::id.
     std::vector<std::vector<Component*>> spare_components_;
+    std::size_t copy_objects_ = 0;  // objects made for copies since the scene was laid out
     std::uint64_t next_sequence_ = 1;
     // From 1: a transform written before any reading is later than the 0 of
     // a watcher that has never read it.

@@ -44,6 +44,7 @@ constexpr std::size_t largest_run_bytes = std::size_t{8} << 20;
 std::mutex heap_lock;
 FreeBlock* free_blocks[size_classes] = {};
 std::size_t blocks_made[size_classes] = {};
+std::size_t blocks_free[size_classes] = {};
 Run* runs = nullptr;
 
 int class_of(std::size_t size) noexcept {
@@ -71,6 +72,7 @@ bool add_run(int size_class) noexcept {
     run->next = runs;
     runs = run;
     blocks_made[size_class] += count;
+    blocks_free[size_class] += count;
     for (std::size_t i = count; i-- > 0;) {
         auto* block = static_cast<FreeBlock*>(block_of(raw + run_header + i * stride, size_class));
         block->next = free_blocks[size_class];
@@ -93,7 +95,16 @@ void* recycling_allocate(std::size_t size) noexcept {
     FreeBlock* block = free_blocks[size_class];
     ASAN_UNPOISON_MEMORY_REGION(block, capacity_of(size_class));
     free_blocks[size_class] = block->next;
+    --blocks_free[size_class];
     return block;
+}
+
+void recycling_reserve(std::size_t size, std::size_t count) noexcept {
+    const int size_class = class_of(size);
+    if (size_class == unpooled) return;
+    const std::lock_guard guard(heap_lock);
+    while (blocks_free[size_class] < count && add_run(size_class)) {
+    }
 }
 
 void recycling_release(void* memory) noexcept {
@@ -109,6 +120,7 @@ void recycling_release(void* memory) noexcept {
     const std::lock_guard guard(heap_lock);
     block->next = free_blocks[size_class];
     free_blocks[size_class] = block;
+    ++blocks_free[size_class];
     // A use after its owner freed the block is still caught under the address checker.
     ASAN_POISON_MEMORY_REGION(block, capacity_of(size_class));
 }

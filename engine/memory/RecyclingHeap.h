@@ -12,5 +12,8 @@ namespace engine {
 // goes back to this heap only, and null for a size it cannot serve.
 void* recycling_allocate(std::size_t size) noexcept;
 void recycling_release(void* memory) noexcept;
+// Makes sure `count` blocks of `size` bytes are free, so that the next
+// `count` of them ask malloc for nothing: room made ahead as a scene loads.
+void recycling_reserve(std::size_t size, std::size_t count) noexcept;
 
 }  // namespace engine

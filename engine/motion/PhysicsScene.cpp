@@ -63,6 +63,38 @@ RigidBody* PhysicsScene::owner(BodyId body) const noexcept {
     return found != nullptr && found->id() == body ? found : nullptr;
 }
 
+namespace {
+
+void count_physics(const SceneObject& object, std::size_t& bodies, std::size_t& colliders) {
+    for (const Component* component : object.components()) {
+        if (dynamic_cast<const RigidBody*>(component) != nullptr) ++bodies;
+        if (dynamic_cast<const Collider*>(component) != nullptr) ++colliders;
+    }
+    for (const SceneObject* child : object.children()) count_physics(*child, bodies, colliders);
+}
+
+}  // namespace
+
+void PhysicsScene::Room::add(const SceneObject& copy, std::size_t copies) {
+    std::size_t own_bodies = 0;
+    std::size_t own_colliders = 0;
+    count_physics(copy, own_bodies, own_colliders);
+    bodies += copies * (own_bodies + own_colliders);
+    colliders += copies * own_colliders;
+    colliders_per_body = std::max(colliders_per_body, own_colliders);
+}
+
+void PhysicsScene::reserve(const Room& room) {
+    world_.reserve(room.bodies, room.colliders, room.colliders_per_body);
+    bodies_.reserve(room.bodies);
+    colliders_.reserve(room.colliders);
+    owners_.reserve(owners_.size() + room.bodies);
+    // The bodies that colliders get as they play come as components.
+    World& objects = runtime_.world();
+    if (const ComponentClass* body = objects.classes().find(typeid(RigidBody)))
+        objects.reserve_components(*body, room.colliders);
+}
+
 void PhysicsScene::add(RigidBody& body) {
     bodies_.add(body);
     if (owners_.size() <= body.id().index) owners_.resize(body.id().index + 1, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,7 @@ class Collider;
 class Component;
 class RigidBody;
 class Runtime;
+class SceneObject;
 class WheelCollider;
 
 // The runtime's physics world and the components in it. Made by the first
@@ -49,6 +51,20 @@ public:
     Collider* collider(std::uint64_t user) const noexcept;
     // The component of a body of this world, or null.
     RigidBody* owner(BodyId body) const noexcept;
+
+    // What copies of trees may need once they play, all alive at once.
+    struct Room {
+        std::size_t bodies = 0;
+        std::size_t colliders = 0;
+        std::size_t colliders_per_body = 0;
+        // For `copies` copies of `copy` (made, not yet woken): its bodies,
+        // its colliders, and a body of its own for each collider, as a
+        // ragdoll's parts get one each when they fall.
+        void add(const SceneObject& copy, std::size_t copies);
+    };
+    // Room made ahead (as a scene loads) for that much besides what is in the
+    // scene now, so that none of it allocates when it comes.
+    void reserve(const Room& room);
 
     // Kept by the components while they are enabled on an active object.
     void add(RigidBody& body);

@@ -15,6 +15,8 @@ public:
     std::size_t size() const noexcept { return members_.size(); }
     T& operator[](std::size_t i) const noexcept { return *members_[i]; }
 
+    // Room for `more` members besides those there are.
+    void reserve(std::size_t more) { members_.reserve(members_.size() + more); }
     void add(T& member) {
         member.slot_ = members_.size();
         members_.push_back(&member);

@@ -44,6 +44,21 @@ public:
         spares_.pop_back();
         return record;
     }
+    // Spare records made ahead for `more` to come, and room for them in the
+    // table, so that making and inserting them later allocates nothing.
+    // Every record, in use or spare, is readied by `prepare`: one in use now
+    // is a spare later.
+    template <class Prepare>
+    void reserve(std::size_t more, Prepare&& prepare) {
+        spares_.reserve(more);
+        while (spares_.size() < more) spares_.push_back(std::make_unique<Record>());
+        slots_.reserve(slots_.size() + spares_.size());
+        free_.reserve(slots_.capacity());
+        spares_.reserve(slots_.capacity());
+        for (const std::unique_ptr<Record>& spare : spares_) prepare(*spare);
+        for (const Slot& slot : slots_)
+            if (slot.record) prepare(*slot.record);
+    }
     Id insert(std::unique_ptr<Record> record) {
         std::uint32_t index;
         if (free_.empty()) {
@@ -107,6 +122,21 @@ public:
     btTransform target = btTransform::getIdentity();
     void getWorldTransform(btTransform& transform) const override { transform = target; }
     void setWorldTransform(const btTransform&) override {}
+};
+
+// Bullet's solver, whose working lists can be given room ahead for a
+// scene's busiest step: they grow only when a step has more contacts than
+// any before, some of them to exactly that many.
+class ContactSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    void reserve(int bodies, int contacts) {
+        m_tmpSolverBodyPool.reserve(bodies + 1);
+        m_tmpSolverContactConstraintPool.reserve(contacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * contacts);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(contacts);
+        m_orderTmpConstraintPool.reserve(contacts);
+        m_orderFrictionConstraintPool.reserve(2 * contacts);
+    }
 };
 
 // What a btCollisionObject stands for: its user index says which table,
@@ -307,7 +337,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ContactSolver solver;
     SteppedWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
     btEmptyShape empty_shape;
     btSphereShape probe_shape{1.0f};
@@ -354,7 +384,7 @@ struct PhysicsWorld::Impl {
     void find_rider_pairs();
 
     std::vector<BodyId> moved;
-    void make_room_for_contacts();
+    void make_room_for_contacts(std::size_t colliders_to_come = 0);
     std::vector<TouchingPair> touching;
     std::vector<TouchingPair> touched_before;
     std::vector<ContactEvent> events;

@@ -33,11 +33,11 @@ void diff(const std::vector<TouchingPair>& before, const std::vector<TouchingPai
 
 }  // namespace
 
-void PhysicsWorld::Impl::make_room_for_contacts() {
+void PhysicsWorld::Impl::make_room_for_contacts(std::size_t colliders_to_come) {
     // Room for two touching pairs a collider, made as colliders are added
     // (when a scene loads), so that a step in which more of them meet than
     // ever before still finds its lists large enough.
-    const std::size_t room = 2 * colliders.size();
+    const std::size_t room = 2 * (colliders.size() + colliders_to_come);
     if (touching.capacity() >= room) return;
     touching.reserve(2 * room);
     touched_before.reserve(2 * room);

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/memory/RecyclingHeap.h"
 #include "engine/physics/BulletHeap.h"
 #include "engine/physics/BulletWorld.h"
 
@@ -550,6 +551,33 @@ BodyId PhysicsWorld::add_body(const BodySettings& settings, const Pose& pose) {
     w.body_order.push_back(id.index);
     w.rebuild(body);
     return id;
+}
+
+void PhysicsWorld::reserve(std::size_t bodies, std::size_t colliders, std::size_t colliders_per_body) {
+    Impl& w = *impl_;
+    w.bodies.reserve(bodies, [colliders_per_body](BodyRecord& body) {
+        body.colliders.reserve(colliders_per_body);
+        body.shape_children.reserve(colliders_per_body);
+        if (!body.kinematic_target) body.kinematic_target = std::make_unique<KinematicTarget>();
+    });
+    w.colliders.reserve(colliders, [](ColliderRecord&) {});
+    w.body_order.reserve(w.body_order.size() + bodies);
+    w.body_grid.reserve(w.bodies.size() + bodies);
+    w.ray_candidates.reserve(2 * (w.bodies.size() + bodies));
+    // A body touching the ground and a few others at up to four points each.
+    constexpr std::size_t contacts_per_body = 16;
+    const auto solved = static_cast<int>(w.bodies.size() + bodies);
+    w.solver.reserve(solved, solved * static_cast<int>(contacts_per_body));
+    // Bullet's blocks for their broadphase proxies, each with a leaf and a
+    // node above it, for the bodies and the static objects colliders leave
+    // behind; Bullet asks for a pointer and an alignment's slack more.
+    const std::size_t proxies = bodies + colliders;
+    constexpr std::size_t bullet_slack = sizeof(void*) + 15;
+    recycling_reserve(sizeof(btDbvtNode) + bullet_slack, 2 * proxies);
+    recycling_reserve(sizeof(btDbvtProxy) + bullet_slack, proxies);
+    w.moved.reserve(w.body_order.capacity());
+    w.left_behind.reserve(colliders_per_body);
+    w.make_room_for_contacts(colliders);
 }
 
 void PhysicsWorld::remove_body(BodyId id) {

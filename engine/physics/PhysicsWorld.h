@@ -65,6 +65,12 @@ public:
     // ones whose poses may have changed.
     std::span<const BodyId> moved_bodies() const noexcept;
 
+    // Room made ahead (as a scene loads) for this many bodies, each with
+    // room for `colliders_per_body`, and colliders, besides those there are,
+    // so that making them later allocates nothing. Nothing the world does
+    // changes.
+    void reserve(std::size_t bodies, std::size_t colliders, std::size_t colliders_per_body);
+
     // Bodies. The pose is the body object's; its centre of mass sits where
     // the settings say.
     BodyId add_body(const BodySettings& settings, const Pose& pose);

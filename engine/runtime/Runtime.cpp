@@ -189,9 +189,9 @@ std::optional<std::string> Runtime::failure() const {
 SceneObject& Runtime::instantiate(const Template& source, const Vec3& position, const Quat& rotation,
                                   SceneObject* parent) {
     World& world = parts_->world;
-    std::string name = world.copy_name(source.prototype->objects().front().name, parent);
+    const std::string& name = world.copy_name(source.prototype->objects().front().name, parent);
     SceneObject& copy = source.prototype->instantiate_copy(world, parent);
-    if (copy.name() != name) copy.set_name(std::move(name));
+    if (copy.name() != name) world.set_name(copy, name);
     copy.transform().set_position(position);
     copy.transform().set_rotation(rotation);
     world.wake(copy);

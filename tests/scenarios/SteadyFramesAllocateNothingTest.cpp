@@ -45,13 +45,6 @@ constexpr std::int64_t steady_window_frames = 2000;
 // measured in the one it hands over to; one that never settles fails.
 constexpr int most_handovers = 4;
 
-// Missions whose waves still grow past the first window under the
-// autopilot: their copies are reused, but a larger wave or more corpses at
-// once still make new ones.
-bool waves_still_grow(const std::string& scene) {
-    return scene == "MiddleEast" || scene == "GreenRuins" || scene == "MiddleEastEndless" || scene == "ShantyTown";
-}
-
 class SteadyFrames : public testing::TestWithParam<bool> {};
 
 TEST_P(SteadyFrames, EveryBuiltSceneAllocatesNothingOnceSettled) {
@@ -59,7 +52,6 @@ TEST_P(SteadyFrames, EveryBuiltSceneAllocatesNothingOnceSettled) {
     const std::vector<std::string> scenes = TestRuntime().content.build_list();
     ASSERT_FALSE(scenes.empty());
     for (const std::string& scene : scenes) {
-        if (autopilot && waves_still_grow(scene)) continue;
         TestRuntime game;
         game.runtime.trace().remove_writer(game.trace);
         SceneWatch watch;

@@ -301,5 +301,29 @@ TEST(RigidBody, ABodyMadeAgainWithItsCollidersAllocatesNothing) {
     EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
 }
 
+
+// A mission makes room as it loads for the bodies and colliders its waves
+// bring: placing them then takes nothing from the heap, once Bullet's own
+// heap has had blocks of their sizes (it keeps those given back).
+TEST(RigidBody, BodiesMadeInRoomReservedAheadAllocateNothing) {
+    auto place = [](PhysicsWorld& world) {
+        for (int i = 0; i < 4; ++i) {
+            const BodyId body = world.add_body({}, at({i * 3.0f, 2, 0}));
+            world.add_collider(box({0.5f, 0.5f, 0.5f}), {}, body);
+            world.add_collider(box({0.2f, 0.2f, 0.2f}), at({0, 0.5f, 0}), body);
+        }
+        world.step();
+    };
+    {
+        FloorWorld before_the_mission;
+        place(before_the_mission.world);
+    }
+    FloorWorld scene;
+    scene.world.reserve(4, 8, 2);
+    const std::int64_t before = testing_support::allocations_on_this_thread();
+    place(scene.world);
+    EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
+}
+
 }  // namespace
 }  // namespace physics_test
