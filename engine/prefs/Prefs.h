@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
-#include "engine/core/Owned.h"
+#include "engine/memory/Owned.h"
 #include "engine/prefs/PrefsFormat.h"
 #include "engine/trace/Trace.h"
 

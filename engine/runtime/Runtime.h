@@ -11,7 +11,7 @@
 
 #include "engine/core/Callable.h"
 #include "engine/core/EnumNames.h"
-#include "engine/core/Owned.h"
+#include "engine/memory/Owned.h"
 
 namespace engine {
 
