@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <new>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 #ifdef OUTRIDER_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
@@ -27,12 +24,13 @@ void unpoison([[maybe_unused]] const void* memory, [[maybe_unused]] std::size_t 
 }
 
 // Chunks double from a few slots, so that a pool of a few things costs
-// little, up to the size of a huge page. Those are aligned to it and asked to
-// be backed by one: a million things then cost a few hundred TLB entries
-// instead of tens of thousands, which a frame over them pays for in misses.
+// little, up to 2 MiB. They are not asked for huge pages: a frame over
+// 100 000 components whose pools lay on huge pages cost twice as much in
+// about half the runs, when their lines crowded into too few cache sets; on
+// ordinary pages it cost the lower figure every time, and at a million no more.
 constexpr std::size_t first_chunk_slots = 32;
-constexpr std::size_t huge_page = std::size_t{2} << 20;
-// Smaller chunks start on a cache line, so that a slot of a line's size fills one.
+constexpr std::size_t largest_chunk = std::size_t{2} << 20;
+// Chunks start on a cache line, so that a slot of a line's size fills one.
 constexpr std::size_t cache_line = 64;
 
 }  // namespace
@@ -67,18 +65,13 @@ void* SlotPool::allocate() {
 }
 
 void SlotPool::add_chunk() {
-    const std::size_t most = std::max<std::size_t>(1, huge_page / slot_size_);
+    const std::size_t most = std::max<std::size_t>(1, largest_chunk / slot_size_);
     const std::size_t slots = chunks_.empty() ? std::min(first_chunk_slots, most) : std::min(most, chunks_.back().slots * 2);
-    const bool huge = slots == most && slots * slot_size_ <= huge_page;
-    const std::size_t bytes = huge ? huge_page : slots * slot_size_;
-    const std::align_val_t alignment{huge ? huge_page : std::max(alignment_, cache_line)};
+    const std::size_t bytes = slots * slot_size_;
+    const std::align_val_t alignment{std::max(alignment_, cache_line)};
     chunks_.reserve(chunks_.size() + 1);
     auto* memory = static_cast<std::byte*>(::operator new(bytes, alignment));
-#ifdef MADV_HUGEPAGE
-    // Only a hint: where huge pages are off the chunk works the same.
-    if (huge) madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
-    poison(memory, slots * slot_size_);
+    poison(memory, bytes);
     chunks_.push_back({memory, slots, alignment});
 }
 

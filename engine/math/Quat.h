@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 
 #include "engine/math/Vec3.h"
@@ -38,16 +39,21 @@ struct Quat {
     friend constexpr bool operator==(const Quat&, const Quat&) = default;
 };
 
-// Four lanes at once: each of a's parts scales a signed shuffle of b, and
-// the four products are summed in the order the written-out formula sums
-// them (a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y for x, and so on).
-// Negating a factor instead of subtracting the product rounds the same, so
-// the result is bit for bit the formula's, in four vector multiplies instead
-// of sixteen.
+// Four lanes at once: each of a's parts scales b with its parts reordered
+// and signed, and the four products are summed in the order the written-out
+// formula sums them (a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y for x, and
+// so on). Negating a factor (by its sign bit) instead of subtracting the
+// product rounds the same, so the result is bit for bit the formula's, in
+// four vector multiplies instead of sixteen.
 inline Quat operator*(const Quat& a, const Quat& b) noexcept {
     using Lanes = float __attribute__((vector_size(16)));
-    const Lanes sum = a.w * Lanes{b.x, b.y, b.z, b.w} + a.x * Lanes{b.w, -b.z, b.y, -b.x} +
-                      a.y * Lanes{b.z, b.w, -b.x, -b.y} + a.z * Lanes{-b.y, b.x, b.w, -b.z};
+    using Bits = std::uint32_t __attribute__((vector_size(16)));
+    constexpr std::uint32_t minus = 0x80000000u;
+    const Lanes parts{b.x, b.y, b.z, b.w};
+    const Lanes for_x = (Lanes)((Bits)__builtin_shufflevector(parts, parts, 3, 2, 1, 0) ^ Bits{0, minus, 0, minus});
+    const Lanes for_y = (Lanes)((Bits)__builtin_shufflevector(parts, parts, 2, 3, 0, 1) ^ Bits{0, 0, minus, minus});
+    const Lanes for_z = (Lanes)((Bits)__builtin_shufflevector(parts, parts, 1, 0, 3, 2) ^ Bits{minus, 0, 0, minus});
+    const Lanes sum = a.w * parts + a.x * for_x + a.y * for_y + a.z * for_z;
     return {sum[0], sum[1], sum[2], sum[3]};
 }
 
