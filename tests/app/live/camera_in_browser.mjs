@@ -100,6 +100,28 @@ const frameRate = async (page) => {
   return { ...rates, load_average: (before + os.loadavg()[0]) / 2 };
 };
 
+// Pauses or resumes the games of the test other than the one measured, so
+// that a figure is the page's and its own game's under the machine's load.
+const finished = new Set();
+async function pauseOthers(measured, value) {
+  for (const [scene, address] of Object.entries(addresses)) {
+    if (scene === measured || finished.has(scene)) continue;
+    const url = new URL(address);
+    const response = await fetch(new URL("command", url), { method: "POST",
+      headers: { "X-Outrider-Token": url.searchParams.get("token") }, body: JSON.stringify({ do: "pause", value }) });
+    check(response.status === 200, `${scene} would not ${value ? "pause" : "resume"}: ${response.status}`);
+  }
+}
+
+async function measure(scene, page) {
+  await pauseOthers(scene, true);
+  try {
+    return await frameRate(page);
+  } finally {
+    await pauseOthers(scene, false);
+  }
+}
+
 const traced = (page, pattern) => page.waitForFunction((wanted) => [...document.querySelectorAll("#lines li")]
   .some((line) => new RegExp(wanted).test(line.textContent)), { timeout: 5000 }, pattern)
   .catch(() => { throw new Error(`the trace never showed /${pattern}/`); });
@@ -108,7 +130,7 @@ const traced = (page, pattern) => page.waitForFunction((wanted) => [...document.
 async function mission() {
   const page = await open("MiddleEast");
   await traced(page, "Spawning Wave");
-  figures.mission = await frameRate(page);
+  figures.mission = await measure("MiddleEast", page);
   const stick = await (await page.$("#touch-stick")).boundingBox();
   const [x, y] = [stick.x + stick.width / 2, stick.y + stick.height / 2];
   await page.mouse.move(x, y);
@@ -139,6 +161,7 @@ async function mission() {
     return Number(/ (\d+)\//.exec(state.weapon)[1]) < full;
   }, { timeout: 5000 }, before).catch(() => { throw new Error(`the fire button fired nothing (${before} rounds)`); });
   await command(page, { do: "quit" });
+  finished.add("MiddleEast");
   await page.close();
 }
 try {
@@ -149,8 +172,8 @@ try {
   for (const scene of ["FreeRoam", "Town_Highway", "Arena", "Town_Highway_Night"]) {
     const page = await open(scene);
     await new Promise((resolve) => setTimeout(resolve, 2500));
-    if (scene === "Town_Highway") figures.highway = await frameRate(page);
-    if (scene === "Town_Highway_Night") figures.night_highway = await frameRate(page);
+    if (scene === "Town_Highway") figures.highway = await measure(scene, page);
+    if (scene === "Town_Highway_Night") figures.night_highway = await measure(scene, page);
     await still(page);
     const shot = await look(page);
     shots[scene] = shot;
@@ -176,6 +199,7 @@ try {
         `the camera pane's field of view ${fov.pane} is not the chase camera's ${fov.traced}`);
     }
     await command(page, { do: "quit" });
+    finished.add(scene);
     await page.close();
   }
   // What the browser gives an empty page under the same load: headless
