@@ -12,7 +12,7 @@
 #include "engine/binding/ClassInfo.h"
 #include "engine/core/ClassCatalog.h"
 #include "engine/core/Component.h"
-#include "engine/core/Owned.h"
+#include "engine/memory/Owned.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/Template.h"
 #include "engine/binding/ContentError.h"
-#include "engine/core/Owned.h"
+#include "engine/memory/Owned.h"
 #include "engine/physics/PhysicsLayers.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Owned.h"
+#include "engine/memory/Owned.h"
 
 namespace engine {
 

@@ -14,11 +14,11 @@
 #include "engine/core/Handles.h"
 #include "engine/core/InvokeTimers.h"
 #include "engine/core/NameIndex.h"
-#include "engine/core/Owned.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SlotPool.h"
 #include "engine/core/TagIndex.h"
+#include "engine/memory/Owned.h"
 
 namespace engine {
 

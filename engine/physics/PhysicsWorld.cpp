@@ -472,7 +472,7 @@ LayerMask PhysicsWorld::Impl::moving_layers() {
 // PhysicsWorld
 
 PhysicsWorld::PhysicsWorld(PhysicsLayers layers, PhysicsSettings settings)
-    : impl_(std::make_unique<Impl>(std::move(layers), settings)) {}
+    : impl_(make_owned<Impl>(std::move(layers), settings)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

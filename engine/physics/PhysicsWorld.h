@@ -1,12 +1,12 @@
 #pragma once
 
 #include <limits>
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "engine/math/Ray.h"
+#include "engine/memory/Owned.h"
 #include "engine/physics/BodySettings.h"
 #include "engine/physics/ColliderSettings.h"
 #include "engine/physics/ContactEvent.h"
@@ -146,7 +146,7 @@ public:
     struct Impl;
 
 private:
-    std::unique_ptr<Impl> impl_;
+    Owned<Impl> impl_;
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Owned.h"
+#include "engine/memory/Owned.h"
 #include "engine/platform/AdThread.h"
 
 namespace engine {

@@ -13,6 +13,11 @@
 namespace engine {
 namespace {
 
+// Keys of up to this length written for the first time in a run, this many
+// of them, take nodes made with the store.
+constexpr std::size_t spare_keys = 16;
+constexpr std::size_t spare_key_length = 32;
+
 // Appended in place: g++ 12 at -O2 warns falsely (-Wrestrict) on "'" + text + "'".
 std::string quoted(const std::filesystem::path& path) {
     std::string text(1, '\'');
@@ -68,7 +73,18 @@ struct Prefs::Disk {
 };
 
 Prefs::Prefs(std::string file, const Trace& trace, const Log& log)
-    : disk_(make_owned<Disk>(std::filesystem::path(std::move(file)), log)), trace_(trace), log_(log) {}
+    : disk_(make_owned<Disk>(std::filesystem::path(std::move(file)), log)), trace_(trace), log_(log) {
+    std::set<std::string, std::less<>> written;
+    PrefsEntries entries;
+    for (std::size_t i = 0; i < spare_keys; ++i) {
+        std::string key;
+        key.reserve(spare_key_length);
+        key = std::to_string(i);
+        spare_written_.push_back(written.extract(written.emplace(key).first));
+        spare_entries_.push_back(entries.extract(entries.emplace(std::move(key), PrefsValue{0}).first));
+        spare_written_.back().value().reserve(spare_key_length);
+    }
+}
 
 const std::string& Prefs::file() const noexcept { return disk_->file.path().native(); }
 
@@ -166,12 +182,27 @@ bool Prefs::store(std::string_view key, PrefsValue value) {
     }
     bool reported = false;
     if (written_.find(key) == written_.end()) {
-        written_.emplace(key);
+        if (spare_written_.empty()) {
+            written_.emplace(key);
+        } else {
+            auto node = std::move(spare_written_.back());
+            spare_written_.pop_back();
+            node.value().assign(key);
+            written_.insert(std::move(node));
+        }
         reported = true;
     }
     const auto found = entries_.find(key);
     if (found == entries_.end()) {
-        entries_.emplace(std::string(key), std::move(value));
+        if (spare_entries_.empty()) {
+            entries_.emplace(std::string(key), std::move(value));
+        } else {
+            auto node = std::move(spare_entries_.back());
+            spare_entries_.pop_back();
+            node.key().assign(key);
+            node.mapped() = std::move(value);
+            entries_.insert(std::move(node));
+        }
         changed_ = true;
         return true;
     }

@@ -6,9 +6,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Owned.h"
+#include "engine/memory/Owned.h"
 #include "engine/prefs/PrefsFormat.h"
 #include "engine/trace/Trace.h"
 
@@ -89,6 +90,11 @@ private:
     const Log& log_;
     PrefsEntries entries_;
     std::set<std::string, std::less<>> written_;
+    // Made with the store for keys written for the first time in this run,
+    // so that such a write (a first kill's count, in a steady frame)
+    // allocates nothing; once they are used, a first write allocates.
+    std::vector<std::set<std::string, std::less<>>::node_type> spare_written_;
+    std::vector<PrefsEntries::node_type> spare_entries_;
     bool changed_ = false;
     std::string save_error_;
 };

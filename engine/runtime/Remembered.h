@@ -18,12 +18,17 @@ public:
         return remembered.get();
     }
     // For an instance that makes itself the remembered one.
-    static Ref<T>& slot(Runtime& runtime) { return runtime.class_state<State>().instance; }
+    static Ref<T>& slot(Runtime& runtime) {
+        static_cast<void>(made_at_start);
+        return runtime.class_state<State>().instance;
+    }
 
 private:
     struct State {
         Ref<T> instance;
     };
+    // So that the first lookup, maybe in a steady frame, allocates nothing.
+    static inline const bool made_at_start = Runtime::make_class_state_at_start<State>();
 };
 
 }  // namespace engine

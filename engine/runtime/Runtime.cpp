@@ -76,8 +76,27 @@ struct Runtime::Parts {
 
 Runtime::Runtime(const ContentLibrary& content) : Runtime(content, RuntimeOptions{}) {}
 
+namespace {
+
+struct StartingState {
+    const void* key;
+    Owned<void> (*make)();
+};
+
+// Filled before main, read by every runtime as it starts.
+std::vector<StartingState>& states_made_at_start() {
+    static std::vector<StartingState> states;
+    return states;
+}
+
+}  // namespace
+
+void Runtime::make_at_start(const void* key, Owned<void> (*make)()) { states_made_at_start().push_back({key, make}); }
+
 Runtime::Runtime(const ContentLibrary& content, const RuntimeOptions& options)
-    : parts_(make_owned<Parts>(*this, content, options)) {}
+    : parts_(make_owned<Parts>(*this, content, options)) {
+    for (const StartingState& state : states_made_at_start()) class_state(state.key, state.make);
+}
 
 Runtime::~Runtime() = default;
 

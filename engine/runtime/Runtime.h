@@ -11,7 +11,7 @@
 
 #include "engine/core/Callable.h"
 #include "engine/core/EnumNames.h"
-#include "engine/core/Owned.h"
+#include "engine/memory/Owned.h"
 
 namespace engine {
 
@@ -144,13 +144,25 @@ public:
     // terms): it survives scene loads and is fresh in every runtime.
     template <class S>
     S& class_state() {
-        return *static_cast<S*>(class_state(&class_state_key<S>, [] {
-            return Owned<void>(new S(), [](void* state) noexcept { delete static_cast<S*>(state); });
-        }));
+        return *static_cast<S*>(class_state(&class_state_key<S>, &make_class_state<S>));
+    }
+    // Has every runtime make the state `S` as it starts instead of at its
+    // first use, which may come in a steady frame. Called before main, by
+    // the initialisation of a static of the class that uses it.
+    template <class S>
+    static bool make_class_state_at_start() {
+        make_at_start(&class_state_key<S>, &make_class_state<S>);
+        return true;
     }
 
 private:
     struct Parts;
+
+    template <class S>
+    static Owned<void> make_class_state() {
+        return Owned<void>(new S(), [](void* state) noexcept { delete static_cast<S*>(state); });
+    }
+    static void make_at_start(const void* key, Owned<void> (*make)());
 
     // One per class of state, whose address names it. Not its typeid: under
     // clang two types of unnamed namespaces in different files (each file's

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/runtime/Remembered.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/AllocationCounter.h"
 #include "tests/engine/core/ClassStateOtherFile.h"
 #include "tests/engine/core/EngineHarness.h"
 
@@ -24,6 +26,17 @@ TEST(ClassState, EachFilesOwnTypeOfTheSameNameHasItsOwnState) {
     EngineHarness fresh(engine_data("lookup"));
     EXPECT_EQ(fresh.runtime.class_state<Slot>().value, 0) << "fresh in every runtime";
     EXPECT_EQ(other_files_slot(fresh.runtime), 0);
+}
+
+// The one-per-scene instance a class remembers is state every runtime makes
+// as it starts: the first lookup, which may come in a steady frame, finds
+// it made.
+TEST(ClassState, TheFirstLookupOfARememberedInstanceAllocatesNothing) {
+    EngineHarness h(engine_data("lookup"));
+    const std::int64_t before = testing_support::allocations_on_this_thread();
+    const engine::Ref<Recorder>& remembered = engine::Remembered<Recorder>::slot(h.runtime);
+    EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
+    EXPECT_FALSE(remembered);
 }
 
 }  // namespace

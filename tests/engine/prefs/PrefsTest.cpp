@@ -23,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/trace/Trace.h"
 #include "engine/trace/TraceWriters.h"
+#include "tests/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -146,6 +147,20 @@ TEST_F(PrefsTest, TracesTheFirstWriteOfAKeyAndEveryChangeButNotRepeats) {
     EXPECT_TRUE(contains(events[2], R"("event":"pref","key":"Low","value":-2147483648})"));
     EXPECT_TRUE(contains(events[3], R"("event":"pref","key":"Scene","value":"Middle \"East\"\n"})"));
     EXPECT_TRUE(contains(events[4], R"("event":"pref","key":"Scene","value":1})"));
+}
+
+// A mission writes its first kill's count in the middle of a fight: the
+// first write of a key in a run takes a node made with the store.
+TEST_F(PrefsTest, TheFirstWriteOfAKeyAllocatesNothing) {
+    Trace quiet;
+    Log quiet_log{quiet};
+    Prefs prefs{{}, quiet, quiet_log};
+    const std::int64_t before = testing_support::allocations_on_this_thread();
+    prefs.set_int("EnemyKilled", 1);
+    prefs.set_int("CurrentWave", 2);
+    EXPECT_EQ(testing_support::allocations_on_this_thread() - before, 0);
+    EXPECT_EQ(prefs.get_int("EnemyKilled"), 1);
+    EXPECT_EQ(prefs.get_int("CurrentWave"), 2);
 }
 
 TEST_F(PrefsTest, AFirstWriteIsTracedEvenWhenTheLoadedStoreHeldTheValue) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/core/Owned.h"
+#include "engine/memory/Owned.h"
 
 namespace {
 
