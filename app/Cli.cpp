@@ -226,7 +226,7 @@ int parse_and_run(int argc, const char* const* argv, std::ostream& out, std::ost
     CLI::App* shot_command =
         cli.add_subcommand("shot", "Run the game headless to a moment and draw a picture of it with a headless browser");
     add_run_options(*shot_command, run, texts, content_dir);
-    shot_command->add_option("--at", shot.at, "Game time of the picture, in seconds")
+    shot_command->add_option("--at", shot.at, "Seconds of the run (unscaled game time) at which to take the picture")
         ->required()
         ->check(CLI::Range(0.0, 1e6));
     shot_command->add_option("--out", shot.out, "The picture, a .png file")->required();

@@ -21,4 +21,4 @@ shot() {
 shot mission-wave --scene MiddleEast --autopilot --at 9
 shot armory --scene Inventory --at 2
 shot showroom --scene VehicleMainMenu --press 1:/Canvas/Entrance/Garage --camera /Showroom/Camera --at 4
-shot night-highway --scene Town_Highway_Night --autopilot --at 8
+shot night-highway --scene Town_Highway_Night --autopilot --at 25

@@ -70,8 +70,6 @@ public:
     void look_at(const Vec3& target, const Vec3& world_up = Vec3{0, 1, 0});
     void look_at(const Transform& target, const Vec3& world_up = Vec3{0, 1, 0}) { look_at(target.position(), world_up); }
 
-    // The clock at the last write to this transform or change of its parent.
-    std::uint64_t version() const noexcept { return version_; }
     // Whether this transform or an ancestor below `stop` (the whole chain
     // when null) was written after the clock read `since`.
     bool changed_since(std::uint64_t since, const Transform* stop = nullptr) const noexcept;
@@ -88,7 +86,7 @@ private:
     Vec3 local_scale_{1, 1, 1};
     SceneObject& owner_;
     const std::uint64_t& clock_;
-    std::uint64_t version_ = 0;
+    std::uint64_t version_ = 0;  // the clock at the last write or change of parent
 };
 
 }  // namespace engine

@@ -36,3 +36,15 @@ page_address() {
     [[ -n "$address" ]] || { cat "$1" >&2; echo "$(basename "$0" .sh | tr _ ' '): no address in $1" >&2; return 1; }
     echo "$address"
 }
+
+# start_view OUTRIDER: starts OUTRIDER's `outrider view` on a fresh store at
+# a fixed clock, writing to $dir/out in a new temporary folder $dir; the
+# server's pid is $server and the page's address $address. The server and
+# the folder go when the test exits.
+start_view() {
+    dir=$(mktemp -d)
+    "$1" view --prefs "$dir/prefs.yaml" --clock 2026-01-01T12:00:00 >"$dir/out" 2>&1 &
+    server=$!
+    trap 'kill "$server" 2>/dev/null || true; rm -rf "$dir"' EXIT
+    address=$(page_address "$dir/out")
+}

@@ -11,11 +11,7 @@ screenshot=$3
 here=$(dirname "$(realpath "$0")")
 source "$here/browser_setup.sh"
 
-dir=$(mktemp -d)
-"$outrider" view --prefs "$dir/prefs.yaml" --clock 2026-01-01T12:00:00 >"$dir/out" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$dir"' EXIT
-address=$(page_address "$dir/out")
+start_view "$outrider"
 
 NODE_PATH="$node_dir/node_modules" node "$here/view_in_browser.mjs" "$browser" "$address" "$screenshot"
 for _ in $(seq 100); do

@@ -9,10 +9,6 @@ node_dir=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
 source "$here/browser_setup.sh"
 
-dir=$(mktemp -d)
-"$outrider" view --prefs "$dir/prefs.yaml" --clock 2026-01-01T12:00:00 >"$dir/out" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$dir"' EXIT
-address=$(page_address "$dir/out")
+start_view "$outrider"
 NODE_PATH="$node_dir/node_modules" timeout 120 node "$here/view_without_camera_pane.mjs" "$browser" "$address"
 echo "view without camera pane: passed"
