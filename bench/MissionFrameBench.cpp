@@ -52,6 +52,17 @@ Vec3 soldier_start(int i) {
     return {std::cos(angle) * 45.0f, 0.0f, std::sin(angle) * 45.0f};
 }
 
+// Measures frames after `warm_up` with the player given hit points enough
+// that the soldiers' blows never end the mission (a game-over screen would
+// be measured instead), and reports the hit points lost meanwhile.
+void measure_while_the_player_stands(benchmark::State& state, engine::Runtime& runtime, int warm_up) {
+    auto* player = runtime.find_object_of_type<engine::FpsPlayer>();
+    constexpr float plenty = 1e6f;
+    player->set_hit_points(plenty);
+    bench::measure_steady_state(state, warm_up, [&] { runtime.step_frame(); });
+    state.counters["hit_points_lost"] = plenty - player->hit_points();
+}
+
 void FullMissionFrame(benchmark::State& state) {
     const engine::ContentLibrary content(OUTRIDER_CONTENT_DIR, game_classes());
     engine::Runtime runtime(content);
@@ -63,12 +74,7 @@ void FullMissionFrame(benchmark::State& state) {
     for (int i = 0; i < soldier_count; ++i)
         runtime.instantiate(*content.find_template(i % 2 == 0 ? "Commando/Soldier" : "Commando/RagdollSoldier"),
                             soldier_start(i), Quat::identity());
-    // The soldiers' blows must not end the mission while it is measured.
-    auto* player = runtime.find_object_of_type<engine::FpsPlayer>();
-    constexpr float plenty = 1e6f;
-    player->set_hit_points(plenty);
-    bench::measure_steady_state(state, warm_up_frames, [&] { runtime.step_frame(); });
-    state.counters["hit_points_lost"] = plenty - player->hit_points();
+    measure_while_the_player_stands(state, runtime, warm_up_frames);
 }
 
 void AutopilotMissionFrame(benchmark::State& state) {
@@ -77,7 +83,8 @@ void AutopilotMissionFrame(benchmark::State& state) {
     options.autopilot = true;
     engine::Runtime runtime(content, options);
     runtime.boot("MiddleEastEndless");
-    bench::measure_steady_state(state, 30 * 60, [&] { runtime.step_frame(); });
+    runtime.step_frame();
+    measure_while_the_player_stands(state, runtime, 30 * 60);
 }
 
 // What the engine's services do in such a frame, without any component: the
