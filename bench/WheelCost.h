@@ -17,7 +17,8 @@
 
 namespace bench {
 
-inline void report_wheel_cost(benchmark::State& state, engine::Runtime& runtime, int steps = 500) {
+inline void report_wheel_cost(benchmark::State& state, engine::Runtime& runtime) {
+    constexpr int steps = 500;
     int wheels = 0;
     int grounded = 0;
     runtime.world().for_each_object_of_type<engine::WheelCollider>([&](engine::WheelCollider& wheel) {

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-void LaneOccupancy::reset(std::span<const float> lanes, float from, float length, float room) {
+void LaneOccupancy::size(std::span<const float> lanes, float length, float room) {
     lanes_.assign(lanes.begin(), lanes.end());
     // A lane is known by its place from the left, whatever order the markers come in.
     std::sort(lanes_.begin(), lanes_.end());
-    from_ = from;
     room_ = room;
     bins_per_lane_ = static_cast<std::ptrdiff_t>(std::ceil(length / room));
     bins_.assign(lanes_.size() * static_cast<std::size_t>(bins_per_lane_), Bin{});
+}
+
+void LaneOccupancy::clear(float from) {
+    from_ = from;
+    std::fill(bins_.begin(), bins_.end(), Bin{});
 }
 
 std::ptrdiff_t LaneOccupancy::lane_of(float x) const {
@@ -39,16 +43,15 @@ void LaneOccupancy::add(float x, float z) {
     const std::ptrdiff_t i = index(lane_of(x), bin_of(z));
     if (i < 0) return;
     Bin& bin = bins_[static_cast<std::size_t>(i)];
-    bin.nearest = bin.taken ? std::min(bin.nearest, z) : z;
-    bin.farthest = bin.taken ? std::max(bin.farthest, z) : z;
-    bin.taken = true;
+    bin.nearest = std::min(bin.nearest, z);
+    bin.farthest = std::max(bin.farthest, z);
 }
 
 bool LaneOccupancy::near(std::ptrdiff_t lane, std::ptrdiff_t bin, float z) const {
     const std::ptrdiff_t i = index(lane, bin);
     if (i < 0) return false;
     const Bin& b = bins_[static_cast<std::size_t>(i)];
-    return b.taken && b.nearest - z < room_ && z - b.farthest < room_;
+    return b.nearest - z < room_ && z - b.farthest < room_;
 }
 
 bool LaneOccupancy::is_free(float x, float z) const {

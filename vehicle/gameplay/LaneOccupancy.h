@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -10,8 +11,10 @@
 // is nearer than `room`. Sized once; marking and asking allocate nothing.
 class LaneOccupancy {
 public:
-    // Lanes at the given x positions, over [from, from + length) along z.
-    void reset(std::span<const float> lanes, float from, float length, float room);
+    // Lanes at the given x positions, over a stretch `length` long along z.
+    void size(std::span<const float> lanes, float length, float room);
+    // No car marked; the stretch starts at `from`.
+    void clear(float from);
     // Marks a car standing at (x, z) on the lane nearest to x; cars outside
     // the stretch are not kept.
     void add(float x, float z);
@@ -20,10 +23,11 @@ public:
     bool is_free(float x, float z) const;
 
 private:
+    // The smallest and the largest z marked in a bin; of none, nearest lies
+    // beyond any z and farthest before it.
     struct Bin {
-        bool taken = false;
-        float nearest = 0.0f;   // the smallest z marked in it
-        float farthest = 0.0f;  // the largest
+        float nearest = std::numeric_limits<float>::infinity();
+        float farthest = -std::numeric_limits<float>::infinity();
     };
 
     std::ptrdiff_t lane_of(float x) const;

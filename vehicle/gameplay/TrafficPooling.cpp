@@ -1,7 +1,6 @@
 #include "vehicle/gameplay/TrafficPooling.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "engine/assets/Template.h"
 #include "engine/binding/Binder.h"
@@ -45,8 +44,9 @@ void hold_in_lane(const engine::SceneObject& car) {
 // goes again next frame, as any car out of reach does), clear if it can,
 // and only failing both the first draw. A pool with room for its cars, as the game's
 // scenes have, places each car at its first draw.
-constexpr float nearest_ahead = 75.0f;
-constexpr float farthest_ahead = 500.0f;
+constexpr std::int32_t nearest_ahead = 75;
+constexpr std::int32_t farthest_at_first = 350;
+constexpr std::int32_t farthest_ahead = 500;
 constexpr float room_per_car = 20.0f;  // the longest car and the ten metres a car looks ahead
 constexpr int spread_draws = 8;
 
@@ -81,6 +81,7 @@ void TrafficPooling::Initializing() {
     for (const auto& line : trafficCarsSpawnLines) pos->push_back(line->transform().position().x);
     shared.poss = pos;
     pooledObjects.reserve(trafficCars.size());
+    occupancy_.size(*pos, static_cast<float>(farthest_ahead) + highway::recycle_behind, room_per_car);
     const bool spread = crowded();
     const engine::Vec3 vehicle = player->transform().position();
     if (spread) mark_staying(vehicle);
@@ -92,15 +93,7 @@ void TrafficPooling::Initializing() {
         placed.set_local_position({0.0f, placed.local_position().y, 0.0f});
         component_of<TrafficCarController>(car).nightMode = _dayType == DayType::night;
         pooledObjects.emplace_back(car);
-        if (spread) {
-            const engine::Vec3 spot = spread_spot(random, vehicle, placed.position().y, 75, 350);
-            placed.set_position(spot);
-            occupancy_.add(spot.x, spot.z);
-        } else {
-            const float x = highway::random_lane(random, trafficCarsSpawnLines);
-            const float z = highway::random_ahead(random, vehicle.z, 75, 350);
-            placed.set_position({x, placed.position().y, z});
-        }
+        placed.set_position(next_spot(random, vehicle, placed.position().y, farthest_at_first, spread));
         hold_in_lane(car);
     }
 }
@@ -118,29 +111,21 @@ void TrafficPooling::AnimateObjects() {
         if (car == nullptr) continue;
         engine::Transform& at = car->transform();
         if (!highway::is_due(vehicle, at.position(), distance)) continue;
-        if (spread) {
-            const engine::Vec3 spot = spread_spot(random, vehicle, at.position().y, 75, 500);
-            at.set_position(spot);
-            occupancy_.add(spot.x, spot.z);
-        } else {
-            const float lane = highway::random_lane(random, *pos);
-            const float z = highway::random_ahead(random, vehicle.z, 75, 500);
-            at.set_position({lane, at.position().y, z});
-        }
+        at.set_position(next_spot(random, vehicle, at.position().y, farthest_ahead, spread));
         at.set_rotation(engine::Quat::identity());
         hold_in_lane(*car);
     }
 }
 
 bool TrafficPooling::crowded() const noexcept {
-    const float stretch = std::clamp(distance, nearest_ahead, farthest_ahead) - nearest_ahead;
+    const auto nearest = static_cast<float>(nearest_ahead);
+    const float stretch = std::clamp(distance, nearest, static_cast<float>(farthest_ahead)) - nearest;
     const auto lanes = static_cast<float>(pos->size());
     return stretch > 0.0f && lanes * stretch < static_cast<float>(trafficCars.size()) * room_per_car;
 }
 
 void TrafficPooling::mark_staying(const engine::Vec3& vehicle) {
-    occupancy_.reset(*pos, vehicle.z - highway::recycle_behind, farthest_ahead + highway::recycle_behind,
-                     room_per_car);
+    occupancy_.clear(vehicle.z - highway::recycle_behind);
     for (const auto& car : pooledObjects) {
         if (car == nullptr) continue;
         const engine::Vec3 at = car->transform().position();
@@ -148,15 +133,26 @@ void TrafficPooling::mark_staying(const engine::Vec3& vehicle) {
     }
 }
 
+engine::Vec3 TrafficPooling::next_spot(engine::Random& random, const engine::Vec3& vehicle, float y,
+                                       std::int32_t farthest, bool spread) {
+    if (spread) {
+        const engine::Vec3 spot = spread_spot(random, vehicle, y, farthest);
+        occupancy_.add(spot.x, spot.z);
+        return spot;
+    }
+    const float lane = highway::random_lane(random, *pos);
+    return {lane, y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest)};
+}
+
 engine::Vec3 TrafficPooling::spread_spot(engine::Random& random, const engine::Vec3& vehicle, float y,
-                                         std::int32_t min, std::int32_t max) const {
+                                         std::int32_t farthest) const {
     // Ranked from the best: within reach and clear, out of reach and clear,
     // out of reach, within reach among others; the first of the best rank.
     engine::Vec3 best;
     int best_rank = 4;
     for (int draw = 0; draw < spread_draws; ++draw) {
         const float lane = highway::random_lane(random, *pos);
-        const engine::Vec3 spot{lane, y, highway::random_ahead(random, vehicle.z, min, max)};
+        const engine::Vec3 spot{lane, y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest)};
         const bool within = !highway::is_due(vehicle, spot, distance);
         const bool clear = occupancy_.is_free(spot.x, spot.z);
         if (within && clear) return spot;

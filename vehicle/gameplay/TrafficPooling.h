@@ -57,9 +57,14 @@ private:
     // Whether the cars outnumber the room the lanes have within reach; see
     // the placement in the source.
     bool crowded() const noexcept;
-    // A spot for a car of a crowded pool, `min` to `max` ahead of the vehicle.
-    engine::Vec3 spread_spot(engine::Random& random, const engine::Vec3& vehicle, float y, std::int32_t min,
-                             std::int32_t max) const;
+    // Where a car goes next, at least 75 and less than `farthest` ahead of
+    // the vehicle: its first draw, or, spreading a crowded pool, its spread
+    // spot, marked as taken.
+    engine::Vec3 next_spot(engine::Random& random, const engine::Vec3& vehicle, float y, std::int32_t farthest,
+                           bool spread);
+    // A spot for a car of a crowded pool, less than `farthest` ahead of the vehicle.
+    engine::Vec3 spread_spot(engine::Random& random, const engine::Vec3& vehicle, float y,
+                             std::int32_t farthest) const;
     // Marks the cars that stay where they are.
     void mark_staying(const engine::Vec3& vehicle);
 

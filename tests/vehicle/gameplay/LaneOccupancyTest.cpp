@@ -29,10 +29,11 @@ TEST(LaneOccupancy, ASpotIsFreeWhenNoCarOfItsLaneIsNearerThanTheRoom) {
         {0.0f, 295.0f, true, "where a car outside the stretch stands"},
     };
     LaneOccupancy occupancy;
-    // Sized once; a second reset forgets the first's cars.
-    occupancy.reset(lanes, 100.0f, 200.0f, 20.0f);
+    // Sized once; a second clearing forgets the first's cars.
+    occupancy.size(lanes, 200.0f, 20.0f);
+    occupancy.clear(100.0f);
     occupancy.add(0.0f, 295.0f);
-    occupancy.reset(lanes, 100.0f, 200.0f, 20.0f);
+    occupancy.clear(100.0f);
     occupancy.add(0.1f, 150.0f);  // a car a little off the middle lane still counts there
     occupancy.add(-4.0f, 116.0f);
     occupancy.add(-4.0f, 128.0f);
