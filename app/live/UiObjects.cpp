@@ -42,11 +42,7 @@ bool shows_ui(const engine::SceneObject& object) {
 }
 
 bool in_the_world(const engine::SceneObject& object) {
-    for (const engine::Component* component : object.components())
-        if (dynamic_cast<const engine::Collider*>(component) != nullptr ||
-            dynamic_cast<const engine::MeshRenderer*>(component) != nullptr)
-            return true;
-    for (const engine::SceneObject* child : object.children())
-        if (in_the_world(*child)) return true;
-    return false;
+    constexpr bool inactive_too = true;
+    return object.get_component_in_children<engine::Collider>(inactive_too) != nullptr ||
+           object.get_component_in_children<engine::MeshRenderer>(inactive_too) != nullptr;
 }

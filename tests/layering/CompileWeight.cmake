@@ -1,17 +1,14 @@
 # cmake -DDATABASE=<compile_commands.json> -DROOT=<source folder> -DMATCH=<regex> -DBUDGET=<lines>
-#       -DWORK=<scratch folder> [-DJOBS=<count>] -P CompileWeight.cmake
+#       -DWORK=<scratch folder> -DJOBS=<count> -P CompileWeight.cmake
 # Preprocesses every source of the compile database whose path under ROOT
-# matches MATCH, with the flags it is built with, JOBS at a time (4 unless
-# given), lists them heaviest first, and fails naming each one that comes to
-# more than BUDGET lines (line markers included, as the compiler reads them).
-foreach(required DATABASE ROOT MATCH BUDGET WORK)
+# matches MATCH, with the flags it is built with, JOBS at a time, lists them
+# heaviest first, and fails naming each one that comes to more than BUDGET
+# lines (line markers included, as the compiler reads them).
+foreach(required DATABASE ROOT MATCH BUDGET WORK JOBS)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "CompileWeight.cmake needs -D${required}=…")
   endif()
 endforeach()
-if(NOT JOBS)
-  set(JOBS 4)
-endif()
 
 file(READ "${DATABASE}" database)
 string(JSON count LENGTH "${database}")

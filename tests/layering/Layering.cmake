@@ -48,12 +48,13 @@ add_library(probe_small_component OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/te
 target_link_libraries(probe_small_component PRIVATE outrider_engine_core)
 # compile_weight(<name> <regex of source paths under the source folder> <budget in lines>)
 function(compile_weight name match budget)
+  set(jobs 4)
   add_test(NAME CompileWeight.${name}
            COMMAND ${CMAKE_COMMAND} -DDATABASE=${CMAKE_BINARY_DIR}/compile_commands.json
                    -DROOT=${CMAKE_SOURCE_DIR} "-DMATCH=${match}" -DBUDGET=${budget}
-                   -DWORK=${CMAKE_BINARY_DIR}/compile-weight/${name} -DJOBS=4
+                   -DWORK=${CMAKE_BINARY_DIR}/compile-weight/${name} -DJOBS=${jobs}
                    -P ${CMAKE_SOURCE_DIR}/tests/layering/CompileWeight.cmake)
-  set_tests_properties(CompileWeight.${name} PROPERTIES PROCESSORS 4)
+  set_tests_properties(CompileWeight.${name} PROPERTIES PROCESSORS ${jobs})
 endfunction()
 compile_weight(Component "^tests/layering/SmallComponent\\.cpp$" 60000)
 # Every source of the game's own folders, those the game's aggregate links.

@@ -243,6 +243,12 @@ function makeLights(scene) {
     scene.add(light);
     if (light.target) scene.add(light.target);
   }
+  // What every lamp of a kind shares, set once: the sun shines at the
+  // origin from its direction, lamps fade with the square of the distance
+  // and spots have soft edges.
+  for (const sun of made.directional) sun.target.updateMatrixWorld();
+  for (const lamp of [...made.spot, ...made.point]) lamp.decay = 2;
+  for (const spot of made.spot) spot.penumbra = 0.4;
   return made;
 }
 
@@ -283,7 +289,6 @@ function chooseLights() {
       light.color.setRGB(...look.light);
       if (kind === "directional") {
         light.intensity = look.intensity * sunStrength;
-        light.target.position.set(0, 0, 0);
         light.position.copy(forwardOf(pose)).multiplyScalar(-100);
         ambient.r += look.light[0] * look.intensity * ambientShare;
         ambient.g += look.light[1] * look.intensity * ambientShare;
@@ -291,15 +296,13 @@ function chooseLights() {
       } else {
         light.intensity = look.intensity * falloff(look.range);
         light.distance = lightReach(look.range);
-        light.decay = 2;
         light.position.copy(pose.position);
         if (kind === "spot") {
           light.angle = THREE.MathUtils.degToRad(look.angle) / 2;
-          light.penumbra = 0.4;
           light.target.position.copy(forwardOf(pose)).multiplyScalar(10).add(pose.position);
+          light.target.updateMatrixWorld();
         }
       }
-      light.target?.updateMatrixWorld();
     });
   }
   // A scene with no sun or moon of its own (an interior, a menu) is lit by
