@@ -207,6 +207,9 @@ void PhysicsWorld::Impl::add_to_world(BodyRecord& body) {
     world.addRigidBody(&rigid, static_cast<int>(body.query_layers), -1);
     moving_dirty = true;
     file_in_grid(body);
+    // Room, as bodies join, for a query that gathers all of them.
+    if (ray_candidates.capacity() < bodies.size()) ray_candidates.reserve(2 * bodies.size());
+    make_room_for_partners();
 }
 
 void PhysicsWorld::Impl::file_in_grid(const BodyRecord& body) {
@@ -217,8 +220,6 @@ void PhysicsWorld::Impl::file_in_grid(const BodyRecord& body) {
         return;
     }
     body_grid.file(slot, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs());
-    if (ray_candidates.capacity() < bodies.size()) ray_candidates.reserve(2 * bodies.size());
-    make_room_for_partners();
 }
 
 void PhysicsWorld::Impl::rebuild(BodyRecord& body) {
@@ -776,6 +777,7 @@ ColliderId PhysicsWorld::add_collider(const ColliderSettings& settings, const Po
     w.make_shape(*record);
     const ColliderId id = w.colliders.insert(std::move(record));
     w.make_room_for_contacts();
+    w.make_room_for_partners();
     if (body) w.body(body).colliders.push_back(id.index);
     w.link(id.index);
     return id;
