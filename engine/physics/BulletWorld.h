@@ -227,6 +227,43 @@ struct TouchingPair {
     }
 };
 
+// The broadphase's own test of a ray against a proxy's box, made with the
+// same numbers as its walk of the trees makes it, so that a proxy passes
+// here exactly when the walk would have offered it.
+class BroadphaseRay {
+public:
+    BroadphaseRay(const btVector3& from, const btVector3& to) : from_(from) {
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int axis = 0; axis < 3; ++axis) {
+            inverse_[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
+            signs_[axis] = inverse_[axis] < 0.0f;
+        }
+        lambda_max_ = direction.dot(to - from);
+    }
+
+    bool crosses(const btCollisionObject& object) const {
+        const btDbvtVolume& volume = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle())->leaf->volume;
+        const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
+        btScalar enter = 1.0f;
+        return btRayAabb2(from_, inverse_, signs_, bounds, enter, 0.0f, lambda_max_);
+    }
+
+    // Walks a tree with every box grown by `margin`.
+    void walk(const btDbvt& tree, float margin, btAlignedObjectArray<const btDbvtNode*>& stack,
+              btDbvt::ICollide& policy) const {
+        const btVector3 grow(margin, margin, margin);
+        tree.rayTestInternal(tree.m_root, from_, from_, inverse_, const_cast<unsigned int*>(signs_), lambda_max_, -grow,
+                             grow, stack, policy);
+    }
+
+private:
+    btVector3 from_;
+    btVector3 inverse_;
+    unsigned int signs_[3] = {0, 0, 0};
+    btScalar lambda_max_ = 0.0f;
+};
+
 // Hands the object of each static collider that a walk of the ground tree
 // meets to `take`.
 template <class Take>

@@ -99,42 +99,15 @@ private:
     std::vector<std::pair<std::uint32_t, ColliderId>>& found_;
 };
 
-// The broadphase's own test of a ray against a proxy's box, made with the
-// same numbers as its walk of the trees makes it, so that a proxy passes
-// here exactly when the walk would have offered it.
-class BroadphaseRay {
-public:
-    BroadphaseRay(const btVector3& from, const btVector3& to) : from_(from) {
-        btVector3 direction = to - from;
-        direction.normalize();
-        for (int axis = 0; axis < 3; ++axis) {
-            inverse_[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
-            signs_[axis] = inverse_[axis] < 0.0f;
-        }
-        lambda_max_ = direction.dot(to - from);
-    }
+btTransform placed_at(const btVector3& point) { return btTransform(btQuaternion::getIdentity(), point); }
 
-    bool crosses(const btCollisionObject& object) const {
-        const btDbvtVolume& volume = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle())->leaf->volume;
-        const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
-        btScalar enter = 1.0f;
-        return btRayAabb2(from_, inverse_, signs_, bounds, enter, 0.0f, lambda_max_);
-    }
-
-    // Walks a tree with every box grown by `margin`.
-    void walk(const btDbvt& tree, float margin, btAlignedObjectArray<const btDbvtNode*>& stack,
-              btDbvt::ICollide& policy) const {
-        const btVector3 grow(margin, margin, margin);
-        tree.rayTestInternal(tree.m_root, from_, from_, inverse_, const_cast<unsigned int*>(signs_), lambda_max_, -grow,
-                             grow, stack, policy);
-    }
-
-private:
-    btVector3 from_;
-    btVector3 inverse_;
-    unsigned int signs_[3] = {0, 0, 0};
-    btScalar lambda_max_ = 0.0f;
-};
+// The box a segment spans.
+void span_of(const btVector3& from, const btVector3& to, btVector3& low, btVector3& high) {
+    low = from;
+    high = from;
+    low.setMin(to);
+    high.setMax(to);
+}
 
 // A static collider's box in the broadphase may stand out of its exact box
 // in the ground tree by the contact threshold and the broadphase's margin.
@@ -155,14 +128,13 @@ SolidRay solid_raycast(const PhysicsWorld::Impl& w, const Ray& ray, float length
                        const btVector3& from, const btVector3& to) {
     std::vector<std::uint32_t>& candidates = w.ray_candidates;
     candidates.clear();
-    btVector3 low = from;
-    btVector3 high = from;
-    low.setMin(to);
-    high.setMax(to);
+    btVector3 low;
+    btVector3 high;
+    span_of(from, to, low, high);
     if (!w.body_grid.gather(low, high, candidates)) return {};
     const BroadphaseRay crossing(from, to);
-    const btTransform from_pose(btQuaternion::getIdentity(), from);
-    const btTransform to_pose(btQuaternion::getIdentity(), to);
+    const btTransform from_pose = placed_at(from);
+    const btTransform to_pose = placed_at(to);
     SolidRay answer{true, std::nullopt};
     btScalar nearest = 1.0f;
     bool tied = false;
@@ -211,14 +183,11 @@ void visit_riders(const PhysicsWorld::Impl& w, const btVector3& low, const btVec
 template <class Visit>
 void visit_riders_on_ray(const PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to, LayerMask mask,
                          Visit visit) {
-    btVector3 low = from;
-    btVector3 high = from;
-    low.setMin(to);
-    high.setMax(to);
+    btVector3 low;
+    btVector3 high;
+    span_of(from, to, low, high);
     visit_riders(w, low, high, mask, visit);
 }
-
-btTransform placed_at(const btVector3& point) { return btTransform(btQuaternion::getIdentity(), point); }
 
 }  // namespace
 

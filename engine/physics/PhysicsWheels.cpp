@@ -178,14 +178,8 @@ void PhysicsWorld::Impl::wheel_ray_test(const btVector3& from, const btVector3& 
         world.rayTest(from, to, ray);
         return;
     }
-    btVector3 direction = (to - from).normalized();
-    btVector3 inverse;
-    for (int axis = 0; axis < 3; ++axis)
-        inverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
-    unsigned int signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
     GroundLeaves leaves(from, to, ray);
-    ground.rayTestInternal(ground.m_root, from, to, inverse, signs, direction.dot(to - from), btVector3(0, 0, 0),
-                           btVector3(0, 0, 0), ground_stack, leaves);
+    BroadphaseRay(from, to).walk(ground, 0.0f, ground_stack, leaves);
 }
 
 float FrictionCurve::grip(float slip) const noexcept {
