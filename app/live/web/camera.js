@@ -57,12 +57,15 @@ function applyPieces(message) {
     forgetMaterials();
   }
   for (const [id, look] of message.looks) {
-    let piece = pieces.get(id);
-    if (piece) unlist(piece);
-    else pieces.set(id, piece = { look, node: null, pose: null, trail: [] });
+    const known = pieces.get(id);
+    const piece = known || { look, node: null, pose: null, trail: [] };
+    if (!known) pieces.set(id, piece);
     // A lamp or a camera is drawn the same whatever its look (a light that
-    // flashes changes its look often): it keeps its node.
+    // flashes changes its look often): it keeps its node, and its place in
+    // the lists (the camera menu keeps its order) while its path stays.
     const kept = piece.node && piece.look.kind === look.kind && (look.kind === "light" || look.kind === "camera");
+    const relisted = !kept || piece.look.path !== look.path;
+    if (known && relisted) unlist(piece);
     if (piece.node && !kept) discard(piece.node);
     piece.look = look;
     if (!kept) {
@@ -71,7 +74,7 @@ function applyPieces(message) {
       piece.node.matrixAutoUpdate = false;
       scene.add(piece.node);
     }
-    list(piece);
+    if (relisted) list(piece);
     if (piece.pose) place(piece, message.time);
   }
   for (const [id, x, y, z, qx, qy, qz, qw] of message.poses) {
