@@ -16,18 +16,18 @@ Vec3 multiply(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z 
 
 bool Transform::changed_since(std::uint64_t since, const Transform* stop) const noexcept {
     for (const Transform* at = this; at != nullptr && at != stop; at = at->parent())
-        if (at->version_ > since) return true;
+        if (at->block().versions[at->index()] > since) return true;
     return false;
 }
 
 Transform* Transform::parent() const noexcept {
-    SceneObject* up = owner_.parent();
+    SceneObject* up = object().parent();
     return up == nullptr ? nullptr : &up->transform();
 }
 
 Vec3 Transform::position() const {
     const Transform* up = parent();
-    return up == nullptr ? local_position_ : up->transform_point(local_position_);
+    return up == nullptr ? local_position() : up->transform_point(local_position());
 }
 
 Quat Transform::rotation() const {
@@ -37,7 +37,7 @@ Quat Transform::rotation() const {
 
 Vec3 Transform::lossy_scale() const {
     const Transform* up = parent();
-    return up == nullptr ? local_scale_ : multiply(up->lossy_scale(), local_scale_);
+    return up == nullptr ? local_scale() : multiply(up->lossy_scale(), local_scale());
 }
 
 Vec3 Transform::transform_point(const Vec3& local) const { return position() + rotation() * multiply(lossy_scale(), local); }
