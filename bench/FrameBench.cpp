@@ -127,25 +127,27 @@ void BareLoopTurn(benchmark::State& state) {
 
 // The bare loop over what a frame of StepTurners reads and writes: one-line
 // items walked in the order they lie, each pointing at its rotation in a
-// dense array of rotations, and a stamp for each rotation in an array of its
-// own, written with every turn. At a million the frame moves these bytes,
-// whatever code walks them.
+// dense array of rotations, each with the stamp written with every turn. At
+// a million the frame moves these bytes, whatever code walks them.
 void BareLoopTurnEngineLayout(benchmark::State& state) {
+    struct Turned {
+        engine::Quat rotation;
+        std::uint64_t stamp = 0;
+    };
     struct alignas(64) Item {
-        engine::Quat* rotation;
+        Turned* turned;
         engine::Quat step;
     };
     const std::size_t count = static_cast<std::size_t>(state.range(0));
-    std::vector<engine::Quat> rotations(count);
-    std::vector<std::uint64_t> stamps(count);
+    std::vector<Turned> turned(count);
     std::vector<Item> items(count);
     for (std::size_t i = 0; i < count; ++i)
-        items[i] = {&rotations[i], engine::Quat::from_euler({0, step_degrees(static_cast<std::int64_t>(i)), 0})};
+        items[i] = {&turned[i], engine::Quat::from_euler({0, step_degrees(static_cast<std::int64_t>(i)), 0})};
     std::uint64_t clock = 1;
     measure_frames(state, state.range(0), [&] {
         for (Item& item : items) {
-            *item.rotation = *item.rotation * item.step;
-            stamps[static_cast<std::size_t>(item.rotation - rotations.data())] = clock;
+            item.turned->rotation = item.turned->rotation * item.step;
+            item.turned->stamp = clock;
         }
         benchmark::ClobberMemory();
         ++clock;

@@ -16,7 +16,7 @@ Vec3 multiply(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z 
 
 bool Transform::changed_since(std::uint64_t since, const Transform* stop) const noexcept {
     for (const Transform* at = this; at != nullptr && at != stop; at = at->parent())
-        if (at->block().versions[at->index()] > since) return true;
+        if (at->version_ > since) return true;
     return false;
 }
 

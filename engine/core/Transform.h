@@ -86,15 +86,12 @@ private:
 
     TransformBlock& block() const noexcept { return TransformBlock::of(this); }
     std::size_t index() const noexcept { return block().index_of(this); }
-    // The block's stamp of this transform is the clock at its last write or change of parent.
-    void touch() noexcept {
-        TransformBlock& own = block();
-        own.versions[own.index_of(this)] = *own.clock;
-    }
+    void touch() noexcept { version_ = *block().clock; }
 
     Quat local_rotation_ = Quat::identity();
+    std::uint64_t version_ = 0;  // the clock at the last write or change of parent
 };
 
-static_assert(sizeof(Transform) == TransformBlock::transform_size, "a transform is its rotation");
+static_assert(sizeof(Transform) == TransformBlock::transform_size, "a transform is its rotation and its stamp");
 
 }  // namespace engine

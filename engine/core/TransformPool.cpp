@@ -24,13 +24,13 @@ Transform& TransformPool::make(SceneObject& owner) {
 
 void TransformPool::renew(Transform& transform, SceneObject& owner) noexcept {
     transform.local_rotation_ = Quat::identity();
+    transform.version_ = 0;
     TransformBlock& block = transform.block();
     const std::size_t index = block.index_of(&transform);
     block.clock = &clock_;
     block.owners[index] = &owner;
     block.positions[index] = {0, 0, 0};
     block.scales[index] = {1, 1, 1};
-    block.versions[index] = 0;
 }
 
 void TransformPool::release(Transform& transform) noexcept {
