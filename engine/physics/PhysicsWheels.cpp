@@ -182,21 +182,24 @@ private:
     btScalar inverse_mass_;
 };
 
+// The three below sit in the wheels' innermost loop, where a call would keep
+// the chassis' velocities in memory instead of in registers.
+
 // The velocity of the chassis at a wheel's contact, relative to a dynamic ground.
-btVector3 contact_velocity(const ChassisMotion& chassis, const WheelRecord& w) {
+[[gnu::always_inline]] inline btVector3 contact_velocity(const ChassisMotion& chassis, const WheelRecord& w) {
     btVector3 v = chassis.velocity_at(w.arm);
     if (w.ground) v -= w.ground->getVelocityInLocalPoint(w.ground_arm);
     return v;
 }
 
 // The impulse at a wheel's contact that changes the relative velocity along dir by one.
-float contact_denominator(const ChassisMotion& chassis, const WheelRecord& w, const btVector3& dir) {
+[[gnu::always_inline]] inline float contact_denominator(const ChassisMotion& chassis, const WheelRecord& w, const btVector3& dir) {
     float k = chassis.denominator(w.arm, dir);
     if (w.ground) k += w.ground->computeImpulseDenominator(w.contact_point, dir);
     return k;
 }
 
-void push(ChassisMotion& chassis, const WheelRecord& w, const btVector3& impulse) {
+[[gnu::always_inline]] inline void push(ChassisMotion& chassis, const WheelRecord& w, const btVector3& impulse) {
     chassis.push(impulse, w.arm);
     if (w.ground) {
         w.ground->applyImpulse(-impulse, w.ground_arm);
