@@ -369,7 +369,6 @@ struct PhysicsWorld::Impl {
     LayerMask moving_layers();
 
     // Steps.
-    void update_wheels(BodyRecord& body);
     // Nearest hit of a wheel's ray, among the static ground alone when no
     // layer of its mask has anything moving on it.
     void wheel_ray_test(const btVector3& from, const btVector3& to, LayerMask mask,

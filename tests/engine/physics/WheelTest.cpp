@@ -196,6 +196,34 @@ TEST(Wheel, ACarOnADynamicBodyPushesItBackAsItDrivesForward) {
     EXPECT_NEAR(rolling, car_speed - slab_speed, 0.05f * (car_speed - slab_speed));
 }
 
+// The same on a flat carrier that stands on wheels of its own: the car
+// pushes the deck back, and the carrier, rolling freely, moves back.
+TEST(Wheel, ACarOnAWheeledCarrierPushesTheCarrierBack) {
+    FloorWorld scene;
+    PhysicsWorld& world = scene.world;
+    BodySettings carrier_settings;
+    carrier_settings.mass = 3000.0f;
+    const BodyId carrier = world.add_body(carrier_settings, at({0, 0.7f, 0}));
+    const ColliderId deck = world.add_collider(box({6, 0.4f, 12}), {}, carrier);
+    for (const Vec3 corner : {Vec3{-2.5f, -0.2f, 5}, Vec3{2.5f, -0.2f, 5}, Vec3{-2.5f, -0.2f, -5}, Vec3{2.5f, -0.2f, -5}}) {
+        WheelSettings wheel;
+        wheel.center = corner;
+        wheel.radius = 0.35f;
+        world.add_wheel(carrier, wheel);
+    }
+    Car car(world, {0, 1.9f, 0});
+    scene.run(1.0f);
+    for (const WheelId wheel : car.wheels) {
+        ASSERT_TRUE(world.wheel_state(wheel).grounded);
+        ASSERT_EQ(world.wheel_state(wheel).hit.collider, deck);
+    }
+
+    car.drive(600.0f, 0.0f);
+    scene.run(1.0f);
+    EXPECT_GT(world.velocity(car.body).z, 1.0f);
+    EXPECT_LT(world.velocity(carrier).z, -0.3f);
+}
+
 TEST(Wheel, FrictionCurveHoldsItsPeakThenFadesToTheAsymptote) {
     const FrictionCurve curve{0.4f, 1.0f, 0.8f, 0.5f, 2.0f};
     EXPECT_FLOAT_EQ(curve.grip(0.0f), 2.0f);
