@@ -222,6 +222,15 @@ struct WheelRecord {
     float impulse_forward = 0.0f;
     float impulse_sideways = 0.0f;
     float impulse_brake = 0.0f;
+    // The ground leaves near where the wheel last looked, as long as the
+    // ground tree has not changed since near_ground_changes: a ray whose box
+    // lies within near_box can meet only near_leaf (none when null), or
+    // several when near_crowded.
+    bool near_known = false;
+    bool near_crowded = false;
+    const btDbvtNode* near_leaf = nullptr;
+    btDbvtVolume near_box;
+    std::uint64_t near_ground_changes = 0;
 };
 
 // A pair of colliders touching after a step, keyed by their creation order.
@@ -254,7 +263,11 @@ public:
     }
 
     bool crosses(const btCollisionObject& object) const {
-        const btDbvtVolume& volume = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle())->leaf->volume;
+        return crosses(static_cast<const btDbvtProxy*>(object.getBroadphaseHandle())->leaf->volume);
+    }
+    // As the walk tests a leaf of a tree, which it reaches whenever the leaf
+    // passes: every box above it holds it.
+    bool crosses(const btDbvtVolume& volume) const {
         const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
         btScalar enter = 1.0f;
         return btRayAabb2(from_, inverse_, signs_, bounds, enter, 0.0f, lambda_max_);
@@ -371,7 +384,7 @@ struct PhysicsWorld::Impl {
     // Steps.
     // Nearest hit of a wheel's ray, among the static ground alone when no
     // layer of its mask has anything moving on it.
-    void wheel_ray_test(const btVector3& from, const btVector3& to, LayerMask mask,
+    void wheel_ray_test(WheelRecord& wheel, const btVector3& from, const btVector3& to, LayerMask mask,
                         btCollisionWorld::RayResultCallback& ray);
     void place_wheels(BodyRecord& body);
     void collect_contacts();
@@ -402,6 +415,7 @@ struct PhysicsWorld::Impl {
 
     btDbvt ground;
     btAlignedObjectArray<const btDbvtNode*> ground_stack;
+    std::uint64_t ground_changes = 0;  // leaves put in, moved or taken out
     LayerMask moving = 0;
     bool moving_dirty = true;
 
