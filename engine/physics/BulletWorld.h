@@ -199,13 +199,24 @@ struct WheelRecord {
     float motor_torque = 0.0f;
     float brake_torque = 0.0f;
     float steer_angle = 0.0f;
-    float spin_speed = 0.0f;  // radians per second, positive rolling forward
-    float spin_angle = 0.0f;  // degrees
+    Quat steer_turn = Quat::identity();  // the turn steer_angle makes about the body's up axis
+    float spin_speed = 0.0f;             // radians per second, positive rolling forward
+    float spin_angle = 0.0f;             // degrees
     float suspension_length = 0.0f;
     WheelState state;
-    // Contact of the step being solved.
+    // Contact of the step being solved, and what stays the same through its
+    // rounds of grip impulses: the lever arms from the centres of mass (the
+    // impulses change velocities, not poses) and the impulse denominators.
     btVector3 contact_point{0, 0, 0};
+    btVector3 forward{0, 0, 0};
+    btVector3 sideways{0, 0, 0};
+    btVector3 arm{0, 0, 0};
+    btVector3 ground_arm{0, 0, 0};
     btRigidBody* ground = nullptr;  // only when dynamic
+    float spin_inertia = 0.0f;
+    float hold = 0.0f;  // brake and rolling resistance, as an impulse
+    float k_forward = 0.0f;
+    float k_sideways = 0.0f;
     float friction_limit_forward = 0.0f;
     float friction_limit_sideways = 0.0f;
     float impulse_forward = 0.0f;
@@ -358,7 +369,6 @@ struct PhysicsWorld::Impl {
     LayerMask moving_layers();
 
     // Steps.
-    void update_wheels(BodyRecord& body);
     // Nearest hit of a wheel's ray, among the static ground alone when no
     // layer of its mask has anything moving on it.
     void wheel_ray_test(const btVector3& from, const btVector3& to, LayerMask mask,

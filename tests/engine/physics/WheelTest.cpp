@@ -166,6 +166,64 @@ TEST_F(CarOnFloor, WheelsLeaveTheGroundAndGoStillWithoutTheirBody) {
     EXPECT_THROW(scene.world.wheel_state(car.wheels[0]), std::out_of_range);
 }
 
+// A tyre grips the ground it stands on both ways: on a slab free to slide
+// (nothing under it, held level), the car drives forward only by pushing
+// the slab back, and the two keep their momentum along the road.
+TEST(Wheel, ACarOnADynamicBodyPushesItBackAsItDrivesForward) {
+    PhysicsWorld world;
+    BodySettings slab_settings;
+    slab_settings.mass = 3000.0f;
+    slab_settings.use_gravity = false;
+    slab_settings.angular_drag = 0.0f;
+    slab_settings.constraints = Constraints::freeze_position_y | Constraints::freeze_rotation_x |
+                                Constraints::freeze_rotation_y | Constraints::freeze_rotation_z;
+    const BodyId slab = world.add_body(slab_settings, at({0, -0.5f, 0}));
+    world.add_collider(box({40, 1, 40}), {}, slab);
+    Car car(world, {0, 1.0f, 0});
+    for (int step = 0; step < 50; ++step) world.step();
+    for (const WheelId wheel : car.wheels) ASSERT_TRUE(world.wheel_state(wheel).grounded);
+    const float momentum_at_rest = 1500.0f * world.velocity(car.body).z + 3000.0f * world.velocity(slab).z;
+
+    car.drive(600.0f, 0.0f);
+    for (int step = 0; step < 100; ++step) world.step();
+    const float car_speed = world.velocity(car.body).z;
+    const float slab_speed = world.velocity(slab).z;
+    EXPECT_GT(car_speed, 1.0f);
+    EXPECT_LT(slab_speed, -0.5f);
+    EXPECT_NEAR(1500.0f * car_speed + 3000.0f * slab_speed, momentum_at_rest, 0.02f * 1500.0f * car_speed);
+    // A front wheel rolls freely: at the car's speed over the slab, not over the world.
+    const float rolling = world.wheel_state(car.wheels[0]).rpm * 2.0f * pi / 60.0f * 0.35f;
+    EXPECT_NEAR(rolling, car_speed - slab_speed, 0.05f * (car_speed - slab_speed));
+}
+
+// The same on a flat carrier that stands on wheels of its own: the car
+// pushes the deck back, and the carrier, rolling freely, moves back.
+TEST(Wheel, ACarOnAWheeledCarrierPushesTheCarrierBack) {
+    FloorWorld scene;
+    PhysicsWorld& world = scene.world;
+    BodySettings carrier_settings;
+    carrier_settings.mass = 3000.0f;
+    const BodyId carrier = world.add_body(carrier_settings, at({0, 0.7f, 0}));
+    const ColliderId deck = world.add_collider(box({6, 0.4f, 12}), {}, carrier);
+    for (const Vec3 corner : {Vec3{-2.5f, -0.2f, 5}, Vec3{2.5f, -0.2f, 5}, Vec3{-2.5f, -0.2f, -5}, Vec3{2.5f, -0.2f, -5}}) {
+        WheelSettings wheel;
+        wheel.center = corner;
+        wheel.radius = 0.35f;
+        world.add_wheel(carrier, wheel);
+    }
+    Car car(world, {0, 1.9f, 0});
+    scene.run(1.0f);
+    for (const WheelId wheel : car.wheels) {
+        ASSERT_TRUE(world.wheel_state(wheel).grounded);
+        ASSERT_EQ(world.wheel_state(wheel).hit.collider, deck);
+    }
+
+    car.drive(600.0f, 0.0f);
+    scene.run(1.0f);
+    EXPECT_GT(world.velocity(car.body).z, 1.0f);
+    EXPECT_LT(world.velocity(carrier).z, -0.3f);
+}
+
 TEST(Wheel, FrictionCurveHoldsItsPeakThenFadesToTheAsymptote) {
     const FrictionCurve curve{0.4f, 1.0f, 0.8f, 0.5f, 2.0f};
     EXPECT_FLOAT_EQ(curve.grip(0.0f), 2.0f);
