@@ -209,18 +209,38 @@ struct WheelRecord {
     float motor_torque = 0.0f;
     float brake_torque = 0.0f;
     float steer_angle = 0.0f;
-    float spin_speed = 0.0f;  // radians per second, positive rolling forward
-    float spin_angle = 0.0f;  // degrees
+    Quat steer_turn = Quat::identity();  // the turn steer_angle makes about the body's up axis
+    float spin_speed = 0.0f;             // radians per second, positive rolling forward
+    float spin_angle = 0.0f;             // degrees
     float suspension_length = 0.0f;
     WheelState state;
-    // Contact of the step being solved.
+    // Contact of the step being solved, and what stays the same through its
+    // rounds of grip impulses: the lever arms from the centres of mass (the
+    // impulses change velocities, not poses) and the impulse denominators.
     btVector3 contact_point{0, 0, 0};
+    btVector3 forward{0, 0, 0};
+    btVector3 sideways{0, 0, 0};
+    btVector3 arm{0, 0, 0};
+    btVector3 ground_arm{0, 0, 0};
     btRigidBody* ground = nullptr;  // only when dynamic
+    float spin_inertia = 0.0f;
+    float hold = 0.0f;  // brake and rolling resistance, as an impulse
+    float k_forward = 0.0f;
+    float k_sideways = 0.0f;
     float friction_limit_forward = 0.0f;
     float friction_limit_sideways = 0.0f;
     float impulse_forward = 0.0f;
     float impulse_sideways = 0.0f;
     float impulse_brake = 0.0f;
+    // The ground leaves near where the wheel last looked, as long as the
+    // ground tree has not changed since near_ground_changes: a ray whose box
+    // lies within near_box can meet only near_leaf (none when null), or
+    // several when near_crowded.
+    bool near_known = false;
+    bool near_crowded = false;
+    const btDbvtNode* near_leaf = nullptr;
+    btDbvtVolume near_box;
+    std::uint64_t near_ground_changes = 0;
 };
 
 // A pair of colliders touching after a step, keyed by their creation order.
@@ -254,7 +274,13 @@ public:
 
     bool crosses(const btCollisionObject& object) const {
         const btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
-        const btVector3 bounds[2] = {proxy.m_aabbMin, proxy.m_aabbMax};
+        return crosses(proxy.m_aabbMin, proxy.m_aabbMax);
+    }
+    // As the walk tests a leaf of a tree, which it reaches whenever the leaf
+    // passes: every box above it holds it.
+    bool crosses(const btDbvtVolume& volume) const { return crosses(volume.Mins(), volume.Maxs()); }
+    bool crosses(const btVector3& min, const btVector3& max) const {
+        const btVector3 bounds[2] = {min, max};
         btScalar enter = 1.0f;
         return btRayAabb2(from_, inverse_, signs_, bounds, enter, 0.0f, lambda_max_);
     }
@@ -370,10 +396,9 @@ struct PhysicsWorld::Impl {
     LayerMask moving_layers();
 
     // Steps.
-    void update_wheels(BodyRecord& body);
     // Nearest hit of a wheel's ray, among the static ground alone when no
     // layer of its mask has anything moving on it.
-    void wheel_ray_test(const btVector3& from, const btVector3& to, LayerMask mask,
+    void wheel_ray_test(WheelRecord& wheel, const btVector3& from, const btVector3& to, LayerMask mask,
                         btCollisionWorld::RayResultCallback& ray);
     void place_wheels(BodyRecord& body);
     void collect_contacts();
@@ -404,6 +429,7 @@ struct PhysicsWorld::Impl {
 
     btDbvt ground;
     btAlignedObjectArray<const btDbvtNode*> ground_stack;
+    std::uint64_t ground_changes = 0;  // leaves put in, moved or taken out
     LayerMask moving = 0;
     bool moving_dirty = true;
 

@@ -431,6 +431,7 @@ void PhysicsWorld::Impl::unlink(std::uint32_t slot) {
     if (c.ground_leaf) {
         ground.remove(c.ground_leaf);
         c.ground_leaf = nullptr;
+        ++ground_changes;
     }
     if (c.object) {
         if (c.body) {
@@ -452,6 +453,7 @@ void PhysicsWorld::Impl::place_on_ground(ColliderRecord& c) {
     btVector3 max;
     c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), min, max);
     btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+    ++ground_changes;
     if (c.ground_leaf)
         ground.update(c.ground_leaf, volume);
     else
