@@ -118,8 +118,8 @@ private:
     const PhysicsWorld::Impl& world_;
     const btCollisionObject& own_body_;
     LayerMask mask_;
-    btVector3 from_;
-    btVector3 to_;
+    const btVector3& from_;
+    const btVector3& to_;
 };
 
 // Hands the static colliders that a ray's bounds reach to a ray callback, as
@@ -127,18 +127,21 @@ private:
 class GroundLeaves final : public btDbvt::ICollide {
 public:
     GroundLeaves(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray)
-        : from_(btQuaternion::getIdentity(), from), to_(btQuaternion::getIdentity(), to), ray_(ray) {}
+        : from_(from), to_(to), ray_(ray) {}
 
     void Process(const btDbvtNode* leaf) override {
         btCollisionObject& object = *static_cast<ColliderRecord*>(leaf->data)->object;
         if (!ray_.needsCollision(object.getBroadphaseHandle())) return;
-        btCollisionWorld::rayTestSingle(from_, to_, &object, object.getCollisionShape(), object.getWorldTransform(),
+        // Most leaves are boxes, which the ray callback answers itself.
+        const btTransform from(btQuaternion::getIdentity(), from_);
+        const btTransform to(btQuaternion::getIdentity(), to_);
+        btCollisionWorld::rayTestSingle(from, to, &object, object.getCollisionShape(), object.getWorldTransform(),
                                         ray_);
     }
 
 private:
-    btTransform from_;
-    btTransform to_;
+    const btVector3& from_;
+    const btVector3& to_;
     btCollisionWorld::RayResultCallback& ray_;
 };
 
@@ -218,14 +221,65 @@ float accumulate(float& total, float delta, float limit) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::wheel_ray_test(const btVector3& from, const btVector3& to, LayerMask mask,
-                                        btCollisionWorld::RayResultCallback& ray) {
+namespace {
+
+// How far a wheel may go from where it last looked for ground before it
+// looks again which leaves are near (a car at 15 m/s: about every 7 steps),
+// and the clearance kept from the leaves left out, well above the rounding
+// of the broadphase's test of a ray against a box.
+const btVector3 near_room{2.0f, 0.5f, 2.0f};
+const btVector3 near_clearance{0.05f, 0.05f, 0.05f};
+
+// The first leaf a box meets, and whether it meets more.
+class NearLeaves final : public btDbvt::ICollide {
+public:
+    void Process(const btDbvtNode* leaf) override {
+        if (count == 0) first = leaf;
+        ++count;
+    }
+    const btDbvtNode* first = nullptr;
+    int count = 0;
+};
+
+bool within(const btDbvtVolume& box, const btVector3& low, const btVector3& high) {
+    const btVector3& box_low = box.Mins();
+    const btVector3& box_high = box.Maxs();
+    return box_low.x() <= low.x() && box_low.y() <= low.y() && box_low.z() <= low.z() && high.x() <= box_high.x() &&
+           high.y() <= box_high.y() && high.z() <= box_high.z();
+}
+
+}  // namespace
+
+// The walk of the ground tree offers the leaves whose boxes the ray
+// crosses. Where only one leaf's box comes near, that leaf alone is tested
+// as the walk would test it, and the walk is spared.
+void PhysicsWorld::Impl::wheel_ray_test(WheelRecord& wheel, const btVector3& from, const btVector3& to,
+                                        LayerMask mask, btCollisionWorld::RayResultCallback& ray) {
     if ((mask & moving_layers()) != 0) {
         world.rayTest(from, to, ray);
         return;
     }
+    btVector3 low = from;
+    btVector3 high = from;
+    low.setMin(to);
+    high.setMax(to);
+    if (!wheel.near_known || wheel.near_ground_changes != ground_changes || !within(wheel.near_box, low, high)) {
+        NearLeaves near;
+        ground.collideTVNoStackAlloc(
+            ground.m_root, btDbvtVolume::FromMM(low - near_room - near_clearance, high + near_room + near_clearance),
+            ground_stack, near);
+        wheel.near_known = true;
+        wheel.near_crowded = near.count > 1;
+        wheel.near_leaf = near.first;
+        wheel.near_box = btDbvtVolume::FromMM(low - near_room, high + near_room);
+        wheel.near_ground_changes = ground_changes;
+    }
     GroundLeaves leaves(from, to, ray);
-    BroadphaseRay(from, to).walk(ground, 0.0f, ground_stack, leaves);
+    const BroadphaseRay crossing(from, to);
+    if (wheel.near_crowded)
+        crossing.walk(ground, 0.0f, ground_stack, leaves);
+    else if (wheel.near_leaf && crossing.crosses(wheel.near_leaf->volume))
+        leaves.Process(wheel.near_leaf);
 }
 
 float FrictionCurve::grip(float slip) const noexcept {
@@ -305,7 +359,7 @@ bool WheelStep::find_contacts() {
         const btVector3 to = to_bt(top - up * reach);
         const LayerMask mask = body_mask & s.ground_layers;
         WheelRay ray(world, *body_->rigid, mask, from, to);
-        world.wheel_ray_test(from, to, mask, ray);
+        world.wheel_ray_test(w, from, to, mask, ray);
         WheelState& state = w.state;
         state.grounded = ray.hasHit();
         if (!state.grounded) {
