@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/physics/BoxGrid.h"
+#include "engine/physics/GridBroadphase.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -126,9 +127,15 @@ public:
 
 // Bullet's solver, whose working lists can be given room ahead for a
 // scene's busiest step: they grow only when a step has more contacts than
-// any before, some of them to exactly that many.
+// any before, some of them to exactly that many. It meets the contacts of
+// a group in the creation order of what touches (PhysicsContacts.cpp),
+// whatever order the broadphase found their pairs in.
 class ContactSolver final : public btSequentialImpulseConstraintSolver {
 public:
+    explicit ContactSolver(const PhysicsWorld::Impl& world) : world_(world) {}
+    btScalar solveGroup(btCollisionObject** bodies, int body_count, btPersistentManifold** manifolds,
+                        int manifold_count, btTypedConstraint** constraints, int constraint_count,
+                        const btContactSolverInfo& info, btIDebugDraw* debug, btDispatcher* dispatcher) override;
     void reserve(int bodies, int contacts) {
         m_tmpSolverBodyPool.reserve(bodies + 1);
         m_tmpSolverContactConstraintPool.reserve(contacts);
@@ -137,6 +144,9 @@ public:
         m_orderTmpConstraintPool.reserve(contacts);
         m_orderFrictionConstraintPool.reserve(2 * contacts);
     }
+
+private:
+    const PhysicsWorld::Impl& world_;
 };
 
 // What a btCollisionObject stands for: its user index says which table,
@@ -248,7 +258,7 @@ struct TouchingPair {
 };
 
 // The broadphase's own test of a ray against a proxy's box, made with the
-// same numbers as its walk of the trees makes it, so that a proxy passes
+// same numbers as its walk makes it, so that a proxy passes
 // here exactly when the walk would have offered it.
 class BroadphaseRay {
 public:
@@ -263,12 +273,14 @@ public:
     }
 
     bool crosses(const btCollisionObject& object) const {
-        return crosses(static_cast<const btDbvtProxy*>(object.getBroadphaseHandle())->leaf->volume);
+        const btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+        return crosses(proxy.m_aabbMin, proxy.m_aabbMax);
     }
     // As the walk tests a leaf of a tree, which it reaches whenever the leaf
     // passes: every box above it holds it.
-    bool crosses(const btDbvtVolume& volume) const {
-        const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
+    bool crosses(const btDbvtVolume& volume) const { return crosses(volume.Mins(), volume.Maxs()); }
+    bool crosses(const btVector3& min, const btVector3& max) const {
+        const btVector3 bounds[2] = {min, max};
         btScalar enter = 1.0f;
         return btRayAabb2(from_, inverse_, signs_, bounds, enter, 0.0f, lambda_max_);
     }
@@ -352,6 +364,8 @@ struct PhysicsWorld::Impl {
     bool should_pair(const btCollisionObject& a, const btCollisionObject& b) const noexcept;
     // The collider an object's shape part stands for, or -1.
     std::int64_t collider_of(const btCollisionObject& object, int part) const noexcept;
+    // The creation order of the body or collider an object stands for.
+    std::uint32_t sequence_of(const btCollisionObject& object) const noexcept;
 
     // Bodies.
     BodyRecord& body(BodyId id) const { return bodies.at(id); }
@@ -396,8 +410,8 @@ struct PhysicsWorld::Impl {
     PairFilter filter{*this};
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    ContactSolver solver;
+    GridBroadphase broadphase;
+    ContactSolver solver{*this};
     SteppedWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
     btEmptyShape empty_shape;
     btSphereShape probe_shape{1.0f};
