@@ -4,6 +4,10 @@
 // The density is held whatever the count: the road has a lane for every
 // 50 / 3 cars (30 lanes at 500) and four coins a car (2 000 at 500), over
 // the same distances, so a car meets as many neighbours at 5 000 as at 100.
+// The road is three rings of five segments laid one after another, each
+// ring leaping its segments ahead by its own length as the game's does,
+// so that it lies under all the traffic: from where a car falls behind to
+// the farthest a car is brought ahead.
 //
 // OurHighwayFrame runs the game's own pools and traffic-car components in a
 // runtime (content of bench/content/highway). BareBulletHighway is the same
@@ -52,7 +56,18 @@ constexpr float segment_length = RoadPooling::ring_length / segment_count;
 constexpr float cruise_per_step = 15.0f * 0.02f;  // the vehicle's 15 units a second
 constexpr float traffic_distance = 600.0f;
 constexpr float coin_distance = 5100.0f;  // every placement lands within it
-constexpr float road_distance = 10.0f;
+constexpr int road_rings = 3;
+// A segment of the nearest ring leaps ahead this far behind the vehicle;
+// each ring after it a ring's length farther ahead, so that the rings tile
+// the road from 30 behind to at least 645 ahead (cars stay within 20
+// behind and 600 ahead).
+constexpr float road_distance = 30.0f;
+constexpr float player_start = 20.0f;
+constexpr float ring_distance(int ring) { return road_distance - static_cast<float>(ring) * RoadPooling::ring_length; }
+// Where the front end of segment i (from 1) of a ring lies at first.
+constexpr float segment_front(int ring, int i) {
+    return player_start - ring_distance(ring) + segment_length * static_cast<float>(i);
+}
 constexpr int warm_up_frames = 250;
 
 // The size of the highway for a number of cars.
@@ -89,21 +104,26 @@ void OurHighwayFrame(benchmark::State& state) {
 
     SceneObject& player = world.create("Player");
     player.set_tag("Player");
-    player.transform().set_position({0.0f, 1.0f, 20.0f});
+    player.transform().set_position({0.0f, 1.0f, player_start});
     std::vector<Ref<SceneObject>> lanes;
     for (int i = 0; i < load.lanes; ++i) {
         SceneObject& lane = world.create("Lane");
         lane.transform().set_position({load.lane_x(i), 0.0f, 0.0f});
         lanes.emplace_back(lane);
     }
-    auto& road = world.create("Road").add_component<RoadPooling>();
-    for (int i = 1; i <= segment_count; ++i) {
-        SceneObject& segment = runtime.instantiate(
-            *content.find_template("Road"), {0.0f, 0.0f, segment_length * static_cast<float>(i)}, Quat::identity());
-        segment.transform().set_local_scale({static_cast<float>(load.lanes) / content_lanes, 1.0f, 1.0f});
-        road.road.emplace_back(segment);
+    std::vector<RoadPooling*> rings;
+    for (int ring = 0; ring < road_rings; ++ring) {
+        auto& road = world.create("Road").add_component<RoadPooling>();
+        for (int i = 1; i <= segment_count; ++i) {
+            SceneObject& segment = runtime.instantiate(*content.find_template("Road"),
+                                                       {0.0f, 0.0f, segment_front(ring, i)}, Quat::identity());
+            segment.transform().set_local_scale({static_cast<float>(load.lanes) / content_lanes, 1.0f, 1.0f});
+            road.road.emplace_back(segment);
+        }
+        road.distance = ring_distance(ring);
+        road.player = player;
+        rings.push_back(&road);
     }
-    road.distance = road_distance;
     auto& traffic = world.create("Traffic").add_component<TrafficPooling>();
     traffic.trafficCars.assign(static_cast<std::size_t>(load.cars), content.find_template("Car"));
     traffic.trafficCarsSpawnLines = lanes;
@@ -112,10 +132,13 @@ void OurHighwayFrame(benchmark::State& state) {
     coins.coins.assign(static_cast<std::size_t>(load.coins), content.find_template("Coin"));
     coins.trafficCarsSpawnLines = lanes;
     coins.distance = coin_distance;
-    road.player = traffic.player = coins.player = player;
+    traffic.player = coins.player = player;
     // Made by create, the pools come to life only when woken, as a scene's do.
-    for (SceneObject* pool : {&road.object(), &traffic.object(), &coins.object()}) world.wake(*pool);
-    road.Initializing();
+    for (RoadPooling* road : rings) {
+        world.wake(road->object());
+        road->Initializing();
+    }
+    for (SceneObject* pool : {&traffic.object(), &coins.object()}) world.wake(*pool);
     traffic.Initializing();
     coins.Initializing();
 
@@ -186,12 +209,15 @@ public:
         world_.setForceUpdateAllAabbs(false);
         broadphase_.getOverlappingPairCache()->setInternalGhostPairCallback(&ghost_pairs_);
         if (peer_ == Peer::tuned) broadphase_.m_deferedcollide = true;
-        for (int i = 1; i <= segment_count; ++i) {
-            btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &segment_shape_);
-            info.m_startWorldTransform.setIdentity();
-            info.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, segment_length * (static_cast<float>(i) - 0.5f)));
-            segments_.push_back(std::make_unique<btRigidBody>(info));
-            road_world().addCollisionObject(segments_.back().get());
+        for (int ring = 0; ring < road_rings; ++ring) {
+            for (int i = 1; i <= segment_count; ++i) {
+                btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &segment_shape_);
+                info.m_startWorldTransform.setIdentity();
+                info.m_startWorldTransform.setOrigin(
+                    btVector3(0, -0.5f, segment_front(ring, i) - segment_length * 0.5f));
+                segments_.push_back(std::make_unique<btRigidBody>(info));
+                road_world().addCollisionObject(segments_.back().get());
+            }
         }
         for (int i = 0; i < load_.coins; ++i) {
             auto coin = std::make_unique<btCollisionObject>();
@@ -305,12 +331,14 @@ private:
 
     void recycle() {
         const btVector3 player(0, 1, player_z_);
-        for (auto& segment : segments_) {
-            btTransform pose = segment->getWorldTransform();
-            if (player_z_ - (pose.getOrigin().z() + segment_length * 0.5f) <= road_distance) continue;
+        for (std::size_t s = 0; s < segments_.size(); ++s) {
+            btRigidBody& segment = *segments_[s];
+            btTransform pose = segment.getWorldTransform();
+            const float distance = ring_distance(static_cast<int>(s) / segment_count);
+            if (player_z_ - (pose.getOrigin().z() + segment_length * 0.5f) <= distance) continue;
             pose.getOrigin().setZ(pose.getOrigin().z() + RoadPooling::ring_length);
-            segment->setWorldTransform(pose);
-            road_world().updateSingleAabb(segment.get());
+            segment.setWorldTransform(pose);
+            road_world().updateSingleAabb(&segment);
         }
         for (auto& car : cars_) {
             btTransform pose = car.body->getWorldTransform();
@@ -352,7 +380,7 @@ private:
     std::vector<std::unique_ptr<btCollisionObject>> coins_;
     std::vector<BareCar> cars_;
     std::mt19937 random_{1};
-    float player_z_ = 20.0f;
+    float player_z_ = player_start;
     long frames_ = 0;
 };
 

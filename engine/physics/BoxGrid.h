@@ -2,7 +2,7 @@
 
 // Private to engine/physics: bodies (or riding triggers) filed by slot in
 // the cells of space their boxes cover, so a short query finds the few near
-// it without a walk of the broadphase's trees, whatever else is in them.
+// it without a walk of the broadphase, whatever else is in it.
 
 #include <LinearMath/btVector3.h>
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/physics/BoxGrid.h"
+#include "engine/physics/GridBroadphase.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -126,9 +127,15 @@ public:
 
 // Bullet's solver, whose working lists can be given room ahead for a
 // scene's busiest step: they grow only when a step has more contacts than
-// any before, some of them to exactly that many.
+// any before, some of them to exactly that many. It meets the contacts of
+// a group in the creation order of what touches (PhysicsContacts.cpp),
+// whatever order the broadphase found their pairs in.
 class ContactSolver final : public btSequentialImpulseConstraintSolver {
 public:
+    explicit ContactSolver(const PhysicsWorld::Impl& world) : world_(world) {}
+    btScalar solveGroup(btCollisionObject** bodies, int body_count, btPersistentManifold** manifolds,
+                        int manifold_count, btTypedConstraint** constraints, int constraint_count,
+                        const btContactSolverInfo& info, btIDebugDraw* debug, btDispatcher* dispatcher) override;
     void reserve(int bodies, int contacts) {
         m_tmpSolverBodyPool.reserve(bodies + 1);
         m_tmpSolverContactConstraintPool.reserve(contacts);
@@ -137,6 +144,9 @@ public:
         m_orderTmpConstraintPool.reserve(contacts);
         m_orderFrictionConstraintPool.reserve(2 * contacts);
     }
+
+private:
+    const PhysicsWorld::Impl& world_;
 };
 
 // What a btCollisionObject stands for: its user index says which table,
@@ -199,18 +209,38 @@ struct WheelRecord {
     float motor_torque = 0.0f;
     float brake_torque = 0.0f;
     float steer_angle = 0.0f;
-    float spin_speed = 0.0f;  // radians per second, positive rolling forward
-    float spin_angle = 0.0f;  // degrees
+    Quat steer_turn = Quat::identity();  // the turn steer_angle makes about the body's up axis
+    float spin_speed = 0.0f;             // radians per second, positive rolling forward
+    float spin_angle = 0.0f;             // degrees
     float suspension_length = 0.0f;
     WheelState state;
-    // Contact of the step being solved.
+    // Contact of the step being solved, and what stays the same through its
+    // rounds of grip impulses: the lever arms from the centres of mass (the
+    // impulses change velocities, not poses) and the impulse denominators.
     btVector3 contact_point{0, 0, 0};
+    btVector3 forward{0, 0, 0};
+    btVector3 sideways{0, 0, 0};
+    btVector3 arm{0, 0, 0};
+    btVector3 ground_arm{0, 0, 0};
     btRigidBody* ground = nullptr;  // only when dynamic
+    float spin_inertia = 0.0f;
+    float hold = 0.0f;  // brake and rolling resistance, as an impulse
+    float k_forward = 0.0f;
+    float k_sideways = 0.0f;
     float friction_limit_forward = 0.0f;
     float friction_limit_sideways = 0.0f;
     float impulse_forward = 0.0f;
     float impulse_sideways = 0.0f;
     float impulse_brake = 0.0f;
+    // The ground leaves near where the wheel last looked, as long as the
+    // ground tree has not changed since near_ground_changes: a ray whose box
+    // lies within near_box can meet only near_leaf (none when null), or
+    // several when near_crowded.
+    bool near_known = false;
+    bool near_crowded = false;
+    const btDbvtNode* near_leaf = nullptr;
+    btDbvtVolume near_box;
+    std::uint64_t near_ground_changes = 0;
 };
 
 // A pair of colliders touching after a step, keyed by their creation order.
@@ -228,7 +258,7 @@ struct TouchingPair {
 };
 
 // The broadphase's own test of a ray against a proxy's box, made with the
-// same numbers as its walk of the trees makes it, so that a proxy passes
+// same numbers as its walk makes it, so that a proxy passes
 // here exactly when the walk would have offered it.
 class BroadphaseRay {
 public:
@@ -243,8 +273,14 @@ public:
     }
 
     bool crosses(const btCollisionObject& object) const {
-        const btDbvtVolume& volume = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle())->leaf->volume;
-        const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
+        const btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+        return crosses(proxy.m_aabbMin, proxy.m_aabbMax);
+    }
+    // As the walk tests a leaf of a tree, which it reaches whenever the leaf
+    // passes: every box above it holds it.
+    bool crosses(const btDbvtVolume& volume) const { return crosses(volume.Mins(), volume.Maxs()); }
+    bool crosses(const btVector3& min, const btVector3& max) const {
+        const btVector3 bounds[2] = {min, max};
         btScalar enter = 1.0f;
         return btRayAabb2(from_, inverse_, signs_, bounds, enter, 0.0f, lambda_max_);
     }
@@ -328,6 +364,8 @@ struct PhysicsWorld::Impl {
     bool should_pair(const btCollisionObject& a, const btCollisionObject& b) const noexcept;
     // The collider an object's shape part stands for, or -1.
     std::int64_t collider_of(const btCollisionObject& object, int part) const noexcept;
+    // The creation order of the body or collider an object stands for.
+    std::uint32_t sequence_of(const btCollisionObject& object) const noexcept;
 
     // Bodies.
     BodyRecord& body(BodyId id) const { return bodies.at(id); }
@@ -358,10 +396,9 @@ struct PhysicsWorld::Impl {
     LayerMask moving_layers();
 
     // Steps.
-    void update_wheels(BodyRecord& body);
     // Nearest hit of a wheel's ray, among the static ground alone when no
     // layer of its mask has anything moving on it.
-    void wheel_ray_test(const btVector3& from, const btVector3& to, LayerMask mask,
+    void wheel_ray_test(WheelRecord& wheel, const btVector3& from, const btVector3& to, LayerMask mask,
                         btCollisionWorld::RayResultCallback& ray);
     void place_wheels(BodyRecord& body);
     void collect_contacts();
@@ -373,8 +410,8 @@ struct PhysicsWorld::Impl {
     PairFilter filter{*this};
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    ContactSolver solver;
+    GridBroadphase broadphase;
+    ContactSolver solver{*this};
     SteppedWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
     btEmptyShape empty_shape;
     btSphereShape probe_shape{1.0f};
@@ -392,6 +429,7 @@ struct PhysicsWorld::Impl {
 
     btDbvt ground;
     btAlignedObjectArray<const btDbvtNode*> ground_stack;
+    std::uint64_t ground_changes = 0;  // leaves put in, moved or taken out
     LayerMask moving = 0;
     bool moving_dirty = true;
 

@@ -31,7 +31,43 @@ void diff(const std::vector<TouchingPair>& before, const std::vector<TouchingPai
     }
 }
 
+// Where a manifold stands in the solver's order: the creation order of its
+// two objects, then the parts (children of a body's shape) its points are
+// on. A manifold without points gives the solver nothing to do.
+struct ManifoldOrder {
+    std::uint64_t objects = 0;
+    std::int64_t parts = 0;
+
+    friend bool operator<(const ManifoldOrder& x, const ManifoldOrder& y) noexcept {
+        return x.objects != y.objects ? x.objects < y.objects : x.parts < y.parts;
+    }
+};
+
+ManifoldOrder order_of(const PhysicsWorld::Impl& world, const btPersistentManifold& manifold) {
+    ManifoldOrder order;
+    order.objects = std::uint64_t{world.sequence_of(*manifold.getBody0())} << 32 |
+                    world.sequence_of(*manifold.getBody1());
+    if (manifold.getNumContacts() > 0) {
+        const btManifoldPoint& point = manifold.getContactPoint(0);
+        order.parts = std::int64_t{point.m_index0} << 32 | static_cast<std::uint32_t>(point.m_index1);
+    }
+    return order;
+}
+
 }  // namespace
+
+btScalar ContactSolver::solveGroup(btCollisionObject** bodies, int body_count, btPersistentManifold** manifolds,
+                                   int manifold_count, btTypedConstraint** constraints, int constraint_count,
+                                   const btContactSolverInfo& info, btIDebugDraw* debug, btDispatcher* dispatcher) {
+    // Bullet hands the group's manifolds in the order its broadphase found
+    // their pairs, and sorts groups apart with an unstable sort.
+    std::sort(manifolds, manifolds + manifold_count,
+              [this](const btPersistentManifold* x, const btPersistentManifold* y) {
+                  return order_of(world_, *x) < order_of(world_, *y);
+              });
+    return btSequentialImpulseConstraintSolver::solveGroup(bodies, body_count, manifolds, manifold_count, constraints,
+                                                           constraint_count, info, debug, dispatcher);
+}
 
 void PhysicsWorld::Impl::make_room_for_contacts(std::size_t colliders_to_come) {
     // Room for two touching pairs a collider, made as colliders are added

@@ -110,14 +110,14 @@ void span_of(const btVector3& from, const btVector3& to, btVector3& low, btVecto
 }
 
 // A static collider's box in the broadphase may stand out of its exact box
-// in the ground tree by the contact threshold and the broadphase's margin.
+// in the ground tree by the contact threshold.
 constexpr float static_box_slack = 0.1f;
 
 // The nearest solid hit found without a walk of the broadphase: bodies from
 // the grid, static solids from the ground tree, each tested as the walk
 // would have (its broadphase box, then Bullet's own test of its shape). The
-// walk keeps the first of several equally near hits in the order of its
-// trees, which only the walk knows: then, and for a ray too long for the
+// walk keeps the first of several equally near hits in the order the
+// broadphase's proxies were made: then, and for a ray too long for the
 // grid, this gives no answer.
 struct SolidRay {
     bool answered = false;
@@ -211,9 +211,8 @@ std::optional<RayHit> PhysicsWorld::raycast(const Ray& ray, float max_distance, 
     std::optional<RayHit> nearest;
     if (collector.hasHit()) nearest = collector.nearest;
     if (triggers == QueryTriggers::ignore) return nearest;
-    // Of a rider and something else equally near, the rider, which the walk
-    // met first in the broadphase's tree of moving things; of riders, the
-    // one made first.
+    // Of a rider and something else equally near, the rider, as riders have
+    // always been answered; of riders, the one made first.
     btScalar fraction = collector.m_closestHitFraction;
     bool rider_nearest = false;
     visit_riders_on_ray(w, from, to, mask, [&](const btCollisionObject& rider) {

@@ -1,6 +1,6 @@
-// Triggers riding on bodies. Bullet's broadphase would file each of them
-// anew at every step, as it does its body; they stay out of it instead, and
-// their pairs are found here among the bodies of the grid and the static
+// Triggers riding on bodies. They stay out of the broadphase, which would
+// file each of them as often as its body; their pairs are found here among
+// the bodies of the grid and the static
 // solids once the broadphase has run, then solved by Bullet's own
 // algorithms into manifolds of its dispatcher, where the contacts of the
 // step are read from like any other.
@@ -18,9 +18,6 @@ constexpr float pair_reach = 0.1f;
 
 int broadphase_id(const btCollisionObject& object) { return object.getBroadphaseHandle()->m_uniqueId; }
 
-const btDbvtVolume& broadphase_box(const btCollisionObject& object) {
-    return static_cast<const btDbvtProxy*>(object.getBroadphaseHandle())->leaf->volume;
-}
 
 }  // namespace
 
@@ -33,7 +30,7 @@ void PhysicsWorld::Impl::add_rider(std::uint32_t slot) {
     ColliderRecord& c = colliders[slot];
     // The id the broadphase would have given it, so that every other proxy
     // keeps the id, and every pair the order, it has always had.
-    c.rider_id = ++broadphase.m_gid;
+    c.rider_id = broadphase.take_id();
     riders.insert(std::upper_bound(riders.begin(), riders.end(), slot,
                                    [this](std::uint32_t x, std::uint32_t y) {
                                        return colliders[x].sequence < colliders[y].sequence;
@@ -111,8 +108,8 @@ void PhysicsWorld::Impl::find_rider_pairs() {
 
         rider_partners.clear();
         auto consider = [&](const btCollisionObject& other) {
-            const btDbvtVolume& box = broadphase_box(other);
-            if (TestAabbAgainstAabb2(low, high, box.Mins(), box.Maxs()) && should_pair(rider, other))
+            const btBroadphaseProxy& box = *other.getBroadphaseHandle();
+            if (TestAabbAgainstAabb2(low, high, box.m_aabbMin, box.m_aabbMax) && should_pair(rider, other))
                 rider_partners.push_back(&other);
         };
         ray_candidates.clear();

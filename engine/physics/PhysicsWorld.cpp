@@ -6,7 +6,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/memory/RecyclingHeap.h"
 #include "engine/physics/BulletHeap.h"
 #include "engine/physics/BulletWorld.h"
 
@@ -75,9 +74,6 @@ PhysicsWorld::Impl::Impl(PhysicsLayers layers_in, PhysicsSettings settings_in)
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Static objects are updated when they move, not every step.
     world.setForceUpdateAllAabbs(false);
-    // New pairs of a moved object are found once per step, tree against
-    // tree, rather than by a search of both trees at every move.
-    broadphase.m_deferedcollide = true;
     probe.setCollisionShape(&probe_shape);
 }
 
@@ -139,6 +135,12 @@ std::int64_t PhysicsWorld::Impl::collider_of(const btCollisionObject& object, in
     if (body.shape_children.empty()) return -1;
     const auto child = static_cast<std::size_t>(std::max(part, 0));
     return child < body.shape_children.size() ? body.shape_children[child] : -1;
+}
+
+std::uint32_t PhysicsWorld::Impl::sequence_of(const btCollisionObject& object) const noexcept {
+    const auto slot = static_cast<std::uint32_t>(object.getUserIndex2());
+    return object.getUserIndex() == static_cast<int>(ObjectKind::body) ? bodies[slot].sequence
+                                                                        : colliders[slot].sequence;
 }
 
 void PhysicsWorld::Impl::validate_layer(int layer, const char* owner) const {
@@ -214,12 +216,12 @@ void PhysicsWorld::Impl::add_to_world(BodyRecord& body) {
 
 void PhysicsWorld::Impl::file_in_grid(const BodyRecord& body) {
     const auto slot = static_cast<std::uint32_t>(body.rigid->getUserIndex2());
-    const auto* proxy = static_cast<const btDbvtProxy*>(body.rigid->getBroadphaseHandle());
+    const btBroadphaseProxy* proxy = body.rigid->getBroadphaseHandle();
     if (proxy == nullptr) {
         body_grid.remove(slot);
         return;
     }
-    body_grid.file(slot, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs());
+    body_grid.file(slot, proxy->m_aabbMin, proxy->m_aabbMax);
 }
 
 void PhysicsWorld::Impl::rebuild(BodyRecord& body) {
@@ -429,6 +431,7 @@ void PhysicsWorld::Impl::unlink(std::uint32_t slot) {
     if (c.ground_leaf) {
         ground.remove(c.ground_leaf);
         c.ground_leaf = nullptr;
+        ++ground_changes;
     }
     if (c.object) {
         if (c.body) {
@@ -450,6 +453,7 @@ void PhysicsWorld::Impl::place_on_ground(ColliderRecord& c) {
     btVector3 max;
     c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), min, max);
     btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+    ++ground_changes;
     if (c.ground_leaf)
         ground.update(c.ground_leaf, volume);
     else
@@ -569,13 +573,9 @@ void PhysicsWorld::reserve(std::size_t bodies, std::size_t colliders, std::size_
     constexpr std::size_t contacts_per_body = 16;
     const auto solved = static_cast<int>(w.bodies.size() + bodies);
     w.solver.reserve(solved, solved * static_cast<int>(contacts_per_body));
-    // Bullet's blocks for their broadphase proxies, each with a leaf and a
-    // node above it, for the bodies and the static objects colliders leave
-    // behind; Bullet asks for a pointer and an alignment's slack more.
-    const std::size_t proxies = bodies + colliders;
-    constexpr std::size_t bullet_slack = sizeof(void*) + 15;
-    recycling_reserve(sizeof(btDbvtNode) + bullet_slack, 2 * proxies);
-    recycling_reserve(sizeof(btDbvtProxy) + bullet_slack, proxies);
+    // Broadphase proxies for the bodies and the static objects colliders
+    // leave behind.
+    w.broadphase.reserve(bodies + colliders);
     w.moved.reserve(w.body_order.capacity());
     w.left_behind.reserve(colliders_per_body);
     w.make_room_for_contacts(colliders);

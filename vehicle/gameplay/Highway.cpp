@@ -13,8 +13,12 @@ float random_lane(engine::Random& random, const std::vector<engine::Ref<engine::
 }
 
 float random_lane(engine::Random& random, std::span<const float> lanes) {
-    if (lanes.empty()) throw std::out_of_range("no lane positions to place on");
-    return lanes[static_cast<std::size_t>(random.range(0, static_cast<std::int32_t>(lanes.size())))];
+    return lanes[random_lane_index(random, lanes.size())];
+}
+
+std::size_t random_lane_index(engine::Random& random, std::size_t count) {
+    if (count == 0) throw std::out_of_range("no lane positions to place on");
+    return static_cast<std::size_t>(random.range(0, static_cast<std::int32_t>(count)));
 }
 
 float random_ahead(engine::Random& random, float ahead, std::int32_t min, std::int32_t max) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,6 +30,8 @@ inline bool is_due(const engine::Vec3& player, const engine::Vec3& at, float rad
 float random_lane(engine::Random& random, const std::vector<engine::Ref<engine::SceneObject>>& markers);
 // A lane position drawn at random.
 float random_lane(engine::Random& random, std::span<const float> lanes);
+// The place of a lane drawn at random among `count`.
+std::size_t random_lane_index(engine::Random& random, std::size_t count);
 
 // `ahead` plus a whole number drawn from [min, max).
 float random_ahead(engine::Random& random, float ahead, std::int32_t min, std::int32_t max);

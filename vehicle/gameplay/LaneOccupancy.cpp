@@ -61,3 +61,21 @@ bool LaneOccupancy::is_free(float x, float z) const {
     // can hold a car near enough besides its own.
     return !near(lane, bin - 1, z) && !near(lane, bin, z) && !near(lane, bin + 1, z);
 }
+
+bool LaneOccupancy::has_room(float x, float from, float to) const {
+    // The first spot from `from` on that is free of each bin in turn: the
+    // bins follow each other along z, and so do their cars.
+    const std::ptrdiff_t lane = lane_of(x);
+    float ahead = 0.0f;
+    const float most = to - from;
+    const std::ptrdiff_t last = bin_of(to) + 1;
+    for (std::ptrdiff_t bin = bin_of(from) - 1; bin <= last && ahead <= most; ++bin) {
+        const std::ptrdiff_t i = index(lane, bin);
+        if (i < 0) continue;
+        const Bin& b = bins_[static_cast<std::size_t>(i)];
+        if (b.nearest > b.farthest) continue;  // no car
+        if (b.nearest - (from + ahead) >= room_) break;
+        ahead = std::max(ahead, std::ceil(b.farthest + room_ - from));
+    }
+    return ahead <= most;
+}

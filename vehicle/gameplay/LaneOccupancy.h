@@ -21,6 +21,9 @@ public:
     // Whether a car put at (x, z), x being a lane's own, would be at least
     // `room` from every marked car of that lane.
     bool is_free(float x, float z) const;
+    // Whether some z a whole number of units from `from`, up to `to`, on the
+    // lane nearest to x is free.
+    bool has_room(float x, float from, float to) const;
 
 private:
     // The smallest and the largest z marked in a bin; of none, nearest lies

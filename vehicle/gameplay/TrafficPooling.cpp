@@ -1,6 +1,7 @@
 #include "vehicle/gameplay/TrafficPooling.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/Template.h"
 #include "engine/binding/Binder.h"
@@ -40,9 +41,12 @@ void hold_in_lane(const engine::SceneObject& car) {
 // its square. Such a crowded pool spreads them instead: a car still goes to
 // a random lane and a random whole distance in the same ranges, but of a
 // few such draws it takes the first that lands within reach and clear of
-// the other cars of that lane, failing that one out of reach (the car then
-// goes again next frame, as any car out of reach does), clear if it can,
-// and only failing both the first draw. A pool with room for its cars, as the game's
+// the other cars of that lane, failing that one out of reach, clear if it
+// can, and only failing both the first draw. A car left out of reach waits
+// there, instead of being flung to another spot out of reach every frame
+// (a teleport for the physics for every car the lanes had no room for):
+// while some lane has room within reach, it draws again each frame and
+// moves only to such room. A pool with room for its cars, as the game's
 // scenes have, places each car at its first draw.
 constexpr std::int32_t nearest_ahead = 75;
 constexpr std::int32_t farthest_at_first = 350;
@@ -81,6 +85,8 @@ void TrafficPooling::Initializing() {
     for (const auto& line : trafficCarsSpawnLines) pos->push_back(line->transform().position().x);
     shared.poss = pos;
     pooledObjects.reserve(trafficCars.size());
+    waiting_.assign(trafficCars.size(), false);
+    room_.assign(pos->size(), false);
     occupancy_.size(*pos, static_cast<float>(farthest_ahead) + highway::recycle_behind, room_per_car);
     const bool spread = crowded();
     const engine::Vec3 vehicle = player->transform().position();
@@ -92,8 +98,10 @@ void TrafficPooling::Initializing() {
         engine::Transform& placed = car.transform();
         placed.set_local_position({0.0f, placed.local_position().y, 0.0f});
         component_of<TrafficCarController>(car).nightMode = _dayType == DayType::night;
+        const engine::Vec3 spot = next_spot(random, vehicle, placed.position().y, farthest_at_first, spread);
+        waiting_[pooledObjects.size()] = spread && highway::is_due(vehicle, spot, distance);
         pooledObjects.emplace_back(car);
-        placed.set_position(next_spot(random, vehicle, placed.position().y, farthest_at_first, spread));
+        placed.set_position(spot);
         hold_in_lane(car);
     }
 }
@@ -104,17 +112,44 @@ void TrafficPooling::AnimateObjects() {
     const engine::Vec3 vehicle = player->transform().position();
     const auto count = static_cast<std::size_t>(class_state(rt).poolableCount);
     const bool spread = crowded();
-    if (spread) mark_staying(vehicle);
+    if (spread) {
+        mark_staying(vehicle);
+        lanes_with_room_ = 0;
+        for (std::size_t lane = 0; lane < room_.size(); ++lane) {
+            room_[lane] = has_room(lane, vehicle);
+            lanes_with_room_ += room_[lane] ? 1 : 0;
+        }
+    }
     for (std::size_t i = 0; i < count; ++i) {
         // A car destroyed by something else leaves its place empty; the others go on.
         engine::SceneObject* car = pooledObjects.at(i).get();
         if (car == nullptr) continue;
         engine::Transform& at = car->transform();
-        if (!highway::is_due(vehicle, at.position(), distance)) continue;
-        at.set_position(next_spot(random, vehicle, at.position().y, farthest_ahead, spread));
+        const engine::Vec3 now = at.position();
+        if (!highway::is_due(vehicle, now, distance)) {
+            waiting_[i] = false;
+            continue;
+        }
+        engine::Vec3 spot;
+        if (spread && waits(i, vehicle, now)) {
+            const std::optional<engine::Vec3> room = room_spot(random, vehicle, now.y);
+            if (!room) continue;
+            spot = *room;
+        } else {
+            spot = next_spot(random, vehicle, now.y, farthest_ahead, spread);
+        }
+        waiting_[i] = spread && highway::is_due(vehicle, spot, distance);
+        at.set_position(spot);
         at.set_rotation(engine::Quat::identity());
         hold_in_lane(*car);
     }
+}
+
+bool TrafficPooling::waits(std::size_t i, const engine::Vec3& vehicle, const engine::Vec3& at) const noexcept {
+    // One the vehicle has somehow left behind, or one that drove or was
+    // thrown beyond the farthest placement, is placed again as any other.
+    const float ahead = at.z - vehicle.z;
+    return waiting_[i] && ahead >= -highway::recycle_behind && ahead < static_cast<float>(farthest_ahead);
 }
 
 bool TrafficPooling::crowded() const noexcept {
@@ -126,43 +161,70 @@ bool TrafficPooling::crowded() const noexcept {
 
 void TrafficPooling::mark_staying(const engine::Vec3& vehicle) {
     occupancy_.clear(vehicle.z - highway::recycle_behind);
-    for (const auto& car : pooledObjects) {
+    for (std::size_t i = 0; i < pooledObjects.size(); ++i) {
+        const engine::SceneObject* car = pooledObjects[i].get();
         if (car == nullptr) continue;
         const engine::Vec3 at = car->transform().position();
-        if (!highway::is_due(vehicle, at, distance)) occupancy_.add(at.x, at.z);
+        if (!highway::is_due(vehicle, at, distance) || waits(i, vehicle, at)) occupancy_.add(at.x, at.z);
     }
+}
+
+bool TrafficPooling::has_room(std::size_t lane, const engine::Vec3& vehicle) const {
+    // The lane's stretch within reach, as if the car stood as high as the vehicle.
+    const float across = (*pos)[lane] - vehicle.x;
+    const float reach = std::sqrt(std::max(0.0f, distance * distance - across * across));
+    const float farthest = std::min(reach, static_cast<float>(farthest_ahead - 1));
+    const auto nearest = static_cast<float>(nearest_ahead);
+    return farthest >= nearest && occupancy_.has_room((*pos)[lane], vehicle.z + nearest, vehicle.z + farthest);
+}
+
+void TrafficPooling::take(const Spot& spot, const engine::Vec3& vehicle) {
+    occupancy_.add(spot.at.x, spot.at.z);
+    if (!room_[spot.lane] || has_room(spot.lane, vehicle)) return;
+    room_[spot.lane] = false;
+    --lanes_with_room_;
 }
 
 engine::Vec3 TrafficPooling::next_spot(engine::Random& random, const engine::Vec3& vehicle, float y,
                                        std::int32_t farthest, bool spread) {
     if (spread) {
-        const engine::Vec3 spot = spread_spot(random, vehicle, y, farthest);
-        occupancy_.add(spot.x, spot.z);
-        return spot;
+        const Spot spot = spread_spot(random, vehicle, y, farthest);
+        take(spot, vehicle);
+        return spot.at;
     }
     const float lane = highway::random_lane(random, *pos);
     return {lane, y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest)};
 }
 
-engine::Vec3 TrafficPooling::spread_spot(engine::Random& random, const engine::Vec3& vehicle, float y,
-                                         std::int32_t farthest) const {
-    // Ranked from the best: within reach and clear, out of reach and clear,
-    // out of reach, within reach among others; the first of the best rank.
-    engine::Vec3 best;
-    int best_rank = 4;
+TrafficPooling::Spot TrafficPooling::spread_spot(engine::Random& random, const engine::Vec3& vehicle, float y,
+                                                 std::int32_t farthest) const {
+    Spot best{{}, 0, Spot::none};
     for (int draw = 0; draw < spread_draws; ++draw) {
-        const float lane = highway::random_lane(random, *pos);
-        const engine::Vec3 spot{lane, y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest)};
+        const std::size_t lane = highway::random_lane_index(random, pos->size());
+        const engine::Vec3 spot{(*pos)[lane], y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest)};
         const bool within = !highway::is_due(vehicle, spot, distance);
         const bool clear = occupancy_.is_free(spot.x, spot.z);
-        if (within && clear) return spot;
-        const int rank = within ? 3 : clear ? 1 : 2;
-        if (rank < best_rank) {
-            best = spot;
-            best_rank = rank;
-        }
+        if (within && clear) return {spot, lane, Spot::within_and_clear};
+        const Spot::Rank rank = within ? Spot::within_among_others : clear ? Spot::out_and_clear : Spot::out_among_others;
+        if (rank < best.rank) best = {spot, lane, rank};
     }
     return best;
+}
+
+std::optional<engine::Vec3> TrafficPooling::room_spot(engine::Random& random, const engine::Vec3& vehicle, float y) {
+    if (lanes_with_room_ == 0) return std::nullopt;
+    for (int draw = 0; draw < spread_draws; ++draw) {
+        const std::size_t lane = highway::random_lane_index(random, pos->size());
+        // On a lane with no room within reach no distance can do: the draw has failed already.
+        if (!room_[lane]) continue;
+        const Spot spot{{(*pos)[lane], y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest_ahead)},
+                        lane,
+                        Spot::within_and_clear};
+        if (highway::is_due(vehicle, spot.at, distance) || !occupancy_.is_free(spot.at.x, spot.at.z)) continue;
+        take(spot, vehicle);
+        return spot.at;
+    }
+    return std::nullopt;
 }
 
 void TrafficPooling::RePositionObjects(engine::Runtime& runtime, engine::SceneObject& go) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -62,13 +63,34 @@ private:
     // spot, marked as taken.
     engine::Vec3 next_spot(engine::Random& random, const engine::Vec3& vehicle, float y, std::int32_t farthest,
                            bool spread);
-    // A spot for a car of a crowded pool, less than `farthest` ahead of the vehicle.
-    engine::Vec3 spread_spot(engine::Random& random, const engine::Vec3& vehicle, float y,
-                             std::int32_t farthest) const;
+    // A spot drawn for a car of a crowded pool, on the lane at that place of
+    // `pos`, ranked from the best.
+    struct Spot {
+        enum Rank { within_and_clear, out_and_clear, out_among_others, within_among_others, none };
+        engine::Vec3 at;
+        std::size_t lane;
+        Rank rank;
+    };
+    // Of a few draws less than `farthest` ahead of the vehicle, the first of the best rank.
+    Spot spread_spot(engine::Random& random, const engine::Vec3& vehicle, float y, std::int32_t farthest) const;
+    // For a car waiting out of reach: the first of a few draws that lands
+    // within reach and clear, marked as taken; none if no draw does.
+    std::optional<engine::Vec3> room_spot(engine::Random& random, const engine::Vec3& vehicle, float y);
+    // Whether some spot of the lane at that place of `pos` within reach is clear.
+    bool has_room(std::size_t lane, const engine::Vec3& vehicle) const;
+    // Marks the spot as taken.
+    void take(const Spot& spot, const engine::Vec3& vehicle);
+    // Whether car i of a crowded pool, now at `at`, waits out of reach for room within it.
+    bool waits(std::size_t i, const engine::Vec3& vehicle, const engine::Vec3& at) const noexcept;
     // Marks the cars that stay where they are.
     void mark_staying(const engine::Vec3& vehicle);
 
     LaneOccupancy occupancy_;
+    // Of a crowded pool: the cars it left out of reach, and in the frame, the
+    // lanes (in the order of `pos`) with room within reach for a draw.
+    std::vector<bool> waiting_;
+    std::vector<bool> room_;
+    std::size_t lanes_with_room_ = 0;
 };
 
 constexpr std::array<std::string_view, 2> enum_names(TrafficPooling::DayType) { return {"day", "night"}; }

@@ -12,6 +12,38 @@ struct CarOnFloor : testing::Test {
     Car car{scene.world, {0, 1.0f, 0}};
 };
 
+// A car settled on a road block (top at y = 0), its wheels kept to the
+// road's layer, on which nothing moves: they look for their ground among the
+// static colliders alone.
+struct CarOnRoad {
+    static PhysicsLayers with_road() {
+        PhysicsLayers layers;
+        layers.add("Road");
+        return layers;
+    }
+    explicit CarOnRoad(Vec3 block_size)
+        : block(world.add_collider(box(block_size, road), at({0, -0.5f * block_size.y, 0}))) {
+        for (const WheelId wheel : car.wheels) {
+            WheelSettings settings = world.wheel_settings(wheel);
+            settings.ground_layers = LayerMask{1} << road;
+            world.set_wheel_settings(wheel, settings);
+        }
+        for (int step = 0; step < 50; ++step) world.step();
+    }
+    bool stands_on(ColliderId ground) {
+        for (const WheelId wheel : car.wheels) {
+            const WheelState& state = world.wheel_state(wheel);
+            if (!state.grounded || state.hit.collider != ground) return false;
+        }
+        return true;
+    }
+
+    PhysicsWorld world{with_road()};
+    int road = world.layers().count() - 1;
+    ColliderId block;
+    Car car{world, {0, 1.0f, 0}};
+};
+
 TEST_F(CarOnFloor, SettlesOnItsSpringsAndHoldsStill) {
     scene.run(2.0f);
     float load = 0.0f;
@@ -54,25 +86,12 @@ TEST(Wheel, ACarSettlesAtTheSameHeightOnALongRoadBlock) {
 // colliders; those must be seen wherever they are moved, and moving things
 // on a ground layer must be stood on as well.
 TEST(Wheel, WheelsOnGroundLayersStandOnStaticGroundWhereverItIsAndOnBodiesOfThoseLayers) {
-    PhysicsLayers layers;
-    const int road = layers.add("Road");
-    PhysicsWorld world(layers);
-    const ColliderId block = world.add_collider(box({10, 1, 10}, road), at({0, -0.5f, 0}));
-    Car car(world, {0, 1.0f, 0});
-    for (const WheelId wheel : car.wheels) {
-        WheelSettings settings = world.wheel_settings(wheel);
-        settings.ground_layers = LayerMask{1} << road;
-        world.set_wheel_settings(wheel, settings);
-    }
-    auto grounded_on = [&](ColliderId expected) {
-        for (const WheelId wheel : car.wheels) {
-            const WheelState& state = world.wheel_state(wheel);
-            if (!state.grounded || state.hit.collider != expected) return false;
-        }
-        return true;
-    };
-    for (int step = 0; step < 50; ++step) world.step();
-    EXPECT_TRUE(grounded_on(block));
+    CarOnRoad scene({10, 1, 10});
+    PhysicsWorld& world = scene.world;
+    const int road = scene.road;
+    const ColliderId block = scene.block;
+    Car& car = scene.car;
+    EXPECT_TRUE(scene.stands_on(block));
     const Pose settled = world.body_pose(car.body);
 
     world.set_collider_pose(block, at({0, -0.5f, 100}));
@@ -80,7 +99,7 @@ TEST(Wheel, WheelsOnGroundLayersStandOnStaticGroundWhereverItIsAndOnBodiesOfThos
     EXPECT_FALSE(world.wheel_state(car.wheels[0]).grounded) << "the block has gone from under it";
     world.set_body_pose(car.body, at(settled.position + Vec3{0, 0, 100}, settled.rotation), Velocity::clear);
     world.step();
-    EXPECT_TRUE(grounded_on(block)) << "and stands where it went";
+    EXPECT_TRUE(scene.stands_on(block)) << "and stands where it went";
     world.set_collider_pose(block, at({0, -0.5f, 0}));
     world.set_body_pose(car.body, settled, Velocity::clear);
     world.step();
@@ -91,13 +110,39 @@ TEST(Wheel, WheelsOnGroundLayersStandOnStaticGroundWhereverItIsAndOnBodiesOfThos
     const BodyId deck = world.add_body(deck_settings, at({0, 0.2f, 0}));
     const ColliderId deck_top = world.add_collider(box({10, 0.2f, 10}, road), {}, deck);
     world.step();
-    EXPECT_TRUE(grounded_on(deck_top)) << "a body on a ground layer is ground too";
+    EXPECT_TRUE(scene.stands_on(deck_top)) << "a body on a ground layer is ground too";
 
     world.remove_body(deck);
     world.remove_collider(deck_top);
     world.remove_collider(block);
     world.step();
     EXPECT_FALSE(world.wheel_state(car.wheels[0]).grounded);
+}
+
+// Static ground put under a standing car, moved or taken away is stood on
+// at the next step, wherever the wheels stood before. The wheels look
+// among the static ground alone (nothing moves on their layer).
+TEST(Wheel, ACarStandsOnStaticGroundPutUnderItMovedOrTakenAway) {
+    CarOnRoad scene({40, 1, 40});
+    PhysicsWorld& world = scene.world;
+    const ColliderId floor = scene.block;
+    ASSERT_TRUE(scene.stands_on(floor));
+
+    const ColliderId plate = world.add_collider(box({10, 0.2f, 10}, scene.road), at({0, 0.1f, 0}));
+    world.step();
+    EXPECT_TRUE(scene.stands_on(plate)) << "put under it";
+    world.set_collider_pose(plate, at({0, 0.1f, 30}));
+    world.step();
+    EXPECT_TRUE(scene.stands_on(floor)) << "moved away";
+    world.set_collider_pose(plate, at({0, 0.1f, 0}));
+    world.step();
+    EXPECT_TRUE(scene.stands_on(plate)) << "moved back";
+    world.remove_collider(plate);
+    world.step();
+    EXPECT_TRUE(scene.stands_on(floor)) << "taken away";
+    world.remove_collider(floor);
+    world.step();
+    EXPECT_FALSE(world.wheel_state(scene.car.wheels[0]).grounded) << "nothing left";
 }
 
 TEST_F(CarOnFloor, AcceleratesUnderMotorTorqueAndStopsUnderBrakeTorque) {
@@ -164,6 +209,64 @@ TEST_F(CarOnFloor, WheelsLeaveTheGroundAndGoStillWithoutTheirBody) {
     EXPECT_NO_THROW(scene.world.wheel_state(car.wheels[0]));
     scene.world.remove_wheel(car.wheels[0]);
     EXPECT_THROW(scene.world.wheel_state(car.wheels[0]), std::out_of_range);
+}
+
+// A tyre grips the ground it stands on both ways: on a slab free to slide
+// (nothing under it, held level), the car drives forward only by pushing
+// the slab back, and the two keep their momentum along the road.
+TEST(Wheel, ACarOnADynamicBodyPushesItBackAsItDrivesForward) {
+    PhysicsWorld world;
+    BodySettings slab_settings;
+    slab_settings.mass = 3000.0f;
+    slab_settings.use_gravity = false;
+    slab_settings.angular_drag = 0.0f;
+    slab_settings.constraints = Constraints::freeze_position_y | Constraints::freeze_rotation_x |
+                                Constraints::freeze_rotation_y | Constraints::freeze_rotation_z;
+    const BodyId slab = world.add_body(slab_settings, at({0, -0.5f, 0}));
+    world.add_collider(box({40, 1, 40}), {}, slab);
+    Car car(world, {0, 1.0f, 0});
+    for (int step = 0; step < 50; ++step) world.step();
+    for (const WheelId wheel : car.wheels) ASSERT_TRUE(world.wheel_state(wheel).grounded);
+    const float momentum_at_rest = 1500.0f * world.velocity(car.body).z + 3000.0f * world.velocity(slab).z;
+
+    car.drive(600.0f, 0.0f);
+    for (int step = 0; step < 100; ++step) world.step();
+    const float car_speed = world.velocity(car.body).z;
+    const float slab_speed = world.velocity(slab).z;
+    EXPECT_GT(car_speed, 1.0f);
+    EXPECT_LT(slab_speed, -0.5f);
+    EXPECT_NEAR(1500.0f * car_speed + 3000.0f * slab_speed, momentum_at_rest, 0.02f * 1500.0f * car_speed);
+    // A front wheel rolls freely: at the car's speed over the slab, not over the world.
+    const float rolling = world.wheel_state(car.wheels[0]).rpm * 2.0f * pi / 60.0f * 0.35f;
+    EXPECT_NEAR(rolling, car_speed - slab_speed, 0.05f * (car_speed - slab_speed));
+}
+
+// The same on a flat carrier that stands on wheels of its own: the car
+// pushes the deck back, and the carrier, rolling freely, moves back.
+TEST(Wheel, ACarOnAWheeledCarrierPushesTheCarrierBack) {
+    FloorWorld scene;
+    PhysicsWorld& world = scene.world;
+    BodySettings carrier_settings;
+    carrier_settings.mass = 3000.0f;
+    const BodyId carrier = world.add_body(carrier_settings, at({0, 0.7f, 0}));
+    const ColliderId deck = world.add_collider(box({6, 0.4f, 12}), {}, carrier);
+    for (const Vec3 corner : {Vec3{-2.5f, -0.2f, 5}, Vec3{2.5f, -0.2f, 5}, Vec3{-2.5f, -0.2f, -5}, Vec3{2.5f, -0.2f, -5}}) {
+        WheelSettings wheel;
+        wheel.center = corner;
+        wheel.radius = 0.35f;
+        world.add_wheel(carrier, wheel);
+    }
+    Car car(world, {0, 1.9f, 0});
+    scene.run(1.0f);
+    for (const WheelId wheel : car.wheels) {
+        ASSERT_TRUE(world.wheel_state(wheel).grounded);
+        ASSERT_EQ(world.wheel_state(wheel).hit.collider, deck);
+    }
+
+    car.drive(600.0f, 0.0f);
+    scene.run(1.0f);
+    EXPECT_GT(world.velocity(car.body).z, 1.0f);
+    EXPECT_LT(world.velocity(carrier).z, -0.3f);
 }
 
 TEST(Wheel, FrictionCurveHoldsItsPeakThenFadesToTheAsymptote) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -97,12 +98,13 @@ TEST(TrafficPooling, ADistanceBelowTheNearestPlacementReplacesEveryCarEveryFrame
 // 12 cars on 3 lanes with a distance of 150 have 3 x 75 units of lane
 // within reach for them: too little for 20 units a car. Placed at random
 // they pile up there; the pool keeps them 20 apart and, with no room left,
-// leaves the others out of reach to go again, all in the usual ranges.
+// leaves the others out of reach, all in the usual ranges. Those draw again
+// for room each round: a few rounds on, more of the lanes are used.
 TEST(TrafficPooling, ACrowdedPoolPutsCarsWithinReachClearOfEachOtherOnTheirLane) {
     HighwayScene scene;
     scene.traffic().distance = 150.0f;
     TrafficPooling& pool = scene.start_traffic();
-    auto check = [&](int farthest, const char* when) {
+    auto check = [&](int farthest, std::size_t least_within, const char* when) {
         const engine::Vec3 vehicle = scene.player().transform().position();
         std::vector<engine::Vec3> within;
         for (std::size_t i = 0; i < 12; ++i) {
@@ -112,19 +114,66 @@ TEST(TrafficPooling, ACrowdedPoolPutsCarsWithinReachClearOfEachOtherOnTheirLane)
             EXPECT_TRUE(whole_ahead(at.z, vehicle.z, 75, farthest)) << when;
             if (engine::distance(vehicle, at) <= pool.distance) within.push_back(at);
         }
-        EXPECT_GE(within.size(), 6u) << when << ": the lanes have room for 12 at best";
+        EXPECT_GE(within.size(), least_within) << when << ": the lanes have room for 12 at best";
         for (std::size_t a = 0; a < within.size(); ++a)
             for (std::size_t b = a + 1; b < within.size(); ++b) {
                 if (within[a].x != within[b].x) continue;
                 EXPECT_GE(std::abs(within[a].z - within[b].z), 20.0f) << when << " on lane " << within[a].x;
             }
     };
-    check(350, "placed first");
+    check(350, 6, "placed first");
     for (int frame = 0; frame < 30; ++frame) pool.AnimateObjects();
-    check(500, "after 30 rounds of recycling in place");
+    check(500, 9, "after 30 rounds of recycling in place");
     scene.move_player_z(2000.0f);
     pool.AnimateObjects();
-    check(500, "all brought ahead at once");
+    check(500, 1, "all brought ahead at once");
+    for (int frame = 0; frame < 30; ++frame) pool.AnimateObjects();
+    check(500, 8, "30 rounds after that");
+}
+
+// With a distance of 130, three cars a lane 80, 100 and 120 ahead leave no
+// room within reach: the other three cars, out of reach, wait where the
+// pool puts them rather than going somewhere else out of reach every
+// round. Once the vehicle is 20 further on, each lane has room 120 to 129
+// ahead, and the waiting cars take it.
+TEST(TrafficPooling, ACrowdedPoolsCarWithNoRoomWaitsOutOfReachUntilRoomOpens) {
+    HighwayScene scene;
+    scene.traffic().distance = 130.0f;
+    TrafficPooling& pool = scene.start_traffic();
+    const float lanes[] = {-4.0f, 0.0f, 4.0f};
+    for (std::size_t i = 0; i < 9; ++i)
+        scene.car(i).transform().set_position({lanes[i % 3], 0.9f, 80.0f + 20.0f * static_cast<float>(i / 3)});
+    for (std::size_t i = 9; i < 12; ++i) scene.car(i).transform().set_position({0.0f, 0.9f, -100.0f});
+    auto positions = [&] {
+        std::vector<engine::Vec3> at;
+        for (std::size_t i = 0; i < 12; ++i) at.push_back(scene.car(i).transform().position());
+        return at;
+    };
+    pool.AnimateObjects();
+    const std::vector<engine::Vec3> placed = positions();
+    for (std::size_t i = 9; i < 12; ++i) {
+        EXPECT_TRUE(is_lane(placed[i].x)) << placed[i].x;
+        EXPECT_TRUE(whole_ahead(placed[i].z, 0.0f, 75, 500));
+        EXPECT_GT(engine::distance(scene.player().transform().position(), placed[i]), pool.distance);
+    }
+    for (int frame = 0; frame < 20; ++frame) {
+        pool.AnimateObjects();
+        EXPECT_EQ(positions(), placed) << "round " << frame;
+    }
+
+    scene.move_player_z(20.0f);
+    for (int frame = 0; frame < 400; ++frame) pool.AnimateObjects();
+    const std::vector<engine::Vec3> now = positions();
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(now[i], placed[i]) << "car " << i << " stays within reach";
+    std::vector<float> taken;
+    for (std::size_t i = 9; i < 12; ++i) {
+        EXPECT_TRUE(whole_ahead(now[i].z, 20.0f, 120, 130)) << "car " << i;
+        EXPECT_EQ(scene.car(i).transform().rotation(), engine::Quat::identity());
+        EXPECT_EQ(constraints_of(scene.car(i)), in_lane);
+        taken.push_back(now[i].x);
+    }
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, (std::vector<float>{-4.0f, 0.0f, 4.0f})) << "one car for each lane's room";
 }
 
 TEST(TrafficPooling, RePositionObjectsJumps50To499BeyondTheCarItselfLeavingItsConstraints) {
