@@ -125,29 +125,32 @@ void BareLoopTurn(benchmark::State& state) {
     });
 }
 
-// The bare loop over what a frame of StepTurners reads and writes: a list of
-// pointers to one-line items, each pointing to a one-line rotation in an
-// array of its own. At a million the frame moves these bytes, whatever code
-// walks them.
+// The bare loop over what a frame of StepTurners reads and writes: one-line
+// items walked in the order they lie, each pointing at its rotation in a
+// dense array of rotations, each with the stamp written with every turn. At
+// a million the frame moves these bytes, whatever code walks them.
 void BareLoopTurnEngineLayout(benchmark::State& state) {
-    struct alignas(64) Target {
+    struct Turned {
         engine::Quat rotation;
+        std::uint64_t stamp = 0;
     };
     struct alignas(64) Item {
-        Target* target;
+        Turned* turned;
         engine::Quat step;
     };
     const std::size_t count = static_cast<std::size_t>(state.range(0));
-    std::vector<Target> targets(count);
+    std::vector<Turned> turned(count);
     std::vector<Item> items(count);
-    std::vector<Item*> list(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        items[i] = {&targets[i], engine::Quat::from_euler({0, step_degrees(static_cast<std::int64_t>(i)), 0})};
-        list[i] = &items[i];
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        items[i] = {&turned[i], engine::Quat::from_euler({0, step_degrees(static_cast<std::int64_t>(i)), 0})};
+    std::uint64_t clock = 1;
     measure_frames(state, state.range(0), [&] {
-        for (Item* item : list) item->target->rotation = item->target->rotation * item->step;
+        for (Item& item : items) {
+            item.turned->rotation = item.turned->rotation * item.step;
+            item.turned->stamp = clock;
+        }
         benchmark::ClobberMemory();
+        ++clock;
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -146,18 +148,36 @@ void ComponentClass::bind_frame_loops() noexcept {
     // one would, without a dispatch per component; where the override is
     // visible, it is inlined into the loop. Where it stopped is written only
     // when a callback throws, so the walk itself stores nothing of its own.
-#define ENGINE_FRAME_LOOP(name)                                                                                     \
-    if constexpr ((overridden_callbacks<T>() & bit(Callback::name)) != 0)                                           \
-        frame_loops_[static_cast<std::size_t>(Callback::name)] = [](Component* const* at, Component* const* end, \
-                                                                    Component* const*& failed) {                    \
-            try {                                                                                                   \
-                for (; at != end; ++at)                                                                             \
-                    if ((*at)->is_active_and_enabled()) static_cast<T*>(*at)->T::name();                            \
-            } catch (...) {                                                                                         \
-                failed = at;                                                                                        \
-                throw;                                                                                              \
-            }                                                                                                       \
-        };
+    // The world's pool of T holds slots of sizeof(T), so components made one
+    // after another are an array of T in all but name.
+#define ENGINE_FRAME_LOOP(name)                                                                                  \
+    if constexpr ((overridden_callbacks<T>() & bit(Callback::name)) != 0) {                                      \
+        frame_loops_[static_cast<std::size_t>(Callback::name)] = [](Component* const* at, std::size_t count,    \
+                                                                    std::size_t& walked) {                       \
+            std::size_t i = 0;                                                                                   \
+            try {                                                                                                \
+                for (; i < count; ++i)                                                                           \
+                    if (at[i]->is_active_and_enabled()) static_cast<T*>(at[i])->T::name();                       \
+            } catch (...) {                                                                                      \
+                walked = i;                                                                                      \
+                throw;                                                                                           \
+            }                                                                                                    \
+        };                                                                                                       \
+        dense_loops_[static_cast<std::size_t>(Callback::name)] = [](Component* first, std::size_t count,        \
+                                                                    std::size_t& walked) {                       \
+            std::byte* const memory = reinterpret_cast<std::byte*>(static_cast<T*>(first));                     \
+            std::size_t i = 0;                                                                                   \
+            try {                                                                                                \
+                for (; i < count; ++i) {                                                                         \
+                    T* const at = std::launder(reinterpret_cast<T*>(memory + i * sizeof(T)));                    \
+                    if (at->is_active_and_enabled()) at->T::name();                                              \
+                }                                                                                                \
+            } catch (...) {                                                                                      \
+                walked = i;                                                                                      \
+                throw;                                                                                           \
+            }                                                                                                    \
+        };                                                                                                       \
+    }
     ENGINE_FRAME_CALLBACKS(ENGINE_FRAME_LOOP)
 #undef ENGINE_FRAME_LOOP
 }

@@ -54,13 +54,18 @@ public:
 
     bool overrides(Callback callback) const noexcept { return (callbacks_ & bit(callback)) != 0; }
     int execution_order() const noexcept { return execution_order_; }
-    // Runs one frame callback on each component of [at, end) that is enabled
-    // on an active object; every one of them is of this class exactly. When a
-    // callback throws, it sets `failed` to that component and lets the
-    // exception go on to the caller.
-    using FrameLoop = void (*)(Component* const* at, Component* const* end, Component* const*& failed);
+    // Runs one frame callback on each of the `count` components listed from
+    // `at` on that is enabled on an active object; every one of them is of
+    // this class exactly. When a callback throws, it sets `walked` to the
+    // count of components before that one and lets the exception go on.
+    using FrameLoop = void (*)(Component* const* at, std::size_t count, std::size_t& walked);
+    // The same for `count` components that lie one after another in this
+    // class's pool from `first` on: the walk reads no list, so the loads of
+    // one component do not wait for those of the list entry before it.
+    using DenseLoop = void (*)(Component* first, std::size_t count, std::size_t& walked);
     // nullptr for a frame callback the class does not override.
     FrameLoop frame_loop(Callback callback) const noexcept { return frame_loops_[static_cast<std::size_t>(callback)]; }
+    DenseLoop dense_loop(Callback callback) const noexcept { return dense_loops_[static_cast<std::size_t>(callback)]; }
     bool is_abstract() const noexcept { return construct_ == nullptr; }
     // A new instance in `slot`: size() bytes aligned to alignment(), which
     // the world's pool of this class provides.
@@ -124,6 +129,7 @@ protected:
     void (*renew_)(Component& instance) = nullptr;
     Component* (*create_)() = nullptr;
     FrameLoop frame_loops_[frame_callback_count] = {};
+    DenseLoop dense_loops_[frame_callback_count] = {};
     std::size_t size_ = 0;
     std::size_t alignment_ = 0;
     std::vector<Method> methods_;

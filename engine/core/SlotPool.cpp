@@ -40,9 +40,14 @@ SlotPool::SlotPool(std::size_t slot_size, std::size_t alignment)
     : alignment_(std::max(alignment, alignof(FreeSlot))),
       slot_size_((std::max(slot_size, sizeof(FreeSlot)) + alignment_ - 1) / alignment_ * alignment_) {}
 
+SlotPool::SlotPool(std::size_t slot_size, std::size_t alignment, const Blocks& blocks)
+    : SlotPool(slot_size, alignment) {
+    blocks_ = blocks;
+}
+
 SlotPool::~SlotPool() {
     for (const Chunk& chunk : chunks_) {
-        unpoison(chunk.memory, chunk.slots * slot_size_);
+        unpoison(chunk.first, chunk.slots * slot_size_);
         ::operator delete(chunk.memory, chunk.alignment);
     }
 }
@@ -59,20 +64,29 @@ void* SlotPool::allocate() {
         given_ = 0;
     }
     if (filling_ == chunks_.size()) add_chunk();
-    std::byte* slot = chunks_[filling_].memory + given_++ * slot_size_;
+    std::byte* slot = chunks_[filling_].first + given_++ * slot_size_;
     unpoison(slot, slot_size_);
     return slot;
 }
 
 void SlotPool::add_chunk() {
+    chunks_.reserve(chunks_.size() + 1);
+    if (blocks_.bytes != 0) {
+        const std::align_val_t alignment{blocks_.bytes};
+        auto* memory = static_cast<std::byte*>(::operator new(blocks_.bytes, alignment));
+        blocks_.prepare(memory);
+        std::byte* first = memory + blocks_.first_slot;
+        poison(first, blocks_.slots * slot_size_);
+        chunks_.push_back({memory, first, blocks_.slots, alignment});
+        return;
+    }
     const std::size_t most = std::max<std::size_t>(1, largest_chunk / slot_size_);
     const std::size_t slots = chunks_.empty() ? std::min(first_chunk_slots, most) : std::min(most, chunks_.back().slots * 2);
     const std::size_t bytes = slots * slot_size_;
     const std::align_val_t alignment{std::max(alignment_, cache_line)};
-    chunks_.reserve(chunks_.size() + 1);
     auto* memory = static_cast<std::byte*>(::operator new(bytes, alignment));
     poison(memory, bytes);
-    chunks_.push_back({memory, slots, alignment});
+    chunks_.push_back({memory, memory, slots, alignment});
 }
 
 void SlotPool::release(void* slot) noexcept {

@@ -29,6 +29,17 @@ public:
 #endif
 
     SlotPool(std::size_t slot_size, std::size_t alignment);
+    // Chunks of `bytes` each, aligned to `bytes` (a power of two), whose
+    // first `slots` slots start `first_slot` bytes in: whoever keeps more of
+    // a thing beside its slot (in arrays after the slots) finds the chunk
+    // from a slot's address alone. `prepare` makes the rest of a new chunk.
+    struct Blocks {
+        std::size_t bytes;
+        std::size_t first_slot;
+        std::size_t slots;
+        void (*prepare)(void* chunk);
+    };
+    SlotPool(std::size_t slot_size, std::size_t alignment, const Blocks& blocks);
     SlotPool(const SlotPool&) = delete;
     SlotPool& operator=(const SlotPool&) = delete;
     ~SlotPool();
@@ -47,6 +58,7 @@ private:
     };
     struct Chunk {
         std::byte* memory;
+        std::byte* first;  // its first slot
         std::size_t slots;
         std::align_val_t alignment;
     };
@@ -55,6 +67,7 @@ private:
 
     std::size_t alignment_;
     std::size_t slot_size_;  // a multiple of the alignment
+    Blocks blocks_{};  // bytes 0: chunks that double in size
     std::vector<Chunk> chunks_;
     std::size_t filling_ = 0;  // the chunk that new slots come from, and how many it has given
     std::size_t given_ = 0;

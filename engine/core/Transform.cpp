@@ -21,13 +21,13 @@ bool Transform::changed_since(std::uint64_t since, const Transform* stop) const 
 }
 
 Transform* Transform::parent() const noexcept {
-    SceneObject* up = owner_.parent();
+    SceneObject* up = object().parent();
     return up == nullptr ? nullptr : &up->transform();
 }
 
 Vec3 Transform::position() const {
     const Transform* up = parent();
-    return up == nullptr ? local_position_ : up->transform_point(local_position_);
+    return up == nullptr ? local_position() : up->transform_point(local_position());
 }
 
 Quat Transform::rotation() const {
@@ -37,7 +37,7 @@ Quat Transform::rotation() const {
 
 Vec3 Transform::lossy_scale() const {
     const Transform* up = parent();
-    return up == nullptr ? local_scale_ : multiply(up->lossy_scale(), local_scale_);
+    return up == nullptr ? local_scale() : multiply(up->lossy_scale(), local_scale());
 }
 
 Vec3 Transform::transform_point(const Vec3& local) const { return position() + rotation() * multiply(lossy_scale(), local); }

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "engine/core/TransformBlock.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
 
 class SceneObject;
+class TransformPool;
 
 enum class Space { self, world };
 
@@ -20,24 +22,26 @@ enum class Space { self, world };
 // something in step with transforms (physics, navigation, the pose trace)
 // reads the clock once and later asks changed_since: a write after that
 // reading is stamped later than it, one before it is not. No list of moved
-// objects is kept, and a write costs one load and one store: a loop that
-// turns thousands of objects carries no increment from one to the next.
+// objects is kept, and a stamp is a store of the clock, which the block
+// holds for all its transforms: a loop that turns thousands of objects
+// carries no increment from one to the next.
+//
+// The world's TransformPool makes transforms; their fields other than the
+// rotation lie beside them in their TransformBlock.
 class Transform {
 public:
-    // `clock` is the world's transform clock, which outlives the transform.
-    Transform(SceneObject& owner, const std::uint64_t& clock) : owner_(owner), clock_(clock) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    SceneObject& object() const noexcept { return owner_; }
+    SceneObject& object() const noexcept { return *block().owners[index()]; }
     Transform* parent() const noexcept;
 
-    const Vec3& local_position() const noexcept { return local_position_; }
+    const Vec3& local_position() const noexcept { return block().positions[index()]; }
     const Quat& local_rotation() const noexcept { return local_rotation_; }
-    const Vec3& local_scale() const noexcept { return local_scale_; }
+    const Vec3& local_scale() const noexcept { return block().scales[index()]; }
     Vec3 local_euler_angles() const { return local_rotation_.euler(); }
     void set_local_position(const Vec3& position) noexcept {
-        local_position_ = position;
+        block().positions[index()] = position;
         touch();
     }
     void set_local_rotation(const Quat& rotation) noexcept {
@@ -45,7 +49,7 @@ public:
         touch();
     }
     void set_local_scale(const Vec3& scale) noexcept {
-        local_scale_ = scale;
+        block().scales[index()] = scale;
         touch();
     }
     void set_local_euler_angles(const Vec3& degrees) { set_local_rotation(Quat::from_euler(degrees)); }
@@ -76,17 +80,18 @@ public:
 
 private:
     friend class World;
-    void touch() noexcept { version_ = clock_; }
+    friend class TransformPool;
+    Transform() = default;
+    ~Transform() = default;
 
-    // One cache line in the world's dense pool of transforms, the rotation
-    // first; a write reaches the clock through its own pointer, so an update
-    // that turns an object touches nothing of it beyond this line.
+    TransformBlock& block() const noexcept { return TransformBlock::of(this); }
+    std::size_t index() const noexcept { return block().index_of(this); }
+    void touch() noexcept { version_ = *block().clock; }
+
     Quat local_rotation_ = Quat::identity();
-    Vec3 local_position_{0, 0, 0};
-    Vec3 local_scale_{1, 1, 1};
-    SceneObject& owner_;
-    const std::uint64_t& clock_;
     std::uint64_t version_ = 0;  // the clock at the last write or change of parent
 };
+
+static_assert(sizeof(Transform) == TransformBlock::transform_size, "a transform is its rotation and its stamp");
 
 }  // namespace engine

@@ -108,8 +108,7 @@ SceneObject& World::create_copy(const void* source, std::uint32_t index, std::si
 SceneObject& World::make_object(std::string name) {
     void* slot = object_pool_.allocate();
     // The transform is told where its object will be, then the object where its transform is.
-    Transform& transform =
-        *new (transform_pool_.allocate()) Transform(*static_cast<SceneObject*>(slot), transform_clock_);
+    Transform& transform = transform_pool_.make(*static_cast<SceneObject*>(slot));
     return *new (slot) SceneObject(*this, std::move(name), transform);
 }
 
@@ -161,8 +160,7 @@ SceneObject& World::renew_object(SceneObject& spare, std::string name) {
     std::vector<Component*> components = std::move(spare.components_);
     components.clear();
     spare.~SceneObject();
-    transform.~Transform();
-    new (&transform) Transform(spare, transform_clock_);
+    transform_pool_.renew(transform, spare);
     SceneObject& object = *new (&spare) SceneObject(*this, std::move(name), transform);
     name_room.assign(object.name_);
     object.name_ = std::move(name_room);
@@ -613,8 +611,7 @@ void World::delete_object(SceneObject& object) noexcept {
     for (Component* component : object.components_) delete_component(*component);
     Transform& transform = object.transform_;
     object.~SceneObject();
-    transform.~Transform();
-    transform_pool_.release(&transform);
+    transform_pool_.release(transform);
     object_pool_.release(&object);
 }
 
@@ -697,18 +694,44 @@ void World::start_pending() {
     starting_.clear();
 }
 
+namespace {
+
+// Components that lie one after another in their pool are walked through it
+// from this many on; fewer go in with the list's scattered ones.
+constexpr std::size_t dense_minimum = 8;
+
+bool follows_in_pool(const Component* before, const Component* after) noexcept {
+    return &before->component_class() == &after->component_class() &&
+           reinterpret_cast<const std::byte*>(after) == reinterpret_cast<const std::byte*>(before) + after->component_class().size();
+}
+
+}  // namespace
+
 void World::cut_stretches(std::size_t slot, std::size_t from) {
     FrameList& list = frame_lists_[slot];
     auto& stretches = list.stretches;
+    const auto& components = list.components;
     while (!stretches.empty() && stretches.back().begin >= from) stretches.pop_back();
     if (!stretches.empty()) stretches.back().end = from;
     const Callback callback = static_cast<Callback>(slot);
-    for (std::size_t i = from; i < list.components.size(); ++i) {
-        const ComponentClass::FrameLoop loop = list.components[i]->class_->frame_loop(callback);
-        if (!stretches.empty() && stretches.back().loop == loop)
-            ++stretches.back().end;
+    for (std::size_t i = from; i < components.size(); ++i) {
+        const ComponentClass& type = components[i]->component_class();
+        const ComponentClass::FrameLoop loop = type.frame_loop(callback);
+        FrameList::Stretch* last = stretches.empty() ? nullptr : &stretches.back();
+        if (last != nullptr && last->dense != nullptr && follows_in_pool(components[i - 1], components[i])) {
+            ++last->end;
+            continue;
+        }
+        std::size_t run = 1;
+        while (run < dense_minimum && i + run < components.size() &&
+               follows_in_pool(components[i + run - 1], components[i + run]))
+            ++run;
+        if (run == dense_minimum)
+            stretches.push_back({i, i + 1, loop, type.dense_loop(callback)});
+        else if (last != nullptr && last->dense == nullptr && last->loop == loop)
+            ++last->end;
         else
-            stretches.push_back({i, i + 1, loop});
+            stretches.push_back({i, i + 1, loop, nullptr});
     }
 }
 
@@ -720,17 +743,20 @@ void World::run(Callback frame_callback) {
     const FrameList& list = frame_lists_[slot];
     Component* const* const components = list.components.data();
     for (const FrameList::Stretch& stretch : list.stretches) {
-        Component* const* at = components + stretch.begin;
-        Component* const* const end = components + stretch.end;
         // A callback that throws is reported, and the stretch goes on after it.
-        while (at != end) {
-            Component* const* failed = nullptr;
+        std::size_t at = stretch.begin;
+        while (at != stretch.end) {
+            std::size_t walked = 0;  // written when a callback throws: the components before it
             try {
-                stretch.loop(at, end, failed);
-                at = end;
+                if (stretch.dense != nullptr)
+                    stretch.dense(components[at], stretch.end - at, walked);
+                else
+                    stretch.loop(components + at, stretch.end - at, walked);
+                at = stretch.end;
             } catch (...) {
-                report_current(**failed, name);
-                at = failed + 1;
+                at += walked;
+                report_current(*components[at], name);
+                ++at;
             }
         }
     }

@@ -18,6 +18,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/SlotPool.h"
 #include "engine/core/TagIndex.h"
+#include "engine/core/TransformPool.h"
 #include "engine/memory/Owned.h"
 
 namespace engine {
@@ -240,7 +241,7 @@ private:
     // its components and their transforms forwards through memory. The world
     // constructs and destroys what it puts in them.
     SlotPool object_pool_{sizeof(SceneObject), alignof(SceneObject)};
-    SlotPool transform_pool_{sizeof(Transform), alignof(Transform)};
+    TransformPool transform_pool_{transform_clock_};
     std::vector<Owned<SlotPool>> component_pools_;  // by ComponentClass::id
     SceneObject* first_ = nullptr;                  // creation order, through next_/previous_
     SceneObject* last_ = nullptr;
@@ -250,11 +251,15 @@ private:
     // stretches of consecutive components of one class: each stretch is
     // walked by its class's own loop, so a frame makes one indirect call a
     // stretch instead of a virtual call a component, in the same order.
+    // Where the list's components also lie one after another in their pool
+    // (objects made together, as a scene or a template's copies are), the
+    // stretch is dense and walked through the pool instead of the list.
     struct FrameList {
         struct Stretch {
             std::size_t begin;
             std::size_t end;
             ComponentClass::FrameLoop loop;
+            ComponentClass::DenseLoop dense;  // nullptr: walked through the list
         };
         std::vector<Component*> components;
         std::vector<Stretch> stretches;

@@ -1,6 +1,8 @@
 #include "engine/motion/WheelCollider.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "engine/binding/Binder.h"
@@ -15,6 +17,10 @@
 
 namespace engine {
 namespace {
+
+// Drivers set their wheels every step, mostly to what they were: only a
+// change goes to the physics world. Bit for bit, so that -0 still replaces +0.
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 RigidBody* body_above(SceneObject& object) {
     for (SceneObject* at = &object; at != nullptr; at = at->parent())
@@ -43,16 +49,19 @@ void WheelCollider::bind(Binder<WheelCollider>& b) {
 }
 
 void WheelCollider::set_motor_torque(float torque) {
+    if (same(torque, motor_torque_)) return;
     motor_torque_ = torque;
     if (id_) scene_->world().set_motor_torque(id_, torque);
 }
 
 void WheelCollider::set_brake_torque(float torque) {
+    if (same(torque, brake_torque_)) return;
     brake_torque_ = torque;
     if (id_) scene_->world().set_brake_torque(id_, torque);
 }
 
 void WheelCollider::set_steer_angle(float degrees) {
+    if (same(degrees, steer_angle_)) return;
     steer_angle_ = degrees;
     if (id_) scene_->world().set_steer_angle(id_, degrees);
 }

@@ -1,5 +1,6 @@
 #include "vehicle/gameplay/AutopilotLaneChanger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -36,30 +37,37 @@ void AutopilotLaneChanger::bind(engine::Binder<AutopilotLaneChanger>& b) {
 
 void AutopilotLaneChanger::awake() { autopilot_ = object().get_component<VehicleAutopilot>(); }
 
-float AutopilotLaneChanger::RoomOnLane(float x, float z) const {
-    float room = freeLane;
+AutopilotLaneChanger::Sight AutopilotLaneChanger::Look(const std::vector<float>& lanes, float z) const {
+    Sight sight{};
+    sight.room.fill(freeLane);
+    sight.coin.fill(freeLane);
+    std::array<float, 3> lines{};
+    std::array<bool, 3> on{};
+    for (std::size_t side = 0; side < 3; ++side) {
+        const std::size_t lane = lane_ + side - 1;  // wraps below zero too
+        on[side] = lane < lanes.size();
+        if (on[side]) lines[side] = lanes[lane];
+    }
+    auto nearest = [&](std::array<float, 3>& found, const engine::Vec3& at, float ahead) {
+        for (std::size_t side = 0; side < 3; ++side)
+            if (on[side] && std::abs(at.x - lines[side]) <= laneHalfWidth) found[side] = std::min(found[side], ahead);
+    };
     for (const auto& car : TrafficPooling::Instance(runtime())->pooledObjects) {
         // A car destroyed by something else has left the road.
         if (!car) continue;
         const engine::Vec3 at = car->transform().position();
         const float ahead = at.z - z;
-        if (std::abs(at.x - x) <= laneHalfWidth && ahead > -clearBehind) room = std::min(room, ahead);
+        if (ahead > -clearBehind) nearest(sight.room, at, ahead);
     }
-    return room;
-}
-
-float AutopilotLaneChanger::CoinOnLane(float x, float z) const {
-    float nearest = freeLane;
     const CoinsPooling* coins = CoinsPooling::Instance(runtime());
-    if (coins == nullptr) return nearest;
+    if (coins == nullptr) return sight;
     for (const auto& coin : coins->pooledObjects) {
         if (!coin || !coin->active_self()) continue;
         const engine::Vec3 at = coin->transform().position();
         const float ahead = at.z - z;
-        if (std::abs(at.x - x) <= laneHalfWidth && ahead > 0.0f && ahead < coinDistance)
-            nearest = std::min(nearest, ahead);
+        if (ahead > 0.0f && ahead < coinDistance) nearest(sight.coin, at, ahead);
     }
-    return nearest;
+    return sight;
 }
 
 void AutopilotLaneChanger::fixed_update() {
@@ -82,16 +90,18 @@ void AutopilotLaneChanger::fixed_update() {
     const double now = runtime().time().fixed_time();
     if (now < held_until_) return;
 
-    const float room = RoomOnLane(lanes[lane_], at.z);
-    const float coin = CoinOnLane(lanes[lane_], at.z);
+    const Sight sight = Look(lanes, at.z);
+    const float room = sight.room[1];
+    const float coin = sight.coin[1];
     std::size_t best = lane_;
     float bestRoom = room;
-    for (const std::size_t next : {lane_ - 1, lane_ + 1}) {
+    for (const std::size_t side : {0u, 2u}) {
+        const std::size_t next = lane_ + side - 1;
         if (next >= lanes.size()) continue;  // wraps below zero too
-        const float nextRoom = RoomOnLane(lanes[next], at.z);
+        const float nextRoom = sight.room[side];
         if (nextRoom < clearBehind) continue;  // a car beside or just ahead
         const bool blocked = room < changeDistance && nextRoom > bestRoom;
-        const float nextCoin = CoinOnLane(lanes[next], at.z);
+        const float nextCoin = sight.coin[side];
         const bool reward = room >= changeDistance && nextCoin < coin && nextRoom > nextCoin + changeDistance;
         if (blocked || (reward && best == lane_)) {
             best = next;

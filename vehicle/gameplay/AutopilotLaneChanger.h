@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -32,11 +34,17 @@ public:
     void fixed_update() override;
 
 private:
-    // How far ahead the nearest traffic car on lane `x` is, from `clearBehind`
-    // behind the vehicle on; a very large number for a free lane.
-    float RoomOnLane(float x, float z) const;
-    // How far ahead the nearest coin on lane `x` is, within `coinDistance`.
-    float CoinOnLane(float x, float z) const;
+    // What the sense sees of the lane left of the vehicle's, its own and the
+    // one right of it (of `lanes`, those past the road's edges see nothing):
+    // how far ahead the nearest traffic car is, from `clearBehind` behind the
+    // vehicle at `z` on, and the nearest coin within `coinDistance`; a very
+    // large number for none. One walk over the traffic and one over the coins
+    // serve the three lanes.
+    struct Sight {
+        std::array<float, 3> room;
+        std::array<float, 3> coin;
+    };
+    Sight Look(const std::vector<float>& lanes, float z) const;
 
     engine::Ref<VehicleAutopilot> autopilot_;
     std::size_t lane_ = 0;

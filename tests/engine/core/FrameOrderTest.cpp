@@ -293,6 +293,44 @@ TEST(FrameLists, KeepTheirOrderWhenTheDestroyedAreSweptOut) {
     EXPECT_EQ(f.updates(), expected);
 }
 
+// Objects made one after another put their components side by side in the
+// class's pool, and a long run of them is walked through the pool; once the
+// destroyed are swept out, newcomers fill the gaps in any order of address.
+TEST(FrameLists, RunsWalkedThroughThePoolKeepTheListsOrderAcrossGapsAndFailures) {
+    Frame f;
+    std::vector<Actor*> actors;
+    for (int i = 0; i < 200; ++i) actors.push_back(&f.add<Actor>(std::to_string(i)));
+    actors[5]->fails = true;
+    actors[8]->disables = actors[9];
+    actors[12]->destroys = &actors[13]->object();
+    auto acts = [](int i) { return std::to_string(i) + ".acts"; };
+    Lines expected;
+    for (int i = 0; i < 200; ++i)
+        if (i != 9 && i != 13) expected.push_back(acts(i));
+    EXPECT_EQ(f.updates(), expected);
+    const Lines errors = f.h.errors();
+    ASSERT_EQ(errors.size(), 1u) << f.h.trace.text();
+    EXPECT_NE(errors[0].find("Actor on /5 update: it broke"), std::string::npos) << errors[0];
+
+    // Enough go that the lists are swept and the pool's slots freed, leaving
+    // runs of every length between them.
+    actors[12]->destroys = nullptr;
+    expected.clear();
+    for (int i = 0; i < 200; ++i) {
+        const bool gone = i == 13 || i % 3 == 1 || (i >= 60 && i < 100);
+        if (gone)
+            f.h.runtime.destroy(actors[static_cast<std::size_t>(i)]->object());
+        else if (i != 9)
+            expected.push_back(acts(i));
+    }
+    f.h.frames(1);
+    for (int i = 200; i < 230; ++i) {
+        f.add<Actor>(std::to_string(i));
+        expected.push_back(acts(i));
+    }
+    EXPECT_EQ(f.updates(), expected);
+}
+
 TEST(SceneLoad, EveryObjectIsConfiguredBeforeTheFirstAwake) {
     EngineHarness h = harness();
     h.runtime.boot("TwoPass");

@@ -47,6 +47,42 @@ TEST(SlotPool, AFreedSlotIsReusedFirstAndOrderingLaysTheNextOnesOutByAddress) {
     EXPECT_EQ(again, expected);
 }
 
+// A pool in blocks: each slot lies at its index in a block aligned to the
+// block's size, after the block's own first bytes, which stay its own.
+int blocks_prepared = 0;
+void prepare_block(void* block) {
+    ++blocks_prepared;
+    std::memset(block, 0x5a, 64);
+}
+
+TEST(SlotPool, BlocksHoldTheirSlotsAfterAHeaderTheyAreAlignedToTheirSizeAndPreparedOnce) {
+    constexpr std::size_t bytes = 4096, first = 64, slots = 10, size = 48;
+    blocks_prepared = 0;
+    std::vector<std::uintptr_t> given;
+    {
+        engine::SlotPool pool(size, 16, {bytes, first, slots, prepare_block});
+        for (int i = 0; i < 35; ++i) {
+            void* slot = pool.allocate();
+            std::memset(slot, 0xab, size);
+            given.push_back(address(slot));
+        }
+        std::vector<std::uintptr_t> blocks;
+        for (std::uintptr_t slot : given) {
+            const std::uintptr_t block = slot & ~(bytes - 1);
+            const std::uintptr_t offset = slot - block - first;
+            EXPECT_EQ(offset % size, 0u) << slot;
+            EXPECT_LT(offset / size, slots) << slot;
+            if (std::find(blocks.begin(), blocks.end(), block) == blocks.end()) blocks.push_back(block);
+        }
+        EXPECT_EQ(blocks.size(), 4u);
+        EXPECT_EQ(blocks_prepared, 4);
+        for (std::uintptr_t block : blocks)
+            EXPECT_EQ(reinterpret_cast<const unsigned char*>(block)[first - 1], 0x5a) << "the header was overwritten";
+        std::sort(given.begin(), given.end());
+        EXPECT_EQ(std::adjacent_find(given.begin(), given.end()), given.end());
+    }
+}
+
 TEST(SlotPoolDeathTest, UsingAFreedSlotIsCaughtUnderAddressSanitizer) {
     if (!engine::SlotPool::poisons_free_slots) GTEST_SKIP() << "only AddressSanitizer builds poison";
     engine::SlotPool pool(32, 8);
