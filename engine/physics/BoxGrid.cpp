@@ -48,6 +48,7 @@ void BoxGrid::reserve(std::size_t slots) {
     if (slots <= filings_.size()) return;
     const std::size_t room = std::max(slots, 2 * filings_.size());
     filings_.resize(room);
+    boxes_.resize(room);
     entries_.resize(room * most_cells_per_body);
     seen_.resize(room, 0);
     large_.reserve(room);
@@ -106,6 +107,7 @@ void BoxGrid::unlink(std::uint32_t slot) {
 void BoxGrid::file(std::uint32_t slot, const btVector3& min, const btVector3& max) {
     reserve(std::size_t{slot} + 1);
     Filing& filing = filings_[slot];
+    boxes_[slot] = {min, max};
     const Cells cells = cells_of(min, max);
     if (filing.filed) {
         if (std::equal(cells.low, cells.low + 3, filing.cells.low) &&

@@ -29,6 +29,10 @@ public:
     // one), each once and in no particular order. False, appending nothing,
     // when the box spans too many cells.
     bool gather(const btVector3& min, const btVector3& max, std::vector<std::uint32_t>& bodies) const;
+    // The box a gathered body was last filed by, kept beside the others so
+    // that a query can pass over those it misses without reaching them.
+    const btVector3& low(std::uint32_t slot) const noexcept { return boxes_[slot].low; }
+    const btVector3& high(std::uint32_t slot) const noexcept { return boxes_[slot].high; }
 
 private:
     struct Cells {
@@ -58,6 +62,11 @@ private:
     std::vector<std::int32_t> heads_;  // first entry of each bucket, or -1
     std::vector<Entry> entries_;       // most_cells_per_body a slot
     std::vector<Filing> filings_;      // one a slot
+    struct Box {
+        btVector3 low{0, 0, 0};
+        btVector3 high{0, 0, 0};
+    };
+    std::vector<Box> boxes_;  // one a slot
     std::vector<std::uint32_t> large_;
     mutable std::vector<std::uint32_t> seen_;  // the query that last gathered each slot
     mutable std::uint32_t query_ = 0;

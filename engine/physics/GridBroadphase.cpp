@@ -5,9 +5,15 @@
 
 #include <algorithm>
 
+#include "engine/memory/RecyclingHeap.h"
+
 namespace engine {
 
 namespace {
+
+// Bullet asks its heap for an alignment's slack and a pointer more than a
+// proxy's size.
+constexpr std::size_t bullet_slack = sizeof(void*) + 15;
 
 bool inside(const btVector3& min, const btVector3& max, const btVector3& outer_min, const btVector3& outer_max) {
     return outer_min.x() <= min.x() && outer_min.y() <= min.y() && outer_min.z() <= min.z() &&
@@ -21,7 +27,7 @@ GridBroadphase::GridBroadphase() = default;
 GridBroadphase::~GridBroadphase() = default;
 
 void GridBroadphase::reserve(std::size_t more) {
-    while (spares_.size() < more) spares_.push_back(std::make_unique<Proxy>());
+    recycling_reserve(sizeof(Proxy) + bullet_slack, more);
     make_room(live_.size() + more);
 }
 
@@ -32,7 +38,6 @@ void GridBroadphase::make_room(std::size_t proxies) {
     moved_.reserve(proxies);
     changed_.reserve(proxies);
     found_.reserve(proxies);
-    spares_.reserve(proxies);
     grid_.reserve(proxies);
 }
 
@@ -61,14 +66,9 @@ void GridBroadphase::file(Proxy& proxy, const btVector3& reach) {
 
 btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& min, const btVector3& max, int,
                                                void* client, int group, int mask, btDispatcher*) {
-    std::unique_ptr<Proxy> made;
-    if (spares_.empty()) {
-        made = std::make_unique<Proxy>();
-    } else {
-        made = std::move(spares_.back());
-        spares_.pop_back();
-    }
-    *made = Proxy{};
+    // A proxy comes from Bullet's heap, which keeps the blocks of proxies
+    // gone for those to come.
+    auto made = std::make_unique<Proxy>();
     if (free_slots_.empty()) {
         made->slot = static_cast<std::uint32_t>(proxies_.size());
         proxies_.emplace_back();
@@ -105,7 +105,7 @@ void GridBroadphase::destroyProxy(btBroadphaseProxy* handle, btDispatcher* dispa
                                      [this](std::uint32_t slot, int id) { return proxies_[slot]->m_uniqueId < id; });
     live_.erase(at);
     free_slots_.push_back(proxy.slot);
-    spares_.push_back(std::move(proxies_[proxy.slot]));
+    proxies_[proxy.slot].reset();
 }
 
 void GridBroadphase::setAabb(btBroadphaseProxy* handle, const btVector3& min, const btVector3& max, btDispatcher*) {

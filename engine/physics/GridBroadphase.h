@@ -35,8 +35,8 @@ public:
     GridBroadphase& operator=(const GridBroadphase&) = delete;
     ~GridBroadphase() override;
 
-    // Proxies made ahead for `more` to come, so that making them later
-    // allocates nothing.
+    // Room in Bullet's heap for `more` proxies to come, so that making them
+    // later asks malloc for nothing.
     void reserve(std::size_t more);
     // An id as a proxy made now would take, for something that stands in
     // for one outside the broadphase.
@@ -86,7 +86,6 @@ private:
     btHashedOverlappingPairCache candidates_;
     BoxGrid grid_;
     std::vector<std::unique_ptr<Proxy>> proxies_;  // by slot
-    std::vector<std::unique_ptr<Proxy>> spares_;
     std::vector<std::uint32_t> free_slots_;
     std::vector<std::uint32_t> live_;  // slots in the order their proxies were made
     std::vector<std::uint32_t> moved_;

@@ -154,7 +154,8 @@ SolidRay solid_raycast(const PhysicsWorld::Impl& w, const Ray& ray, float length
             tied = false;
         }
     };
-    for (const std::uint32_t slot : candidates) consider(*w.bodies[slot].rigid);
+    for (const std::uint32_t slot : candidates)
+        if (crossing.crosses(w.body_grid.low(slot), w.body_grid.high(slot))) consider(*w.bodies[slot].rigid);
     GroundColliders statics(consider);
     crossing.walk(w.ground, static_box_slack, w.ray_stack, statics);
     if (tied) return {};

@@ -114,7 +114,9 @@ void PhysicsWorld::Impl::find_rider_pairs() {
         };
         ray_candidates.clear();
         if (body_grid.gather(low, high, ray_candidates)) {
-            for (const auto body : ray_candidates) consider(*bodies[body].rigid);
+            for (const auto body : ray_candidates)
+                if (TestAabbAgainstAabb2(low, high, body_grid.low(body), body_grid.high(body)))
+                    consider(*bodies[body].rigid);
         } else {
             for (const auto body : body_order) consider(*bodies[body].rigid);
         }

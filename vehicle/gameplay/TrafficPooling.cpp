@@ -85,7 +85,7 @@ void TrafficPooling::Initializing() {
     for (const auto& line : trafficCarsSpawnLines) pos->push_back(line->transform().position().x);
     shared.poss = pos;
     pooledObjects.reserve(trafficCars.size());
-    waiting_.assign(trafficCars.size(), false);
+    waiting_.resize(pooledObjects.size() + trafficCars.size(), false);
     room_.assign(pos->size(), false);
     occupancy_.size(*pos, static_cast<float>(farthest_ahead) + highway::recycle_behind, room_per_car);
     const bool spread = crowded();
