@@ -32,6 +32,22 @@ struct CliTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("outrider-cli-" + std::to_string(::getpid()));
 };
 
+// Sends the signal as a person presses Ctrl-C: once the program listens for
+// it, and a moment later. On a loaded machine a run can take longer than any
+// fixed wait to get going, and a signal before its handler ends the tests.
+std::thread interrupt_once_listening(int signal) {
+    return std::thread([signal] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        struct sigaction now {};
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            sigaction(signal, nullptr, &now);
+        } while (now.sa_handler == SIG_DFL && std::chrono::steady_clock::now() < give_up);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::raise(signal);
+    });
+}
+
 TEST_F(CliTest, BadArgumentsGiveOneLinePointingToTheHelpAndExitCode2) {
     struct Case {
         std::vector<std::string> args;
@@ -136,10 +152,7 @@ TEST_F(CliTest, CtrlCEndsARunAtAFrameBoundaryWithItsTraceClosedAndThePreferences
         SCOPED_TRACE(signal);
         const std::string store = prefs(std::to_string(signal));
         // A run far longer than the test, stopped as a person stops it.
-        std::thread person([signal] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            std::raise(signal);
-        });
+        std::thread person = interrupt_once_listening(signal);
         const CliResult run =
             run_outrider({"run", "--prefs", store, "--seconds", "1000000", "--scene", "MainMenu", "--set-int", "HightScore=77"});
         person.join();
@@ -177,10 +190,7 @@ TEST_F(CliTest, CtrlCEndsAScenarioRunAndATestSweepBetweenTwoFramesWithExitCode13
     for (const int signal : {SIGINT, SIGTERM})
         for (const Case& c : cases) {
             SCOPED_TRACE(c.args.front() + " " + std::to_string(signal));
-            std::thread person([signal] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                std::raise(signal);
-            });
+            std::thread person = interrupt_once_listening(signal);
             const CliResult run = run_outrider(c.args);
             person.join();
             EXPECT_EQ(run.code, exit_interrupted) << run.err;
