@@ -31,16 +31,32 @@ struct ComponentBlock {
     static ComponentBlock& of(const void* component) noexcept {
         return *reinterpret_cast<ComponentBlock*>(reinterpret_cast<std::uintptr_t>(component) & ~(bytes - 1));
     }
+    // A component's offset is an exact multiple of the slot size, so its
+    // index is the offset shifted by the size's power of two and multiplied
+    // by the inverse of its odd part: no division on the way to a record.
     ComponentRecord& record_of(const void* component) noexcept {
-        const auto offset = static_cast<std::size_t>(static_cast<const std::byte*>(component) -
-                                                     reinterpret_cast<const std::byte*>(this)) -
+        const auto offset = static_cast<std::uint64_t>(static_cast<const std::byte*>(component) -
+                                                       reinterpret_cast<const std::byte*>(this)) -
                             header;
-        return records[offset / slot_size];
+        return records[(offset >> size_shift) * odd_inverse];
+    }
+
+    ComponentBlock(const ComponentClass& type, std::size_t slot_size, ComponentRecord* records) noexcept
+        : type(&type), records(records) {
+        std::uint64_t odd = slot_size;
+        while ((odd & 1) == 0) {
+            odd >>= 1;
+            ++size_shift;
+        }
+        // Newton's steps double the bits of the inverse modulo 2^64: 3, 6, 12, 24, 48, 96.
+        odd_inverse = odd;
+        for (int step = 0; step < 5; ++step) odd_inverse *= 2 - odd * odd_inverse;
     }
 
     const ComponentClass* type;
-    std::size_t slot_size;
     ComponentRecord* records;  // after the last slot
+    unsigned size_shift = 0;
+    std::uint64_t odd_inverse = 1;
 };
 
 static_assert(sizeof(ComponentBlock) <= ComponentBlock::header, "a component block's header outgrew its line");

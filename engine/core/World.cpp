@@ -633,7 +633,7 @@ void prepare_component_block(void* memory, const void* context) {
     auto* records = reinterpret_cast<ComponentRecord*>(static_cast<std::byte*>(memory) + ComponentBlock::header +
                                                        slots * type.size());
     for (std::size_t i = 0; i < slots; ++i) new (records + i) ComponentRecord;
-    new (memory) ComponentBlock{&type, type.size(), records};
+    new (memory) ComponentBlock(type, type.size(), records);
 }
 
 }  // namespace
