@@ -43,9 +43,9 @@ public:
 private:
     engine::Quat step_;
 };
-// What the case measures: with the engine's header, a component's own
-// float and quaternion fit one cache line.
-static_assert(sizeof(StepTurner) == 64, "the component header has grown");
+// What the case measures: with the engine's header, a component with a
+// float and a quaternion of its own is 40 bytes.
+static_assert(sizeof(StepTurner) == 40, "the component header has grown");
 
 // Turns its transform by an angle it computes from the frame time each frame.
 class Spinner : public engine::Component {

@@ -12,13 +12,13 @@ HandleTable& handle_table_of(const Component& target) { return target.object().w
 HandleTable::Handle handle_of(const Component& target) {
     // Released when the component was destroyed, the slot may name another by now.
     if (target.destroyed_) return {};
-    return handle_table_of(target).handle_at(target.handle_index_);
+    return handle_table_of(target).handle_at(target.record().handle_index);
 }
 
 Runtime& Component::runtime() const noexcept { return object().world().runtime(); }
 const Log& Component::log() const noexcept { return object().world().log(); }
 
-std::string Component::describe() const { return class_->name() + " on " + object().path(); }
+std::string Component::describe() const { return class_name() + " on " + object().path(); }
 
 void Component::set_enabled(bool enabled) {
     const bool before = enabled_;
@@ -56,7 +56,7 @@ void Component::cancel_invoke(std::string_view method) { object().world().invoke
 bool Component::is_invoking(std::string_view method) const { return object().world().invokes().pending(*this, method); }
 
 bool Component::call(std::string_view method, const MethodArg& arg) {
-    const Method* bound = class_->find_method(method);
+    const Method* bound = component_class().find_method(method);
     if (bound == nullptr) return false;
     bound->call(*this, arg);
     return true;

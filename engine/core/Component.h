@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "engine/core/Callbacks.h"
+#include "engine/core/ComponentBlock.h"
 #include "engine/core/ComponentClass.h"
 #include "engine/core/Handles.h"
 #include "engine/core/Routine.h"
@@ -59,8 +60,8 @@ public:
     Transform& transform() const noexcept { return *transform_; }
     Runtime& runtime() const noexcept;
     const Log& log() const noexcept;
-    const ComponentClass& component_class() const noexcept { return *class_; }
-    const std::string& class_name() const noexcept { return class_->name(); }
+    const ComponentClass& component_class() const noexcept { return *ComponentBlock::of(this).type; }
+    const std::string& class_name() const noexcept { return component_class().name(); }
     // "ScoreManager on /Canvas/Coins", for messages.
     std::string describe() const;
 
@@ -103,18 +104,18 @@ private:
     friend class InvokeTimers;
     friend HandleTable::Handle handle_of(const Component&);
 
-    // The header is small so that a class's own fields share its first cache
-    // line: 41 bytes used of 48, with the flags as bits at the end, where a
-    // derived class's first small fields fill the rest. A component with a
-    // float and a quaternion of its own is 64 bytes, one line in its pool.
+    // What the engine keeps of it beside it in its pool's block.
+    ComponentRecord& record() const noexcept { return ComponentBlock::of(this).record_of(this); }
+
+    // The header is small so that a class's own fields follow at once: 17
+    // bytes used of 24, with the flags as bits at the end, where a derived
+    // class's first small fields fill the rest. A component with a float and
+    // a quaternion of its own is 40 bytes in its pool; its class and record
+    // are in the pool's block (ComponentBlock).
     //
     // The object's transform, which never moves, and through it the object:
     // an update that turns or moves its object reads nothing else of it.
     Transform* transform_ = nullptr;
-    const ComponentClass* class_ = nullptr;
-    std::uint64_t sequence_ = 0;
-    std::uint32_t timers_ = 0;        // routines and invoke timers it owns, so most deaths cancel nothing
-    std::uint32_t handle_index_ = 0;  // its slot in the handle table, which holds the generation
     // Enabled, on an active object and not destroyed: the one flag a frame
     // list reads, so a frame touches the component it calls and nothing else
     // of the engine's.

@@ -16,13 +16,13 @@ void InvokeTimers::add(Component& owner, std::string_view method, float delay, f
         return;
     }
     timers_.push_back({&owner, bound, time_.time() + std::max(0.0f, delay), rate, false});
-    ++owner.timers_;
+    ++owner.record().timers;
 }
 
 void InvokeTimers::end(Timer& timer) noexcept {
     if (timer.cancelled) return;
     timer.cancelled = true;
-    --timer.owner->timers_;
+    --timer.owner->record().timers;
 }
 
 void InvokeTimers::cancel(const Component& owner, std::string_view method) {
@@ -31,7 +31,7 @@ void InvokeTimers::cancel(const Component& owner, std::string_view method) {
 }
 
 void InvokeTimers::cancel_all(const Component& owner) {
-    if (owner.timers_ == 0) return;
+    if (owner.record().timers == 0) return;
     for (Timer& timer : timers_)
         if (timer.owner == &owner) end(timer);
 }

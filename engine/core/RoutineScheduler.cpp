@@ -26,7 +26,7 @@ void RoutineScheduler::clear() noexcept {
     for (Entry& entry : entries_)
         if (entry.handle) {
             entry.handle.destroy();
-            --entry.owner->timers_;
+            --entry.owner->record().timers;
         }
     entries_.clear();
 }
@@ -40,7 +40,7 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
     handle.promise().scheduler = this;
     const RoutineId id = next_id_++;
     entries_.push_back({handle, &owner, id});
-    ++owner.timers_;
+    ++owner.record().timers;
     run(entries_.size() - 1);
     return id;
 }
@@ -81,7 +81,7 @@ void RoutineScheduler::drop(Entry& entry) noexcept {
     }
     entry.handle.destroy();
     entry.handle = {};
-    --entry.owner->timers_;
+    --entry.owner->record().timers;
     compact_ = true;
 }
 
@@ -91,7 +91,7 @@ void RoutineScheduler::stop(RoutineId id) {
 }
 
 void RoutineScheduler::stop_all(const Component& owner) {
-    if (owner.timers_ == 0) return;
+    if (owner.record().timers == 0) return;
     for (Entry& entry : entries_)
         if (entry.owner == &owner) drop(entry);
 }

@@ -74,7 +74,7 @@ void SlotPool::add_chunk() {
     if (blocks_.bytes != 0) {
         const std::align_val_t alignment{blocks_.bytes};
         auto* memory = static_cast<std::byte*>(::operator new(blocks_.bytes, alignment));
-        blocks_.prepare(memory);
+        blocks_.prepare(memory, blocks_.context);
         std::byte* first = memory + blocks_.first_slot;
         poison(first, blocks_.slots * slot_size_);
         chunks_.push_back({memory, first, blocks_.slots, alignment});

@@ -32,12 +32,14 @@ public:
     // Chunks of `bytes` each, aligned to `bytes` (a power of two), whose
     // first `slots` slots start `first_slot` bytes in: whoever keeps more of
     // a thing beside its slot (in arrays after the slots) finds the chunk
-    // from a slot's address alone. `prepare` makes the rest of a new chunk.
+    // from a slot's address alone. `prepare` makes the rest of a new chunk,
+    // given `context`.
     struct Blocks {
         std::size_t bytes;
         std::size_t first_slot;
         std::size_t slots;
-        void (*prepare)(void* chunk);
+        void (*prepare)(void* chunk, const void* context);
+        const void* context = nullptr;
     };
     SlotPool(std::size_t slot_size, std::size_t alignment, const Blocks& blocks);
     SlotPool(const SlotPool&) = delete;

@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-void prepare_block(void* memory) { new (memory) TransformBlock; }
+void prepare_block(void* memory, const void*) { new (memory) TransformBlock; }
 
 constexpr SlotPool::Blocks transform_blocks{TransformBlock::bytes, offsetof(TransformBlock, transforms),
                                             TransformBlock::capacity, prepare_block};

@@ -53,10 +53,10 @@ World::~World() {
 }
 
 bool World::runs_before(const Component* a, const Component* b) noexcept {
-    const int order_a = a->class_->execution_order();
-    const int order_b = b->class_->execution_order();
+    const int order_a = a->component_class().execution_order();
+    const int order_b = b->component_class().execution_order();
     if (order_a != order_b) return order_a < order_b;
-    return a->sequence_ < b->sequence_;
+    return a->record().sequence < b->record().sequence;
 }
 
 void World::link(SceneObject& object) {
@@ -139,9 +139,7 @@ void World::reserve_components(const ComponentClass& type, std::size_t more) {
     while (spares.size() < more) {
         void* slot = pool.allocate();
         try {
-            Component& made = type.construct(slot);
-            made.class_ = &type;
-            spares.push_back(&made);
+            spares.push_back(&type.construct(slot));
         } catch (...) {
             pool.release(slot);
             throw;
@@ -198,9 +196,9 @@ void World::place(SceneObject& object, SceneObject* parent, bool active) {
 }
 
 void World::renew(Component& spare) {
-    spare.class_->renew(spare);
+    spare.component_class().renew(spare);
     // The engine's part, as a new component has it.
-    spare.timers_ = 0;
+    spare.record().timers = 0;
     spare.runnable_ = false;
     spare.awoken_ = false;
     spare.enabled_called_ = false;
@@ -215,7 +213,7 @@ Component& World::make_component(SceneObject& object, const ComponentClass& type
             renewing_components_.clear();
             renewing_ = nullptr;
         }
-        if (spare.class_ == &type) {
+        if (&spare.component_class() == &type) {
             renew(spare);
             return spare;
         }
@@ -244,10 +242,9 @@ Component& World::add_component(SceneObject& object, const ComponentClass& type,
     if (type.is_abstract()) throw std::logic_error("cannot add " + type.name() + ": the class is abstract");
     Component& component = make_component(object, type);
     component.transform_ = &object.transform_;
-    component.class_ = &type;
     component.enabled_ = enabled;
-    component.sequence_ = next_sequence_++;
-    component.handle_index_ = handles_.issue(&component).index;
+    component.record().sequence = next_sequence_++;
+    component.record().handle_index = handles_.issue(&component).index;
     object.components_.push_back(&component);
     if (by_class_.size() <= type.id()) by_class_.resize(type.id() + 1);
     by_class_[type.id()].push_back(&component);
@@ -262,7 +259,7 @@ Component& World::add_component(SceneObject& object, const ComponentClass& type,
 }
 
 void World::call(Component& component, Callback callback) {
-    if (!component.class_->overrides(callback)) return;
+    if (!component.component_class().overrides(callback)) return;
     call(component, name_of(callback), [&] { (component.*plain_members[static_cast<std::size_t>(callback)])(); });
 }
 
@@ -271,7 +268,7 @@ void World::call(Component& component, Callback callback) {
         /* Index loop: a receiver may add components. */                                        \
         for (std::size_t i = 0; i < object.components_.size(); ++i) {                           \
             Component& component = *object.components_[i];                                      \
-            if (!component.runnable_ || !component.class_->overrides(Callback::name)) continue; \
+            if (!component.runnable_ || !component.component_class().overrides(Callback::name)) continue; \
             call(component, #name, [&] { component.name(other); });                             \
         }                                                                                       \
     }
@@ -461,7 +458,7 @@ void World::keep_across_loads(SceneObject& object) {
 }
 
 void World::cancel_timers(Component& component) {
-    if (component.timers_ == 0) return;
+    if (component.record().timers == 0) return;
     routines_.stop_all(component);
     invokes_.cancel_all(component);
 }
@@ -479,7 +476,7 @@ void World::mark_destroyed(SceneObject& object) {
         component.destroyed_ = true;
         component.runnable_ = false;
         cancel_timers(component);
-        handles_.release(handles_.handle_at(component.handle_index_));
+        handles_.release(handles_.handle_at(component.record().handle_index));
     }
     handles_.release(object.handle_);
     tags_.remove(object);
@@ -574,7 +571,7 @@ bool keep_spare(std::vector<Component*>& spares, Component* component) noexcept 
 bool World::renewable(const SceneObject& object) const noexcept {
     if (object.copy_source_ == nullptr || object.components_.size() < object.copy_parts_) return false;
     for (std::size_t i = 0; i < object.copy_parts_; ++i)
-        if (!object.components_[i]->class_->renewable()) return false;
+        if (!object.components_[i]->component_class().renewable()) return false;
     return true;
 }
 
@@ -587,7 +584,7 @@ void World::free_object(SceneObject& object) noexcept {
     // the next of their class added anywhere.
     for (std::size_t i = object.copy_parts_; i < object.components_.size(); ++i) {
         Component& extra = *object.components_[i];
-        if (!extra.class_->renewable() || !keep_spare(spare_components_[extra.class_->id()], &extra))
+        if (!extra.component_class().renewable() || !keep_spare(spare_components_[extra.component_class().id()], &extra))
             delete_component(extra);
     }
     object.components_.resize(object.copy_parts_);
@@ -602,7 +599,9 @@ void World::free_object(SceneObject& object) noexcept {
 }
 
 void World::delete_component(Component& component) noexcept {
-    SlotPool& pool = *component_pools_[component.class_->id()];
+    SlotPool& pool = *component_pools_[component.component_class().id()];
+    // The next component in this slot starts from a clean record.
+    component.record() = {};
     component.~Component();
     pool.release(&component);
 }
@@ -626,10 +625,31 @@ void World::free_spares() noexcept {
     }
 }
 
+namespace {
+
+void prepare_component_block(void* memory, const void* context) {
+    const auto& type = *static_cast<const ComponentClass*>(context);
+    const std::size_t slots = ComponentBlock::capacity(type.size());
+    auto* records = reinterpret_cast<ComponentRecord*>(static_cast<std::byte*>(memory) + ComponentBlock::header +
+                                                       slots * type.size());
+    for (std::size_t i = 0; i < slots; ++i) new (records + i) ComponentRecord;
+    new (memory) ComponentBlock{&type, type.size(), records};
+}
+
+}  // namespace
+
 SlotPool& World::pool_of(const ComponentClass& type) {
     if (component_pools_.size() <= type.id()) component_pools_.resize(type.id() + 1);
     Owned<SlotPool>& pool = component_pools_[type.id()];
-    if (!pool) pool = make_owned<SlotPool>(type.size(), type.alignment());
+    if (!pool) {
+        // A component lies in a block after its header line, at a multiple of its size.
+        if (ComponentBlock::capacity(type.size()) == 0 || type.alignment() > ComponentBlock::header)
+            throw std::logic_error(type.name() + ": too large or too aligned for a component pool");
+        pool = make_owned<SlotPool>(type.size(), type.alignment(),
+                                    SlotPool::Blocks{ComponentBlock::bytes, ComponentBlock::header,
+                                                     ComponentBlock::capacity(type.size()), prepare_component_block,
+                                                     &type});
+    }
     return *pool;
 }
 
@@ -683,7 +703,7 @@ void World::start_pending() {
         auto& list = frame_lists_[slot].components;
         const std::size_t old_size = list.size();
         for (Component* component : starting_)
-            if (component->class_->overrides(static_cast<Callback>(slot))) list.push_back(component);
+            if (component->component_class().overrides(static_cast<Callback>(slot))) list.push_back(component);
         if (list.size() == old_size) continue;
         const auto old_end = list.begin() + static_cast<std::ptrdiff_t>(old_size);
         // What runs before the first newcomer stays where it is.
@@ -861,7 +881,7 @@ Component* World::find_component_of_class(const ComponentClass& type, bool inclu
         if (member->id() >= by_class_.size()) continue;
         for (Component* component : by_class_[member->id()]) {
             if (component->destroyed_ || (!include_inactive && !component->object().active_in_hierarchy_)) continue;
-            if (first == nullptr || component->sequence_ < first->sequence_) first = component;
+            if (first == nullptr || component->record().sequence < first->record().sequence) first = component;
             break;
         }
     }

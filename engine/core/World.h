@@ -318,7 +318,7 @@ void World::for_each_component_of_class(const ComponentClass& type, Visit&& visi
             const std::size_t id = family[k]->id();
             if (id >= by_class_.size() || next[k] >= by_class_[id].size()) continue;
             const Component* candidate = by_class_[id][next[k]];
-            if (best == nullptr || candidate->sequence_ < best->sequence_) {
+            if (best == nullptr || candidate->record().sequence < best->record().sequence) {
                 best = candidate;
                 best_list = k;
             }

@@ -50,7 +50,7 @@ TEST(SlotPool, AFreedSlotIsReusedFirstAndOrderingLaysTheNextOnesOutByAddress) {
 // A pool in blocks: each slot lies at its index in a block aligned to the
 // block's size, after the block's own first bytes, which stay its own.
 int blocks_prepared = 0;
-void prepare_block(void* block) {
+void prepare_block(void* block, const void*) {
     ++blocks_prepared;
     std::memset(block, 0x5a, 64);
 }
