@@ -208,8 +208,7 @@ struct WheelRecord {
     BodyId body;
     float motor_torque = 0.0f;
     float brake_torque = 0.0f;
-    float steer_angle = 0.0f;
-    Quat steer_turn = Quat::identity();  // the turn steer_angle makes about the body's up axis
+    Quat steer_turn = Quat::identity();  // the turn the steering angle makes about the body's up axis
     float spin_speed = 0.0f;             // radians per second, positive rolling forward
     float spin_angle = 0.0f;             // degrees
     float suspension_length = 0.0f;
@@ -233,14 +232,14 @@ struct WheelRecord {
     float impulse_sideways = 0.0f;
     float impulse_brake = 0.0f;
     // The ground leaves near where the wheel last looked, as long as the
-    // ground tree has not changed since near_ground_changes: a ray whose box
-    // lies within near_box can meet only near_leaf (none when null), or
-    // several when near_crowded.
-    bool near_known = false;
+    // ground tree has not changed since near_ground_changes (a count the
+    // tree never reaches until the wheel has looked): a ray whose box lies
+    // within near_box can meet only near_leaf (none when null), or several
+    // when near_crowded.
     bool near_crowded = false;
     const btDbvtNode* near_leaf = nullptr;
     btDbvtVolume near_box;
-    std::uint64_t near_ground_changes = 0;
+    std::uint64_t near_ground_changes = ~std::uint64_t{0};
 };
 
 // A pair of colliders touching after a step, keyed by their creation order.
@@ -444,7 +443,7 @@ struct PhysicsWorld::Impl {
     std::vector<RiderPair> rider_pairs;  // by rider, then by the other's id
     std::vector<RiderPair> next_rider_pairs;
     std::vector<const btCollisionObject*> rider_partners;
-    BoxGrid rider_grid;  // riders by their boxes, for queries
+    BoxGrid rider_grid;  // riders by their boxes, filed again whenever one is moved
     mutable std::vector<std::uint32_t> query_riders;
     void add_rider(std::uint32_t collider);
     void remove_rider(std::uint32_t collider);

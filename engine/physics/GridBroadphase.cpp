@@ -49,16 +49,16 @@ void GridBroadphase::mark_changed(Proxy& proxy) {
 
 void GridBroadphase::file(Proxy& proxy, const btVector3& reach) {
     const btVector3 room(margin, margin, margin);
-    proxy.filed_min = proxy.m_aabbMin - room;
-    proxy.filed_max = proxy.m_aabbMax + room;
+    btVector3 low = proxy.m_aabbMin - room;
+    btVector3 high = proxy.m_aabbMax + room;
     for (int axis = 0; axis < 3; ++axis) {
         const float ahead = std::clamp(reach[axis], -farthest_reach, farthest_reach);
         if (ahead < 0.0f)
-            proxy.filed_min[axis] += ahead;
+            low[axis] += ahead;
         else
-            proxy.filed_max[axis] += ahead;
+            high[axis] += ahead;
     }
-    grid_.file(proxy.slot, proxy.filed_min, proxy.filed_max);
+    grid_.file(proxy.slot, low, high);
     if (proxy.moved) return;
     proxy.moved = true;
     moved_.push_back(proxy.slot);
@@ -114,7 +114,7 @@ void GridBroadphase::setAabb(btBroadphaseProxy* handle, const btVector3& min, co
     proxy.m_aabbMin = min;
     proxy.m_aabbMax = max;
     mark_changed(proxy);
-    if (inside(min, max, proxy.filed_min, proxy.filed_max)) return;
+    if (inside(min, max, grid_.low(proxy.slot), grid_.high(proxy.slot))) return;
     file(proxy, step * steps_ahead);
 }
 
@@ -165,12 +165,16 @@ void GridBroadphase::aabbTest(const btVector3& min, const btVector3& max, btBroa
 }
 
 void GridBroadphase::find_candidates(Proxy& proxy) {
-    for (const std::uint32_t slot : gather(proxy.filed_min, proxy.filed_max)) {
+    const btVector3& low = grid_.low(proxy.slot);
+    const btVector3& high = grid_.high(proxy.slot);
+    for (const std::uint32_t slot : gather(low, high)) {
+        // A neighbour's filed box sits in the grid: one it misses is passed
+        // over without reaching its record.
+        if (slot == proxy.slot || !TestAabbAgainstAabb2(low, high, grid_.low(slot), grid_.high(slot))) continue;
         Proxy& other = *proxies_[slot];
         // A candidate of two moved proxies is met from the first searched.
-        if (&other == &proxy || other.searched) continue;
-        if (TestAabbAgainstAabb2(proxy.filed_min, proxy.filed_max, other.filed_min, other.filed_max))
-            candidates_.addOverlappingPair(&proxy, &other);
+        if (other.searched) continue;
+        candidates_.addOverlappingPair(&proxy, &other);
     }
     proxy.searched = true;
 }
@@ -185,7 +189,8 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     for (int i = 0; i < candidates.size();) {
         Proxy& a = proxy_of(candidates[i].m_pProxy0);
         Proxy& b = proxy_of(candidates[i].m_pProxy1);
-        if ((a.moved || b.moved) && !TestAabbAgainstAabb2(a.filed_min, a.filed_max, b.filed_min, b.filed_max)) {
+        if ((a.moved || b.moved) &&
+            !TestAabbAgainstAabb2(grid_.low(a.slot), grid_.high(a.slot), grid_.low(b.slot), grid_.high(b.slot))) {
             if (candidates[i].m_internalTmpValue != 0) pairs_.removeOverlappingPair(&a, &b, dispatcher);
             candidates_.removeOverlappingPair(&a, &b, nullptr);
         } else {

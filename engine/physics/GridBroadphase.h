@@ -60,9 +60,7 @@ public:
 
 private:
     struct Proxy : btBroadphaseProxy {
-        std::uint32_t slot = 0;
-        btVector3 filed_min{0, 0, 0};  // the box it is filed by
-        btVector3 filed_max{0, 0, 0};
+        std::uint32_t slot = 0;  // the grid keeps the box it is filed by
         bool moved = false;     // filed anew since pairs were last looked for
         bool searched = false;  // its candidates looked for in this round
         bool changed = false;   // its box set since pairs were last looked for

@@ -116,9 +116,9 @@ constexpr float static_box_slack = 0.1f;
 // The nearest solid hit found without a walk of the broadphase: bodies from
 // the grid, static solids from the ground tree, each tested as the walk
 // would have (its broadphase box, then Bullet's own test of its shape). The
-// walk keeps the first of several equally near hits in the order the
-// broadphase's proxies were made: then, and for a ray too long for the
-// grid, this gives no answer.
+// walk meets proxies in the order they were made and keeps the first of
+// several equally near hits, so of those this keeps the one of the lowest
+// proxy id. A ray too long for the grid gets no answer here.
 struct SolidRay {
     bool answered = false;
     std::optional<RayHit> hit;
@@ -137,7 +137,7 @@ SolidRay solid_raycast(const PhysicsWorld::Impl& w, const Ray& ray, float length
     const btTransform to_pose = placed_at(to);
     SolidRay answer{true, std::nullopt};
     btScalar nearest = 1.0f;
-    bool tied = false;
+    int nearest_id = 0;
     auto consider = [&](const btCollisionObject& object) {
         RayCollector collector(w, ray, length, mask, QueryTriggers::ignore, nullptr);
         if (!collector.needsCollision(const_cast<btBroadphaseProxy*>(object.getBroadphaseHandle())) ||
@@ -147,18 +147,18 @@ SolidRay solid_raycast(const PhysicsWorld::Impl& w, const Ray& ray, float length
         btCollisionWorld::rayTestSingle(from_pose, to_pose, const_cast<btCollisionObject*>(&object),
                                         object.getCollisionShape(), object.getWorldTransform(), collector);
         if (!collector.hasHit()) return;
-        if (collector.m_closestHitFraction == nearest && answer.hit) tied = true;
-        if (collector.m_closestHitFraction < nearest) {
+        const int id = object.getBroadphaseHandle()->m_uniqueId;
+        const bool tie = collector.m_closestHitFraction == nearest && answer.hit;
+        if (collector.m_closestHitFraction < nearest || (tie && id < nearest_id)) {
             nearest = collector.m_closestHitFraction;
+            nearest_id = id;
             answer.hit = collector.nearest;
-            tied = false;
         }
     };
     for (const std::uint32_t slot : candidates)
         if (crossing.crosses(w.body_grid.low(slot), w.body_grid.high(slot))) consider(*w.bodies[slot].rigid);
     GroundColliders statics(consider);
     crossing.walk(w.ground, static_box_slack, w.ray_stack, statics);
-    if (tied) return {};
     return answer;
 }
 
@@ -174,10 +174,7 @@ void visit_riders(const PhysicsWorld::Impl& w, const btVector3& low, const btVec
     for (const std::uint32_t slot : found) {
         const ColliderRecord& rider = w.colliders[slot];
         if (((LayerMask{1} << rider.settings.layer) & mask) == 0) continue;
-        btVector3 rider_low;
-        btVector3 rider_high;
-        rider.object->getCollisionShape()->getAabb(rider.object->getWorldTransform(), rider_low, rider_high);
-        if (TestAabbAgainstAabb2(low, high, rider_low, rider_high)) visit(*rider.object);
+        if (TestAabbAgainstAabb2(low, high, w.rider_grid.low(slot), w.rider_grid.high(slot))) visit(*rider.object);
     }
 }
 

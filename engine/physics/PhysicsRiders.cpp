@@ -99,12 +99,9 @@ void PhysicsWorld::Impl::find_rider_pairs() {
     std::size_t old = 0;
     for (const auto slot : riders) {
         const btCollisionObject& rider = *colliders[slot].object;
-        btVector3 low;
-        btVector3 high;
-        rider.getCollisionShape()->getAabb(rider.getWorldTransform(), low, high);
         const btVector3 reach(pair_reach, pair_reach, pair_reach);
-        low -= reach;
-        high += reach;
+        const btVector3 low = rider_grid.low(slot) - reach;
+        const btVector3 high = rider_grid.high(slot) + reach;
 
         rider_partners.clear();
         auto consider = [&](const btCollisionObject& other) {

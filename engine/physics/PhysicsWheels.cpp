@@ -168,7 +168,6 @@ public:
         return inverse_mass_ + dir.dot(turn);
     }
     void push(const btVector3& impulse, const btVector3& arm) {
-        if (inverse_mass_ == 0.0f) return;
         linear_ += impulse * linear_factor_ * inverse_mass_;
         angular_ += inverse_inertia_ * arm.cross(impulse * linear_factor_) * angular_factor_;
     }
@@ -263,12 +262,11 @@ void PhysicsWorld::Impl::wheel_ray_test(WheelRecord& wheel, const btVector3& fro
     btVector3 high = from;
     low.setMin(to);
     high.setMax(to);
-    if (!wheel.near_known || wheel.near_ground_changes != ground_changes || !within(wheel.near_box, low, high)) {
+    if (wheel.near_ground_changes != ground_changes || !within(wheel.near_box, low, high)) {
         NearLeaves near;
         ground.collideTVNoStackAlloc(
             ground.m_root, btDbvtVolume::FromMM(low - near_room - near_clearance, high + near_room + near_clearance),
             ground_stack, near);
-        wheel.near_known = true;
         wheel.near_crowded = near.count > 1;
         wheel.near_leaf = near.first;
         wheel.near_box = btDbvtVolume::FromMM(low - near_room, high + near_room);
@@ -462,27 +460,29 @@ public:
             if (++count_ == steps_.size()) solve();
             return;
         }
-        const WheelStep alone = steps_[count_];
-        solve();
-        steps_[0] = alone;
-        count_ = 1;
-        solve();
+        solve(0, count_);
+        solve(count_, count_ + 1);
+        count_ = 0;
     }
     void solve() {
+        solve(0, count_);
+        count_ = 0;
+    }
+
+private:
+    void solve(std::size_t first, std::size_t last) {
         std::size_t wheels = 0;
-        for (std::size_t b = 0; b < count_; ++b) {
+        for (std::size_t b = first; b < last; ++b) {
             steps_[b].load();
             wheels = std::max(wheels, steps_[b].wheel_count());
         }
         for (int round = 0; round < solver_iterations; ++round)
             for (std::size_t w = 0; w < wheels; ++w)
-                for (std::size_t b = 0; b < count_; ++b)
+                for (std::size_t b = first; b < last; ++b)
                     if (w < steps_[b].wheel_count()) steps_[b].grip(w);
-        for (std::size_t b = 0; b < count_; ++b) steps_[b].finish();
-        count_ = 0;
+        for (std::size_t b = first; b < last; ++b) steps_[b].finish();
     }
 
-private:
     std::array<WheelStep, side_by_side> steps_;
     std::size_t count_ = 0;
 };
@@ -569,7 +569,6 @@ void PhysicsWorld::set_brake_torque(WheelId id, float torque) {
 
 void PhysicsWorld::set_steer_angle(WheelId id, float degrees) {
     WheelRecord& wheel = impl_->wheels.at(id);
-    wheel.steer_angle = degrees;
     wheel.steer_turn = Quat::angle_axis(degrees, Vec3::up());
 }
 

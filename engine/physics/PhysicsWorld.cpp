@@ -831,8 +831,8 @@ void PhysicsWorld::set_collider_pose(ColliderId id, const Pose& pose) {
         w.file_rider(c, id.index);
     } else if (c.object) {
         // A shape turned in place (a spinning pickup's sphere) keeps its box:
-        // the broadphase, which re-files a moved static proxy and allocates
-        // doing so, is only told of a box that changed.
+        // the broadphase is only told of a box that changed, so that a pickup
+        // spinning in place is not looked at again for pairs every step.
         const btCollisionShape& shape = *c.object->getCollisionShape();
         btVector3 old_min, old_max, new_min, new_max;
         shape.getAabb(c.object->getWorldTransform(), old_min, old_max);
