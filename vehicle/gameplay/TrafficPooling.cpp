@@ -86,6 +86,7 @@ void TrafficPooling::Initializing() {
     shared.poss = pos;
     pooledObjects.reserve(trafficCars.size());
     waiting_.resize(pooledObjects.size() + trafficCars.size(), false);
+    positions_.resize(waiting_.size());
     room_.assign(pos->size(), false);
     occupancy_.size(*pos, static_cast<float>(farthest_ahead) + highway::recycle_behind, room_per_car);
     const bool spread = crowded();
@@ -98,10 +99,10 @@ void TrafficPooling::Initializing() {
         engine::Transform& placed = car.transform();
         placed.set_local_position({0.0f, placed.local_position().y, 0.0f});
         component_of<TrafficCarController>(car).nightMode = _dayType == DayType::night;
-        const engine::Vec3 spot = next_spot(random, vehicle, placed.position().y, farthest_at_first, spread);
-        waiting_[pooledObjects.size()] = spread && highway::is_due(vehicle, spot, distance);
+        const Placement placement = next_spot(random, vehicle, placed.position().y, farthest_at_first, spread);
+        waiting_[pooledObjects.size()] = placement.out_of_reach;
         pooledObjects.emplace_back(car);
-        placed.set_position(spot);
+        placed.set_position(placement.at);
         hold_in_lane(car);
     }
 }
@@ -125,21 +126,22 @@ void TrafficPooling::AnimateObjects() {
         engine::SceneObject* car = pooledObjects.at(i).get();
         if (car == nullptr) continue;
         engine::Transform& at = car->transform();
-        const engine::Vec3 now = at.position();
+        // Placing a car moves no other, so where the marking found each car still holds.
+        const engine::Vec3 now = spread ? positions_[i] : at.position();
         if (!highway::is_due(vehicle, now, distance)) {
             waiting_[i] = false;
             continue;
         }
-        engine::Vec3 spot;
+        Placement placement;
         if (spread && waits(i, vehicle, now)) {
             const std::optional<engine::Vec3> room = room_spot(random, vehicle, now.y);
             if (!room) continue;
-            spot = *room;
+            placement = {*room, false};
         } else {
-            spot = next_spot(random, vehicle, now.y, farthest_ahead, spread);
+            placement = next_spot(random, vehicle, now.y, farthest_ahead, spread);
         }
-        waiting_[i] = spread && highway::is_due(vehicle, spot, distance);
-        at.set_position(spot);
+        waiting_[i] = placement.out_of_reach;
+        at.set_position(placement.at);
         at.set_rotation(engine::Quat::identity());
         hold_in_lane(*car);
     }
@@ -165,6 +167,7 @@ void TrafficPooling::mark_staying(const engine::Vec3& vehicle) {
         const engine::SceneObject* car = pooledObjects[i].get();
         if (car == nullptr) continue;
         const engine::Vec3 at = car->transform().position();
+        positions_[i] = at;
         if (!highway::is_due(vehicle, at, distance) || waits(i, vehicle, at)) occupancy_.add(at.x, at.z);
     }
 }
@@ -178,22 +181,22 @@ bool TrafficPooling::has_room(std::size_t lane, const engine::Vec3& vehicle) con
     return farthest >= nearest && occupancy_.has_room((*pos)[lane], vehicle.z + nearest, vehicle.z + farthest);
 }
 
-void TrafficPooling::take(const Spot& spot, const engine::Vec3& vehicle) {
-    occupancy_.add(spot.at.x, spot.at.z);
-    if (!room_[spot.lane] || has_room(spot.lane, vehicle)) return;
-    room_[spot.lane] = false;
+void TrafficPooling::take(std::size_t lane, const engine::Vec3& at, const engine::Vec3& vehicle) {
+    occupancy_.add(at.x, at.z);
+    if (!room_[lane] || has_room(lane, vehicle)) return;
+    room_[lane] = false;
     --lanes_with_room_;
 }
 
-engine::Vec3 TrafficPooling::next_spot(engine::Random& random, const engine::Vec3& vehicle, float y,
-                                       std::int32_t farthest, bool spread) {
+TrafficPooling::Placement TrafficPooling::next_spot(engine::Random& random, const engine::Vec3& vehicle, float y,
+                                                    std::int32_t farthest, bool spread) {
     if (spread) {
         const Spot spot = spread_spot(random, vehicle, y, farthest);
-        take(spot, vehicle);
-        return spot.at;
+        take(spot.lane, spot.at, vehicle);
+        return {spot.at, spot.rank == Spot::out_and_clear || spot.rank == Spot::out_among_others};
     }
     const float lane = highway::random_lane(random, *pos);
-    return {lane, y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest)};
+    return {{lane, y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest)}, false};
 }
 
 TrafficPooling::Spot TrafficPooling::spread_spot(engine::Random& random, const engine::Vec3& vehicle, float y,
@@ -217,12 +220,10 @@ std::optional<engine::Vec3> TrafficPooling::room_spot(engine::Random& random, co
         const std::size_t lane = highway::random_lane_index(random, pos->size());
         // On a lane with no room within reach no distance can do: the draw has failed already.
         if (!room_[lane]) continue;
-        const Spot spot{{(*pos)[lane], y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest_ahead)},
-                        lane,
-                        Spot::within_and_clear};
-        if (highway::is_due(vehicle, spot.at, distance) || !occupancy_.is_free(spot.at.x, spot.at.z)) continue;
-        take(spot, vehicle);
-        return spot.at;
+        const engine::Vec3 spot{(*pos)[lane], y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest_ahead)};
+        if (highway::is_due(vehicle, spot, distance) || !occupancy_.is_free(spot.x, spot.z)) continue;
+        take(lane, spot, vehicle);
+        return spot;
     }
     return std::nullopt;
 }

@@ -58,11 +58,16 @@ private:
     // Whether the cars outnumber the room the lanes have within reach; see
     // the placement in the source.
     bool crowded() const noexcept;
+    // Where a car goes, and whether a crowded pool leaves it there out of reach to wait.
+    struct Placement {
+        engine::Vec3 at;
+        bool out_of_reach = false;
+    };
     // Where a car goes next, at least 75 and less than `farthest` ahead of
     // the vehicle: its first draw, or, spreading a crowded pool, its spread
     // spot, marked as taken.
-    engine::Vec3 next_spot(engine::Random& random, const engine::Vec3& vehicle, float y, std::int32_t farthest,
-                           bool spread);
+    Placement next_spot(engine::Random& random, const engine::Vec3& vehicle, float y, std::int32_t farthest,
+                        bool spread);
     // A spot drawn for a car of a crowded pool, on the lane at that place of
     // `pos`, ranked from the best.
     struct Spot {
@@ -78,17 +83,19 @@ private:
     std::optional<engine::Vec3> room_spot(engine::Random& random, const engine::Vec3& vehicle, float y);
     // Whether some spot of the lane at that place of `pos` within reach is clear.
     bool has_room(std::size_t lane, const engine::Vec3& vehicle) const;
-    // Marks the spot as taken.
-    void take(const Spot& spot, const engine::Vec3& vehicle);
+    // Marks the spot `at` on the lane at that place of `pos` as taken.
+    void take(std::size_t lane, const engine::Vec3& at, const engine::Vec3& vehicle);
     // Whether car i of a crowded pool, now at `at`, waits out of reach for room within it.
     bool waits(std::size_t i, const engine::Vec3& vehicle, const engine::Vec3& at) const noexcept;
-    // Marks the cars that stay where they are.
+    // Marks the cars that stay where they are, noting where every car is.
     void mark_staying(const engine::Vec3& vehicle);
 
     LaneOccupancy occupancy_;
     // Of a crowded pool: the cars it left out of reach, and in the frame, the
     // lanes (in the order of `pos`) with room within reach for a draw.
     std::vector<bool> waiting_;
+    // Of a crowded pool, in the frame: where each car was when the staying were marked.
+    std::vector<engine::Vec3> positions_;
     std::vector<bool> room_;
     std::size_t lanes_with_room_ = 0;
 };

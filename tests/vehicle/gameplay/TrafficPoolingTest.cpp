@@ -126,7 +126,7 @@ TEST(TrafficPooling, ACrowdedPoolPutsCarsWithinReachClearOfEachOtherOnTheirLane)
     check(500, 9, "after 30 rounds of recycling in place");
     scene.move_player_z(2000.0f);
     pool.AnimateObjects();
-    check(500, 1, "all brought ahead at once");
+    check(500, 4, "all brought ahead at once");
     for (int frame = 0; frame < 30; ++frame) pool.AnimateObjects();
     check(500, 8, "30 rounds after that");
 }
