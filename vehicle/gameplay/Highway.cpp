@@ -8,8 +8,7 @@
 namespace highway {
 
 float random_lane(engine::Random& random, const std::vector<engine::Ref<engine::SceneObject>>& markers) {
-    const auto lane = random.range(0, static_cast<std::int32_t>(markers.size()));
-    return markers.at(static_cast<std::size_t>(lane))->transform().position().x;
+    return markers.at(random_lane_index(random, markers.size()))->transform().position().x;
 }
 
 float random_lane(engine::Random& random, std::span<const float> lanes) {

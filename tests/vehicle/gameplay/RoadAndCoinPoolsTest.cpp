@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "tests/vehicle/gameplay/HighwayScene.h"
 #include "vehicle/gameplay/RoadPooling.h"
 
@@ -110,6 +112,33 @@ TEST(CoinsPooling, ADistanceBelowTheNearestPlacementReplacesEveryCoinEveryFrame)
         const float z = pool.pooledObjects[i]->transform().position().z;
         EXPECT_TRUE(whole_ahead(z, 0.0f, 100, 5000));
         EXPECT_NE(z, before[i]) << "coin " << i;
+    }
+}
+
+// A pool given no lane markers has nowhere to put what it holds: both say
+// so in the same words rather than with a container's index message.
+TEST(HighwayPools, APoolWithNoLaneMarkersFailsSayingItHasNoLanes) {
+    const struct Case {
+        const char* pool;
+        void (*start)(HighwayScene&);
+    } cases[] = {
+        {"coins", [](HighwayScene& scene) {
+             scene.coins().trafficCarsSpawnLines.clear();
+             scene.start_coins();
+         }},
+        {"traffic", [](HighwayScene& scene) {
+             scene.traffic().trafficCarsSpawnLines.clear();
+             scene.start_traffic();
+         }},
+    };
+    for (const Case& c : cases) {
+        HighwayScene scene;
+        try {
+            c.start(scene);
+            ADD_FAILURE() << c.pool << " started with no lanes";
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "no lane positions to place on") << c.pool;
+        }
     }
 }
 
