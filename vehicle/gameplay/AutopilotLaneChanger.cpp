@@ -42,15 +42,15 @@ AutopilotLaneChanger::Sight AutopilotLaneChanger::Look(const std::vector<float>&
     sight.room.fill(freeLane);
     sight.coin.fill(freeLane);
     std::array<float, 3> lines{};
-    std::array<bool, 3> on{};
     for (std::size_t side = 0; side < 3; ++side) {
         const std::size_t lane = lane_ + side - 1;  // wraps below zero too
-        on[side] = lane < lanes.size();
-        if (on[side]) lines[side] = lanes[lane];
+        sight.on[side] = lane < lanes.size();
+        if (sight.on[side]) lines[side] = lanes[lane];
     }
     auto nearest = [&](std::array<float, 3>& found, const engine::Vec3& at, float ahead) {
         for (std::size_t side = 0; side < 3; ++side)
-            if (on[side] && std::abs(at.x - lines[side]) <= laneHalfWidth) found[side] = std::min(found[side], ahead);
+            if (sight.on[side] && std::abs(at.x - lines[side]) <= laneHalfWidth)
+                found[side] = std::min(found[side], ahead);
     };
     for (const auto& car : TrafficPooling::Instance(runtime())->pooledObjects) {
         // A car destroyed by something else has left the road.
@@ -96,8 +96,8 @@ void AutopilotLaneChanger::fixed_update() {
     std::size_t best = lane_;
     float bestRoom = room;
     for (const std::size_t side : {0u, 2u}) {
+        if (!sight.on[side]) continue;
         const std::size_t next = lane_ + side - 1;
-        if (next >= lanes.size()) continue;  // wraps below zero too
         const float nextRoom = sight.room[side];
         if (nextRoom < clearBehind) continue;  // a car beside or just ahead
         const bool blocked = room < changeDistance && nextRoom > bestRoom;

@@ -41,6 +41,7 @@ private:
     // large number for none. One walk over the traffic and one over the coins
     // serve the three lanes.
     struct Sight {
+        std::array<bool, 3> on;  // whether that lane is on the road
         std::array<float, 3> room;
         std::array<float, 3> coin;
     };

@@ -220,7 +220,8 @@ std::optional<engine::Vec3> TrafficPooling::room_spot(engine::Random& random, co
         const std::size_t lane = highway::random_lane_index(random, pos->size());
         // On a lane with no room within reach no distance can do: the draw has failed already.
         if (!room_[lane]) continue;
-        const engine::Vec3 spot{(*pos)[lane], y, highway::random_ahead(random, vehicle.z, nearest_ahead, farthest_ahead)};
+        const engine::Vec3 spot{(*pos)[lane], y,
+                                highway::random_ahead(random, vehicle.z, nearest_ahead, farthest_ahead)};
         if (highway::is_due(vehicle, spot, distance) || !occupancy_.is_free(spot.x, spot.z)) continue;
         take(lane, spot, vehicle);
         return spot;

@@ -122,11 +122,13 @@ TEST(HighwayPools, APoolWithNoLaneMarkersFailsSayingItHasNoLanes) {
         const char* pool;
         void (*start)(HighwayScene&);
     } cases[] = {
-        {"coins", [](HighwayScene& scene) {
+        {"coins",
+         [](HighwayScene& scene) {
              scene.coins().trafficCarsSpawnLines.clear();
              scene.start_coins();
          }},
-        {"traffic", [](HighwayScene& scene) {
+        {"traffic",
+         [](HighwayScene& scene) {
              scene.traffic().trafficCarsSpawnLines.clear();
              scene.start_traffic();
          }},
