@@ -125,24 +125,28 @@ void BareLoopTurn(benchmark::State& state) {
     });
 }
 
-// The bare loop over what a frame of StepTurners reads and writes: one-line
-// items walked in the order they lie, each pointing at its rotation in a
-// dense array of rotations, each with the stamp written with every turn. At
-// a million the frame moves these bytes, whatever code walks them.
+// The bare loop over what a frame of StepTurners reads and writes: items of
+// a StepTurner's size walked in the order they lie, as the components lie in
+// their pool, each pointing at its rotation in a dense array of rotations,
+// each with the stamp written with every turn. At a million the frame moves
+// these bytes, whatever code walks them.
 void BareLoopTurnEngineLayout(benchmark::State& state) {
     struct Turned {
         engine::Quat rotation;
         std::uint64_t stamp = 0;
     };
-    struct alignas(64) Item {
+    struct Item {
+        std::uint64_t vptr;    // stand-ins for a component's class pointer
+        std::uint64_t header;  // and its flags word
         Turned* turned;
         engine::Quat step;
     };
+    static_assert(sizeof(Item) == sizeof(StepTurner), "the items no longer model the components");
     const std::size_t count = static_cast<std::size_t>(state.range(0));
     std::vector<Turned> turned(count);
     std::vector<Item> items(count);
     for (std::size_t i = 0; i < count; ++i)
-        items[i] = {&turned[i], engine::Quat::from_euler({0, step_degrees(static_cast<std::int64_t>(i)), 0})};
+        items[i] = {0, 0, &turned[i], engine::Quat::from_euler({0, step_degrees(static_cast<std::int64_t>(i)), 0})};
     std::uint64_t clock = 1;
     measure_frames(state, state.range(0), [&] {
         for (Item& item : items) {

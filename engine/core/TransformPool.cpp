@@ -6,15 +6,18 @@
 namespace engine {
 namespace {
 
-void prepare_block(void* memory, const void*) { new (memory) TransformBlock; }
-
-constexpr SlotPool::Blocks transform_blocks{TransformBlock::bytes, offsetof(TransformBlock, transforms),
-                                            TransformBlock::capacity, prepare_block};
+// `clock` is the world's transform clock, the same for every block.
+void prepare_block(void* memory, const void* clock) {
+    new (memory) TransformBlock;
+    static_cast<TransformBlock*>(memory)->clock = static_cast<const std::uint64_t*>(clock);
+}
 
 }  // namespace
 
 TransformPool::TransformPool(const std::uint64_t& clock) noexcept
-    : clock_(clock), slots_(TransformBlock::transform_size, alignof(Transform), transform_blocks) {}
+    : slots_(TransformBlock::transform_size, alignof(Transform),
+             SlotPool::Blocks{TransformBlock::bytes, offsetof(TransformBlock, transforms), TransformBlock::capacity,
+                              prepare_block, &clock}) {}
 
 Transform& TransformPool::make(SceneObject& owner) {
     Transform& made = *new (slots_.allocate()) Transform;
@@ -27,7 +30,6 @@ void TransformPool::renew(Transform& transform, SceneObject& owner) noexcept {
     transform.version_ = 0;
     TransformBlock& block = transform.block();
     const std::size_t index = block.index_of(&transform);
-    block.clock = &clock_;
     block.owners[index] = &owner;
     block.positions[index] = {0, 0, 0};
     block.scales[index] = {1, 1, 1};

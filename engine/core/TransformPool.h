@@ -25,7 +25,6 @@ public:
     void order_free_slots() { slots_.order_free_slots(); }
 
 private:
-    const std::uint64_t& clock_;
     SlotPool slots_;
 };
 

@@ -198,7 +198,6 @@ void World::place(SceneObject& object, SceneObject* parent, bool active) {
 void World::renew(Component& spare) {
     spare.component_class().renew(spare);
     // The engine's part, as a new component has it.
-    spare.record().timers = 0;
     spare.runnable_ = false;
     spare.awoken_ = false;
     spare.enabled_called_ = false;
@@ -243,8 +242,8 @@ Component& World::add_component(SceneObject& object, const ComponentClass& type,
     Component& component = make_component(object, type);
     component.transform_ = &object.transform_;
     component.enabled_ = enabled;
-    component.record().sequence = next_sequence_++;
-    component.record().handle_index = handles_.issue(&component).index;
+    // New or renewed, every component's record is written here, and nothing reads it before.
+    component.record() = {next_sequence_++, 0, handles_.issue(&component).index};
     object.components_.push_back(&component);
     if (by_class_.size() <= type.id()) by_class_.resize(type.id() + 1);
     by_class_[type.id()].push_back(&component);
@@ -600,8 +599,6 @@ void World::free_object(SceneObject& object) noexcept {
 
 void World::delete_component(Component& component) noexcept {
     SlotPool& pool = *component_pools_[component.component_class().id()];
-    // The next component in this slot starts from a clean record.
-    component.record() = {};
     component.~Component();
     pool.release(&component);
 }
